@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for the given number
+# of seconds (default 5), seeded from fuzz/corpus/<name>/ when it exists.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-5}
+shopt -s nullglob
+targets=(fuzz/*.cpp)
+if [ "${#targets[@]}" -eq 0 ]; then
+  echo "fuzz: no targets"
+  exit 0
+fi
+build=${FUZZ_BUILD_DIR:-build-fuzz}
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DSUITE_FUZZ=ON -DSUITE_TESTS=OFF -DSUITE_BENCH=OFF
+cmake --build "$build"
+export QT_QPA_PLATFORM=offscreen
+for src in "${targets[@]}"; do
+  name=$(basename "$src" .cpp)
+  work=$(mktemp -d)
+  corpus=()
+  [ -d "fuzz/corpus/$name" ] && corpus=("fuzz/corpus/$name")
+  echo "fuzz: $name for ${seconds}s"
+  "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=0 "$work" "${corpus[@]}" 2>&1 | tail -n 3
+  rm -rf "$work"
+done

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs every Debian package the suite, its tests and its oracles need.
+# Safe to run again: apt-get skips what is already there.
+set -euo pipefail
+
+packages=(
+  # build
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # libraries the programs link against
+  qt6-base-dev libqt6printsupport6 libgl-dev
+  libjpeg62-turbo-dev libtiff-dev libpng-dev zlib1g-dev
+  libosmesa6-dev libglu1-mesa-dev
+  libavcodec-dev libavutil-dev libswscale-dev libavformat-dev
+  fonts-dejavu-core
+  # oracles used by the tests and fixture scripts
+  imagemagick netpbm ffmpeg gdal-bin libtiff-tools libjpeg-turbo-progs
+  giflib-tools libwmf-bin python3 xvfb
+)
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ "${#missing[@]}" -eq 0 ]; then
+  echo "install-deps: everything is installed"
+  exit 0
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update
+$SUDO apt-get install -y --no-install-recommends "${missing[@]}"
