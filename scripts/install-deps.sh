@@ -15,7 +15,7 @@ packages=(
   fonts-dejavu-core
   # oracles used by the tests and fixture scripts
   imagemagick netpbm ffmpeg gdal-bin libtiff-tools libjpeg-turbo-progs
-  giflib-tools libwmf-bin python3 xvfb
+  giflib-tools libwmf-bin povray python3 xvfb
 )
 
 SUDO=""
