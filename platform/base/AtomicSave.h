@@ -1,0 +1,45 @@
+#pragma once
+// Saving a file the user keeps without ever leaving it half written: the new
+// contents go to a temporary file in the same folder, are flushed to the disk,
+// and only then renamed over the target. A save that fails or is abandoned
+// removes its temporary file and leaves the old file as it was.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/base/Stream.h"
+
+namespace suite {
+
+// A write-only stream into the temporary file of one save. Commit() makes the
+// new contents the target's; destroying the object without Commit() throws
+// the new contents away. Errors: EFCreateError when the temporary file cannot
+// be made, EWriteError when writing, flushing or renaming fails.
+class TAtomicSave final : public TStream {
+public:
+    explicit TAtomicSave(const std::string& target);
+    ~TAtomicSave() override;
+
+    std::size_t Read(void* buffer, std::size_t count) override;
+    std::size_t Write(const void* buffer, std::size_t count) override;
+    std::int64_t Seek(std::int64_t offset, SeekOrigin origin) override;
+    std::int64_t Size() override;
+
+    void Commit();
+    const std::string& Target() const { return target_; }
+    const std::string& TemporaryName() const { return tempName_; }
+
+private:
+    void Discard() noexcept;
+
+    std::string target_;    // the file that is replaced (a symbolic link is followed)
+    std::string tempName_;
+    int fd_ = -1;
+    bool committed_ = false;
+};
+
+// Replaces the whole file with the given bytes in one atomic save.
+void AtomicSaveText(const std::string& target, std::string_view contents);
+
+}  // namespace suite
