@@ -1,0 +1,90 @@
+#include "platform/raster/DibSection.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/raster/Palette.h"
+#include "platform/raster/ScreenDC.h"
+
+namespace suite {
+
+std::unique_ptr<DibSection> DibSection::Create(const ScreenDC* dc, const BitmapInfoHeader& header,
+                                               DibColorUsage usage, const std::uint16_t* indices,
+                                               const RgbQuad* colours) {
+    const int bits = header.biBitCount;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return nullptr;
+    if (header.biCompression != BI_RGB || header.biWidth <= 0 || header.biHeight == 0) return nullptr;
+    if (header.biHeight == INT32_MIN) return nullptr;
+    const std::int64_t w = header.biWidth;
+    const std::int64_t h = std::llabs(header.biHeight);
+    const std::int64_t stride = ((w * bits + 31) / 32) * 4;
+    if (stride * h > static_cast<std::int64_t>(kMaxBytes)) return nullptr;
+    auto d = std::unique_ptr<DibSection>(new DibSection);
+    d->width_ = static_cast<int>(w);
+    d->height_ = static_cast<int>(h);
+    d->topDown_ = header.biHeight < 0;
+    d->bitCount_ = bits;
+    d->stride_ = static_cast<std::uint32_t>(stride);
+    d->bits_.assign(static_cast<std::size_t>(stride * h), 0);
+    if (bits <= 8) {
+        const int n = 1 << bits;
+        d->colours_.assign(static_cast<std::size_t>(n), RgbQuad{});
+        int used = header.biClrUsed == 0 ? n : static_cast<int>(std::min<std::uint32_t>(header.biClrUsed, n));
+        if (usage == DibColorUsage::PalColors) {
+            const Palette* pal = dc != nullptr ? dc->SelectedPalette() : nullptr;
+            for (int i = 0; i < used && indices != nullptr; ++i) {
+                if (pal != nullptr && indices[i] < pal->Count()) {
+                    const PaletteEntry& e = pal->Entry(indices[i]);
+                    d->colours_[static_cast<std::size_t>(i)] = RgbQuad{e.peBlue, e.peGreen, e.peRed, 0};
+                }
+            }
+        } else if (colours != nullptr) {
+            std::copy(colours, colours + used, d->colours_.begin());
+        }
+    }
+    return d;
+}
+
+int DibSection::SetColorTable(int first, int count, const RgbQuad* entries) {
+    if (entries == nullptr || first < 0 || count < 0) return 0;
+    int n = 0;
+    for (int i = 0; i < count && first + i < static_cast<int>(colours_.size()); ++i, ++n)
+        colours_[static_cast<std::size_t>(first + i)] = entries[i];
+    return n;
+}
+
+std::uint32_t DibSection::PixelColour(int x, int y) const {
+    const std::uint8_t* line = PictureLine(y);
+    auto rgb = [](unsigned r, unsigned g, unsigned b) { return r | (g << 8) | (b << 16); };
+    auto table = [&](unsigned i) {
+        if (i >= colours_.size()) return 0u;
+        const RgbQuad& q = colours_[i];
+        return rgb(q.rgbRed, q.rgbGreen, q.rgbBlue);
+    };
+    switch (bitCount_) {
+    case 1: return table((line[x >> 3] >> (7 - (x & 7))) & 1u);
+    case 4: return table((x & 1) ? (line[x >> 1] & 0x0Fu) : (line[x >> 1] >> 4));
+    case 8: return table(line[x]);
+    case 16: {
+        unsigned v = line[2 * x] | (line[2 * x + 1] << 8);
+        return rgb(((v >> 10) & 31u) << 3, ((v >> 5) & 31u) << 3, (v & 31u) << 3);
+    }
+    case 24: return rgb(line[3 * x + 2], line[3 * x + 1], line[3 * x]);
+    default: return rgb(line[4 * x + 2], line[4 * x + 1], line[4 * x]);
+    }
+}
+
+std::vector<std::uint8_t> DibSection::ToRgb() const {
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(width_) * height_ * 3);
+    std::size_t k = 0;
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) {
+            std::uint32_t c = PixelColour(x, y);
+            out[k++] = static_cast<std::uint8_t>(c);
+            out[k++] = static_cast<std::uint8_t>(c >> 8);
+            out[k++] = static_cast<std::uint8_t>(c >> 16);
+        }
+    return out;
+}
+
+}  // namespace suite

@@ -1,0 +1,68 @@
+#pragma once
+// A DIB section: a device-independent bitmap whose pixels live in plain
+// memory the program writes directly. Bitmaps of 8 bits or less carry a
+// colour table; made with palette indices it is resolved through the palette
+// selected in the device context at creation.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/raster/DibTypes.h"
+
+namespace suite {
+
+class ScreenDC;
+
+enum class DibColorUsage { RgbColors, PalColors };
+
+class DibSection {
+public:
+    // Largest pixel block a section may have; bigger requests fail.
+    static constexpr std::size_t kMaxBytes = std::size_t{1} << 30;
+
+    // Makes a section for the header (width > 0, height != 0, negative for a
+    // top-down bitmap, bit count 1, 4, 8, 16, 24 or 32, BI_RGB). With
+    // PalColors, indices holds one 16-bit palette index per colour-table
+    // entry; with RgbColors, colours holds the colour table (or null). Pixels
+    // start zero. Null when the header is invalid or the block too large.
+    static std::unique_ptr<DibSection> Create(const ScreenDC* dc, const BitmapInfoHeader& header,
+                                              DibColorUsage usage, const std::uint16_t* indices,
+                                              const RgbQuad* colours);
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    bool TopDown() const { return topDown_; }
+    int BitCount() const { return bitCount_; }
+    std::uint32_t Stride() const { return stride_; }
+    std::uint8_t* Bits() { return bits_.data(); }
+    const std::uint8_t* Bits() const { return bits_.data(); }
+    std::size_t SizeBytes() const { return bits_.size(); }
+    // Memory row r (row 0 is the bottom line of a bottom-up bitmap).
+    std::uint8_t* ScanLine(int r) { return bits_.data() + static_cast<std::size_t>(r) * stride_; }
+    const std::uint8_t* ScanLine(int r) const { return bits_.data() + static_cast<std::size_t>(r) * stride_; }
+    // Line y of the picture counted from the top.
+    const std::uint8_t* PictureLine(int y) const { return ScanLine(topDown_ ? y : height_ - 1 - y); }
+
+    const std::vector<RgbQuad>& ColorTable() const { return colours_; }
+    // Sets count entries from first on; returns how many were set.
+    int SetColorTable(int first, int count, const RgbQuad* entries);
+
+    // Colour of the pixel at (x, y) from the top, as 0x00BBGGRR; 16-bit
+    // pixels are 5-5-5.
+    std::uint32_t PixelColour(int x, int y) const;
+    // The picture as R, G, B bytes, top row first.
+    std::vector<std::uint8_t> ToRgb() const;
+
+private:
+    DibSection() = default;
+    int width_ = 0;
+    int height_ = 0;
+    bool topDown_ = false;
+    int bitCount_ = 0;
+    std::uint32_t stride_ = 0;
+    std::vector<std::uint8_t> bits_;
+    std::vector<RgbQuad> colours_;
+};
+
+}  // namespace suite

@@ -1,0 +1,199 @@
+#pragma once
+// The base of every image decoder. It owns what all formats share: the input
+// source (a file path, a window of an already open file, or a data resource)
+// with unbuffered read and seek; the choice of output bitmaps and their depth;
+// the colour reduction; the palette; the row and column sinks that resample
+// and store decoded pixels; progress in ten-thousandths; the update rectangle
+// and the status code. A derived decoder only parses its format and hands
+// finished rows (or columns) to PutRow (PutColumn).
+//
+// Load protocol (the image document drives it):
+//   OpenAndReadHeader -> SetOutputKinds -> SetOutputSize -> SetOutputFormat
+//   -> SetupOutput (bitmaps made, BeginDecode run) -> DecodeStep ... until
+//   Progress() == 10000 -> Finish -> Take* the bitmaps and the palette.
+// Every operation returns true on success, otherwise false with Status().
+// Nothing throws across this class.
+//
+// Contract of a derived decoder:
+//   ReadHeader: read and check the header through Read and Seek; set type_,
+//     width_, height_, bits_, grey_, colourCount_, filePalette_ (R,G,B) and
+//     rowDepth_ (1 packed bits, 8 index or grey, 24 B,G,R); leave the input
+//     where BeginDecode expects it; status 7 for anything it refuses.
+//   BeginDecode: runs at the end of SetupOutput, after the bitmaps exist;
+//     allocate buffers, seek to the pixels, set rowWidth_ and rowCount_ (and
+//     columnMode_); failure leaves a status (8 for set-up).
+//   DecodeRows(n, count, rects): deliver up to n more output rows through
+//     PutRow (or columns through PutColumn), in any order; when both pointers
+//     are given write the changed rectangles (at most kMaxUpdateRects) and
+//     their count; keep progress_ = rows delivered x 10000 / output rows and
+//     updateRect_; call EndOfImage after the last one; status 1 when called
+//     after the last row, 9 when the data ends early.
+//   EndDecode: free the decoder's own buffers; may run more than once.
+//   Its destructor calls its own EndDecode.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/base/LFile.h"
+#include "platform/base/ResourceModule.h"
+#include "platform/raster/DibSection.h"
+#include "platform/raster/Palette.h"
+#include "shellext/imaging/ImageCodes.h"
+
+namespace suite {
+
+class ColorCubeQuantizer;
+class MedianCutQuantizer;
+
+// The palette the output bitmaps show: R, G, B triples and the entry count.
+struct OutputPalette {
+    std::array<std::uint8_t, 768> rgb{};
+    int count = 0;
+};
+
+enum class SourceKind { Path, FileWindow, Resource };
+
+class ImageDecoder {
+public:
+    explicit ImageDecoder(const std::string& path);
+    ImageDecoder(HFILE file, std::int32_t offset, std::int32_t length);
+    ImageDecoder(const ResourceModule* module, ResourceName name);
+    virtual ~ImageDecoder();
+    ImageDecoder(const ImageDecoder&) = delete;
+    ImageDecoder& operator=(const ImageDecoder&) = delete;
+
+    // The four operations of a format.
+    virtual bool ReadHeader() = 0;
+    virtual bool BeginDecode() = 0;
+    virtual bool DecodeRows(int n, int* rectCount, ImageRect* rects) = 0;
+    virtual bool EndDecode() = 0;
+
+    // Source.
+    bool OpenSource();
+    bool CloseSource();
+    bool OpenAndReadHeader();
+    // Reads up to count bytes; *delivered gets the count read. True only when
+    // all were delivered, otherwise status 5 (4 when the file call failed).
+    bool Read(void* buffer, std::int32_t count, std::int32_t* delivered = nullptr);
+    // origin 0 start, 1 current, 2 end; *newPosition gets the position.
+    bool Seek(std::int32_t offset, int origin, std::int32_t* newPosition = nullptr);
+    bool SetStatus(std::int32_t code) {
+        status_ = code;
+        return code == kStatusOk;
+    }
+
+    // Output choice, in this order.
+    bool SetOutputKinds(bool wantSourceDib, bool wantDisplayBitmap);
+    bool SetOutputSize(int width, int height);
+    bool SetOutputFormat(int displayDepth, int ditherMode, bool cubePalette);
+    bool SetupOutput();
+
+    // Decoding.
+    bool DecodeStep(int n, int* rectCount, ImageRect* rects);
+    bool PutRow(const std::uint8_t* row, int y);
+    bool PutColumn(const std::uint8_t* column, int x);
+    void EndOfImage();
+    void ClearBitmaps();
+    int Progress() const;
+    bool Finish();
+
+    // Header facts and state.
+    std::int32_t Status() const { return status_; }
+    std::int32_t Type() const { return type_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    int Bits() const { return bits_; }
+    bool Grey() const { return grey_; }
+    int ColourCount() const { return colourCount_; }
+    const std::array<std::uint8_t, 768>& FilePalette() const { return filePalette_; }
+    int RowDepth() const { return rowDepth_; }
+    int OutputWidth() const { return outputWidth_; }
+    int OutputHeight() const { return outputHeight_; }
+    int DisplayDepth() const { return displayDepth_; }
+    int SourceDepth() const { return sourceDepth_; }
+    int DitherModeInForce() const { return ditherMode_; }
+    int Pass() const { return pass_; }
+    ImageRect UpdateRect() const { return updateRect_; }
+    void SetBottomUp(bool bottomUp) { bottomUp_ = bottomUp; }
+    bool BottomUp() const { return bottomUp_; }
+    const OutputPalette& GetOutputPalette() const { return outputPalette_; }
+
+    // The results; the decoder keeps ownership until they are taken.
+    DibSection* DisplayBitmap() const { return displayBitmap_.get(); }
+    DibSection* SourceDib() const { return sourceDib_.get(); }
+    Palette* GetPalette() const { return palette_.get(); }
+    std::unique_ptr<DibSection> TakeDisplayBitmap() { return std::move(displayBitmap_); }
+    std::unique_ptr<DibSection> TakeSourceDib() { return std::move(sourceDib_); }
+    std::unique_ptr<Palette> TakePalette() { return std::move(palette_); }
+
+protected:
+    // Image facts set by ReadHeader.
+    std::int32_t type_ = kImageUnknown;
+    int width_ = 0;
+    int height_ = 0;
+    int bits_ = 0;
+    bool grey_ = false;
+    int colourCount_ = 0;
+    std::array<std::uint8_t, 768> filePalette_{};
+    int rowDepth_ = 8;
+    // The grid the decoder produces before resampling (BeginDecode).
+    int rowWidth_ = 0;
+    int rowCount_ = 0;
+    bool columnMode_ = false;
+    // Output, as chosen by the load request.
+    int outputWidth_ = 0;
+    int outputHeight_ = 0;
+    bool bottomUp_ = false;
+    int progress_ = 0;
+    ImageRect updateRect_{};
+    std::int32_t status_ = kStatusOk;
+
+private:
+    void ResetFields();
+    bool CreateOutputPalette();
+    bool BeginSecondPass();
+    bool MapSecondPassRows(int n, int* rectCount, ImageRect* rects);
+    void StoreDisplayRow(const std::uint8_t* row, int depth, bool reduced, std::uint8_t* dst, int pixels);
+
+    // Source.
+    SourceKind sourceKind_;
+    std::string path_;
+    HFILE file_ = HFILE_ERROR;
+    const ResourceModule* resourceModule_ = nullptr;
+    ResourceName resourceName_;
+    const std::uint8_t* resourceData_ = nullptr;
+    std::int32_t windowOffset_ = 0;
+    std::int32_t windowLength_ = 0;
+    std::int32_t position_ = 0;
+
+    // Output.
+    bool wantSourceDib_ = false;
+    bool wantDisplayBitmap_ = true;
+    int sourceDepth_ = 8;
+    int displayDepth_ = 24;
+    int ditherMode_ = kDitherNone;
+    bool cubePalette_ = false;
+    bool outputChosen_ = false;
+    bool setupDone_ = false;
+    std::unique_ptr<DibSection> displayBitmap_;
+    std::unique_ptr<DibSection> sourceDib_;
+    std::unique_ptr<Palette> palette_;
+    std::array<std::uint16_t, 256> indexTable_{};
+    OutputPalette outputPalette_;
+
+    // Reduction.
+    std::unique_ptr<ColorCubeQuantizer> cube_;
+    std::unique_ptr<MedianCutQuantizer> medianCut_;
+    int pass_ = 1;
+    int secondPassRow_ = 0;
+    std::unique_ptr<std::uint8_t[]> reducedRow_;
+    std::unique_ptr<std::uint8_t[]> resampleBuffer_;
+    std::unique_ptr<std::uint8_t[]> columnBuffer_;
+};
+
+// Forwarders for library glue code that holds a plain decoder pointer.
+bool DecoderRead(ImageDecoder* decoder, void* buffer, std::int32_t count, std::int32_t* delivered);
+bool DecoderSeek(ImageDecoder* decoder, std::int32_t offset, int origin, std::int32_t* newPosition);
+
+}  // namespace suite

@@ -1,0 +1,275 @@
+#include "shellext/imaging/MedianCutQuantizer.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace suite {
+
+namespace {
+
+// Cell sizes in colour units and the weights of the distance, by red,
+// green and blue.
+constexpr int kShift[3] = {3, 2, 3};
+constexpr int kScale[3] = {2, 3, 1};
+constexpr int kCells[3] = {32, 64, 32};
+// An inverse-map block spans 4 red, 8 green and 4 blue cells.
+constexpr int kBlockLog[3] = {2, 3, 2};
+
+int Clamp255(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
+
+}  // namespace
+
+MedianCutQuantizer::MedianCutQuantizer(int requestedColours, bool errorDiffusion, int width, const std::uint8_t* /*palette*/)
+    : requested_(std::clamp(requestedColours, 1, 256)), width_(std::max(width, 0)), diffusion_(errorDiffusion) {
+    histogram_.assign(32 * 64 * 32, 0);
+    if (diffusion_) {
+        errors_.assign((static_cast<std::size_t>(width_) + 2) * 3, 0);
+        int out = 0;
+        int in = 0;
+        for (; in < 16; ++in, ++out) {
+            errorLimit_[static_cast<std::size_t>(255 + in)] = out;
+            errorLimit_[static_cast<std::size_t>(255 - in)] = -out;
+        }
+        for (; in < 48; ++in, out += (in & 1) ? 0 : 1) {
+            errorLimit_[static_cast<std::size_t>(255 + in)] = out;
+            errorLimit_[static_cast<std::size_t>(255 - in)] = -out;
+        }
+        for (; in <= 255; ++in) {
+            errorLimit_[static_cast<std::size_t>(255 + in)] = out;
+            errorLimit_[static_cast<std::size_t>(255 - in)] = -out;
+        }
+    }
+}
+
+void MedianCutQuantizer::AddRow(const std::uint8_t* row) { AddPixels(row, width_); }
+
+void MedianCutQuantizer::AddPixels(const std::uint8_t* row, int count) {
+    if (row == nullptr || paletteBuilt_) return;
+    for (int x = 0; x < count; ++x, row += 3) {
+        std::uint16_t& c = Cell(row[2] >> 3, row[1] >> 2, row[0] >> 3);
+        if (c != 0xFFFF) ++c;
+    }
+}
+
+void MedianCutQuantizer::Shrink(Box& box) {
+    // Moves each bound inward to the first and last plane holding a cell.
+    for (int axis = 0; axis < 3; ++axis) {
+        auto planeHasCell = [&](int v) {
+            int lo[3] = {box.min[0], box.min[1], box.min[2]};
+            int hi[3] = {box.max[0], box.max[1], box.max[2]};
+            lo[axis] = hi[axis] = v;
+            for (int r = lo[0]; r <= hi[0]; ++r)
+                for (int g = lo[1]; g <= hi[1]; ++g)
+                    for (int b = lo[2]; b <= hi[2]; ++b)
+                        if (Cell(r, g, b) != 0) return true;
+            return false;
+        };
+        if (box.max[axis] > box.min[axis]) {
+            for (int v = box.min[axis]; v <= box.max[axis]; ++v)
+                if (planeHasCell(v)) {
+                    box.min[axis] = v;
+                    break;
+                }
+        }
+        if (box.max[axis] > box.min[axis]) {
+            for (int v = box.max[axis]; v >= box.min[axis]; --v)
+                if (planeHasCell(v)) {
+                    box.max[axis] = v;
+                    break;
+                }
+        }
+    }
+    box.volume = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        std::int64_t len = static_cast<std::int64_t>((box.max[axis] - box.min[axis]) << kShift[axis]) * kScale[axis];
+        box.volume += len * len;
+    }
+    box.colourCount = 0;
+    for (int r = box.min[0]; r <= box.max[0]; ++r)
+        for (int g = box.min[1]; g <= box.max[1]; ++g)
+            for (int b = box.min[2]; b <= box.max[2]; ++b)
+                if (Cell(r, g, b) != 0) ++box.colourCount;
+}
+
+void MedianCutQuantizer::ComputeColour(const Box& box, int index) {
+    std::int64_t total = 0, sum[3] = {0, 0, 0};
+    for (int r = box.min[0]; r <= box.max[0]; ++r)
+        for (int g = box.min[1]; g <= box.max[1]; ++g)
+            for (int b = box.min[2]; b <= box.max[2]; ++b) {
+                std::int64_t n = Cell(r, g, b);
+                if (n == 0) continue;
+                total += n;
+                sum[0] += ((r << kShift[0]) + ((1 << kShift[0]) >> 1)) * n;
+                sum[1] += ((g << kShift[1]) + ((1 << kShift[1]) >> 1)) * n;
+                sum[2] += ((b << kShift[2]) + ((1 << kShift[2]) >> 1)) * n;
+            }
+    for (int c = 0; c < 3; ++c)
+        palette_[static_cast<std::size_t>(c)][static_cast<std::size_t>(index)] =
+            total == 0 ? 0 : static_cast<std::uint8_t>((sum[c] + total / 2) / total);
+}
+
+void MedianCutQuantizer::BuildPalette() {
+    if (paletteBuilt_) return;
+    std::vector<Box> boxes;
+    boxes.reserve(static_cast<std::size_t>(requested_));
+    boxes.push_back(Box{{0, 0, 0}, {kCells[0] - 1, kCells[1] - 1, kCells[2] - 1}, 0, 0});
+    Shrink(boxes[0]);
+    while (static_cast<int>(boxes.size()) < requested_) {
+        Box* chosen = nullptr;
+        if (static_cast<int>(boxes.size()) * 2 <= requested_) {
+            std::int64_t best = 0;
+            for (Box& b : boxes)
+                if (b.colourCount > best && b.volume > 0) {
+                    best = b.colourCount;
+                    chosen = &b;
+                }
+        } else {
+            std::int64_t best = 0;
+            for (Box& b : boxes)
+                if (b.volume > best) {
+                    best = b.volume;
+                    chosen = &b;
+                }
+        }
+        if (chosen == nullptr) break;
+        Box split = *chosen;
+        std::int64_t len[3];
+        for (int axis = 0; axis < 3; ++axis)
+            len[axis] = static_cast<std::int64_t>((chosen->max[axis] - chosen->min[axis]) << kShift[axis]) * kScale[axis];
+        // Green unless red is longer; blue when longer than both.
+        int axis = 1;
+        std::int64_t longest = len[1];
+        if (len[0] > longest) {
+            longest = len[0];
+            axis = 0;
+        }
+        if (len[2] > longest) axis = 2;
+        int mid = (chosen->max[axis] + chosen->min[axis]) / 2;
+        chosen->max[axis] = mid;
+        split.min[axis] = mid + 1;
+        Shrink(*chosen);
+        Shrink(split);
+        boxes.push_back(split);
+    }
+    colours_ = static_cast<int>(boxes.size());
+    for (int i = 0; i < colours_; ++i) ComputeColour(boxes[static_cast<std::size_t>(i)], i);
+    std::fill(histogram_.begin(), histogram_.end(), 0);
+    paletteBuilt_ = true;
+}
+
+int MedianCutQuantizer::GetPalette(std::uint8_t* rgb) const {
+    if (rgb == nullptr) return colours_;
+    for (int i = 0; i < colours_; ++i)
+        for (int c = 0; c < 3; ++c) rgb[3 * i + c] = palette_[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)];
+    return colours_;
+}
+
+void MedianCutQuantizer::FillInverseBlock(int r, int g, int b) {
+    const int first[3] = {r & ~((1 << kBlockLog[0]) - 1), g & ~((1 << kBlockLog[1]) - 1), b & ~((1 << kBlockLog[2]) - 1)};
+    int minc[3], maxc[3];
+    for (int c = 0; c < 3; ++c) {
+        minc[c] = (first[c] << kShift[c]) + ((1 << kShift[c]) >> 1);
+        maxc[c] = minc[c] + ((1 << (kBlockLog[c] + kShift[c])) - (1 << kShift[c]));
+    }
+    // Colours that can be nearest to some cell of the block.
+    std::vector<std::int64_t> minDist(static_cast<std::size_t>(colours_));
+    std::int64_t minMaxDist = LLONG_MAX;
+    for (int i = 0; i < colours_; ++i) {
+        std::int64_t mind = 0, maxd = 0;
+        for (int c = 0; c < 3; ++c) {
+            int x = palette_[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)];
+            std::int64_t t;
+            if (x < minc[c]) {
+                t = static_cast<std::int64_t>(x - minc[c]) * kScale[c];
+                mind += t * t;
+                t = static_cast<std::int64_t>(x - maxc[c]) * kScale[c];
+                maxd += t * t;
+            } else if (x > maxc[c]) {
+                t = static_cast<std::int64_t>(x - maxc[c]) * kScale[c];
+                mind += t * t;
+                t = static_cast<std::int64_t>(x - minc[c]) * kScale[c];
+                maxd += t * t;
+            } else {
+                int centre = (minc[c] + maxc[c]) >> 1;
+                t = static_cast<std::int64_t>(x <= centre ? x - maxc[c] : x - minc[c]) * kScale[c];
+                maxd += t * t;
+            }
+        }
+        minDist[static_cast<std::size_t>(i)] = mind;
+        minMaxDist = std::min(minMaxDist, maxd);
+    }
+    std::vector<int> candidates;
+    for (int i = 0; i < colours_; ++i)
+        if (minDist[static_cast<std::size_t>(i)] <= minMaxDist) candidates.push_back(i);
+    const int n0 = 1 << kBlockLog[0], n1 = 1 << kBlockLog[1], n2 = 1 << kBlockLog[2];
+    for (int i0 = 0; i0 < n0; ++i0)
+        for (int i1 = 0; i1 < n1; ++i1)
+            for (int i2 = 0; i2 < n2; ++i2) {
+                const int v[3] = {minc[0] + (i0 << kShift[0]), minc[1] + (i1 << kShift[1]), minc[2] + (i2 << kShift[2])};
+                std::int64_t best = LLONG_MAX;
+                int bestIndex = 0;
+                for (int idx : candidates) {
+                    std::int64_t d = 0;
+                    for (int c = 0; c < 3; ++c) {
+                        std::int64_t t = static_cast<std::int64_t>(v[c] - palette_[static_cast<std::size_t>(c)][static_cast<std::size_t>(idx)]) * kScale[c];
+                        d += t * t;
+                    }
+                    if (d < best) {
+                        best = d;
+                        bestIndex = idx;
+                    }
+                }
+                Cell(first[0] + i0, first[1] + i1, first[2] + i2) = static_cast<std::uint16_t>(bestIndex + 1);
+            }
+}
+
+int MedianCutQuantizer::Lookup(int red, int green, int blue) {
+    const int r = red >> kShift[0], g = green >> kShift[1], b = blue >> kShift[2];
+    std::uint16_t& cell = Cell(r, g, b);
+    if (cell == 0) FillInverseBlock(r, g, b);
+    return cell - 1;
+}
+
+void MedianCutQuantizer::MapRow(const std::uint8_t* src, std::uint8_t* dst) {
+    if (src == nullptr || dst == nullptr) return;
+    if (!paletteBuilt_) BuildPalette();
+    if (colours_ == 0) {
+        std::fill(dst, dst + width_, 0);
+        return;
+    }
+    if (!diffusion_) {
+        for (int x = 0; x < width_; ++x, src += 3) dst[x] = static_cast<std::uint8_t>(Lookup(src[2], src[1], src[0]));
+        return;
+    }
+    const int dir = rightToLeft_ ? -1 : 1;
+    const int dir3 = dir * 3;
+    int x = rightToLeft_ ? width_ - 1 : 0;
+    std::int16_t* err = errors_.data() + (rightToLeft_ ? static_cast<std::size_t>(width_ + 1) * 3 : 0);
+    int cur[3] = {0, 0, 0}, below[3] = {0, 0, 0}, prevBelow[3] = {0, 0, 0};
+    for (int i = 0; i < width_; ++i, x += dir, err += dir3) {
+        const std::uint8_t* p = src + 3 * static_cast<std::size_t>(x);
+        const int in[3] = {p[2], p[1], p[0]};
+        for (int c = 0; c < 3; ++c) {
+            int e = (cur[c] + err[dir3 + c] + 8) >> 4;
+            e = errorLimit_[static_cast<std::size_t>(std::clamp(e, -255, 255) + 255)];
+            cur[c] = Clamp255(e + in[c]);
+        }
+        int index = Lookup(cur[0], cur[1], cur[2]);
+        dst[x] = static_cast<std::uint8_t>(index);
+        for (int c = 0; c < 3; ++c) {
+            cur[c] -= palette_[static_cast<std::size_t>(c)][static_cast<std::size_t>(index)];
+            int nextBelow = cur[c];
+            int delta = cur[c] * 2;
+            cur[c] += delta;
+            err[c] = static_cast<std::int16_t>(prevBelow[c] + cur[c]);
+            cur[c] += delta;
+            prevBelow[c] = below[c] + cur[c];
+            below[c] = nextBelow;
+            cur[c] += delta;
+        }
+    }
+    for (int c = 0; c < 3; ++c) err[c] = static_cast<std::int16_t>(prevBelow[c]);
+    rightToLeft_ = !rightToLeft_;
+}
+
+}  // namespace suite
