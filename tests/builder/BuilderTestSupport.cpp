@@ -130,7 +130,7 @@ void WritePpm(const std::string& fileName, const BgrImage& image) {
 BgrImage DecodeWithImageMagick(const std::string& fileName) {
     ScratchDir dir;
     const std::string out = dir.File("im.ppm");
-    if (Run("convert-im6.q16 " + Quote(fileName) + " -depth 8 ppm:" + Quote(out)) != 0) {
+    if (Run("convert-im6.q16 " + Quote(fileName) + " -auto-orient -depth 8 ppm:" + Quote(out)) != 0) {
         ADD_FAILURE() << "ImageMagick could not decode " << fileName;
         return {};
     }
