@@ -1,0 +1,26 @@
+#pragma once
+// The real dialogs, with Qt Widgets. Without a QApplication (command-line
+// tools) message boxes go to standard error and dialogs count as cancelled.
+#include "platform/ui/UiServices.h"
+
+namespace suite {
+
+class QtUiServices : public UiServices {
+public:
+    MsgButton MessageBox(const std::string& text, const std::string& caption, MsgKind kind,
+                         MsgButtons buttons) override;
+    std::optional<FileDialogResult> OpenFile(const FileDialogOptions& options) override;
+    std::optional<FileDialogResult> SaveFile(const FileDialogOptions& options) override;
+    std::optional<std::uint32_t> ChooseColour(std::uint32_t initial, bool fullOpen) override;
+    std::optional<FontChoice> ChooseFont(const FontChoice& initial) override;
+    bool PrintSetup(PrintSettings& settings) override;
+    bool PrintDialog(PrintSettings& settings) override;
+    void Beep(int kind) override;
+    bool OpenWithDefaultApplication(const std::string& path) override;
+};
+
+// The Qt name filters for a filter string (each "description (patterns)",
+// patterns in both cases so that matching ignores case).
+std::vector<std::string> QtNameFilters(const std::string& filter);
+
+}  // namespace suite
