@@ -1,0 +1,403 @@
+#include "platform/video/RiffMedia.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/base/Errors.h"
+#include "platform/raster/DibTypes.h"
+
+namespace suite {
+
+namespace {
+
+constexpr FourCC kRiff = MakeFourCC('R', 'I', 'F', 'F');
+constexpr FourCC kList = MakeFourCC('L', 'I', 'S', 'T');
+constexpr FourCC kAvi = MakeFourCC('A', 'V', 'I', ' ');
+constexpr FourCC kWave = MakeFourCC('W', 'A', 'V', 'E');
+constexpr FourCC kHdrl = MakeFourCC('h', 'd', 'r', 'l');
+constexpr FourCC kStrl = MakeFourCC('s', 't', 'r', 'l');
+constexpr FourCC kMovi = MakeFourCC('m', 'o', 'v', 'i');
+constexpr FourCC kRec = MakeFourCC('r', 'e', 'c', ' ');
+constexpr FourCC kAvih = MakeFourCC('a', 'v', 'i', 'h');
+constexpr FourCC kStrh = MakeFourCC('s', 't', 'r', 'h');
+constexpr FourCC kStrf = MakeFourCC('s', 't', 'r', 'f');
+constexpr FourCC kStrn = MakeFourCC('s', 't', 'r', 'n');
+constexpr FourCC kIdx1 = MakeFourCC('i', 'd', 'x', '1');
+constexpr FourCC kFmt = MakeFourCC('f', 'm', 't', ' ');
+constexpr FourCC kData = MakeFourCC('d', 'a', 't', 'a');
+
+struct Chunk {
+    FourCC id = 0;
+    std::int64_t dataStart = 0;
+    std::int64_t dataEnd = 0;   // clamped to the enclosing list
+    std::uint32_t size = 0;     // as declared
+    std::int64_t next = 0;      // start of the following chunk
+};
+
+// Walks the chunks between begin and end; a chunk that runs past the end is
+// clamped to it (a file cut short keeps what it holds).
+class ChunkWalker {
+public:
+    ChunkWalker(TStream& s, std::int64_t begin, std::int64_t end) : s_(s), pos_(begin), end_(end) {}
+    bool Next(Chunk& c) {
+        if (pos_ + 8 > end_) return false;
+        s_.SetPosition(pos_);
+        c.id = s_.ReadU32();
+        c.size = s_.ReadU32();
+        c.dataStart = pos_ + 8;
+        c.dataEnd = std::min<std::int64_t>(c.dataStart + c.size, end_);
+        c.next = c.dataStart + c.size + (c.size & 1);
+        pos_ = c.next;
+        return true;
+    }
+
+private:
+    TStream& s_;
+    std::int64_t pos_;
+    std::int64_t end_;
+};
+
+std::vector<std::uint8_t> ReadChunkBytes(TStream& s, const Chunk& c) {
+    std::int64_t n = c.dataEnd - c.dataStart;
+    if (n < 0 || static_cast<std::uint64_t>(n) > kMaxFormatBytes) throw EFileInvalid("Format block too large");
+    s.SetPosition(c.dataStart);
+    return s.ReadBytes(static_cast<std::size_t>(n));
+}
+
+std::uint32_t U32At(const std::vector<std::uint8_t>& b, std::size_t at) {
+    if (at + 4 > b.size()) return 0;
+    return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
+           (static_cast<std::uint32_t>(b[at + 2]) << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+std::uint16_t U16At(const std::vector<std::uint8_t>& b, std::size_t at) {
+    if (at + 2 > b.size()) return 0;
+    return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
+}
+
+AviStreamInfo ReadStreamHeader(TStream& s, const Chunk& c) {
+    std::int64_t n = c.dataEnd - c.dataStart;
+    if (n < 48) throw EFileInvalid("Stream header too short");
+    s.SetPosition(c.dataStart);
+    AviStreamInfo h;
+    h.fccType = s.ReadU32();
+    h.fccHandler = s.ReadU32();
+    h.dwFlags = s.ReadU32();
+    h.wPriority = s.ReadU16();
+    h.wLanguage = s.ReadU16();
+    h.dwInitialFrames = s.ReadU32();
+    h.dwScale = s.ReadU32();
+    h.dwRate = s.ReadU32();
+    h.dwStart = s.ReadU32();
+    h.dwLength = s.ReadU32();
+    h.dwSuggestedBufferSize = s.ReadU32();
+    h.dwQuality = s.ReadU32();
+    h.dwSampleSize = s.ReadU32();
+    if (n >= 64) {
+        h.rcFrame = {s.ReadI32(), s.ReadI32(), s.ReadI32(), s.ReadI32()};
+    } else if (n >= 56) {
+        h.rcFrame = {s.ReadI16(), s.ReadI16(), s.ReadI16(), s.ReadI16()};
+    }
+    // A start far out would make every position overflow; such a file is
+    // not one anybody wrote on purpose.
+    if (h.dwStart > (1u << 30)) h.dwStart = 0;
+    return h;
+}
+
+bool IsUncompressedVideo(const MediaStream& st) {
+    const auto& f = st.formats.front().format;
+    std::uint32_t compression = U32At(f, 16);
+    return compression == BI_RGB || compression == BI_BITFIELDS;
+}
+
+// Applies a palette-change chunk to the stream's last format.
+void ApplyPaletteChange(TStream& s, const Chunk& c, MediaStream& st) {
+    std::int64_t n = c.dataEnd - c.dataStart;
+    if (n < 4 || st.formats.empty()) return;
+    s.SetPosition(c.dataStart);
+    unsigned first = s.ReadU8();
+    unsigned count = s.ReadU8();
+    if (count == 0) count = 256;
+    s.ReadU16();  // flags
+    if (4 + 4 * static_cast<std::int64_t>(count) > n) count = static_cast<unsigned>((n - 4) / 4);
+    std::vector<std::uint8_t> format = st.formats.back().format;
+    std::uint32_t headerSize = std::min<std::uint32_t>(U32At(format, 0), static_cast<std::uint32_t>(format.size()));
+    for (unsigned i = 0; i < count; ++i) {
+        std::uint8_t r = s.ReadU8(), g = s.ReadU8(), b = s.ReadU8();
+        s.ReadU8();
+        std::size_t at = headerSize + 4 * static_cast<std::size_t>(first + i);
+        if (first + i >= 256 || at + 4 > format.size()) break;
+        format[at] = b;
+        format[at + 1] = g;
+        format[at + 2] = r;
+        format[at + 3] = 0;
+    }
+    std::int64_t position = static_cast<std::int64_t>(st.info.dwStart) + st.length;
+    if (st.formats.back().position == position) {
+        st.formats.back().format = std::move(format);
+    } else {
+        st.formats.push_back({position, std::move(format)});
+    }
+}
+
+int StreamNumber(FourCC id) {
+    char a = static_cast<char>(id & 0xFF), b = static_cast<char>((id >> 8) & 0xFF);
+    if (a < '0' || a > '9' || b < '0' || b > '9') return -1;
+    return (a - '0') * 10 + (b - '0');
+}
+
+void AddSampleChunk(MediaStream& st, const Chunk& c) {
+    MediaChunk m;
+    m.offset = c.dataStart;
+    m.size = static_cast<std::uint32_t>(c.dataEnd - c.dataStart);
+    m.start = st.info.dwStart + st.length;
+    bool perChunk = st.info.fccType != streamtypeAUDIO || st.info.dwSampleSize == 0;
+    m.samples = perChunk ? 1 : m.size / st.info.dwSampleSize;
+    st.length += m.samples;
+    st.chunks.push_back(m);
+}
+
+void WalkMovi(TStream& s, std::int64_t begin, std::int64_t end, MediaFile& file, int depth) {
+    ChunkWalker w(s, begin, end);
+    Chunk c;
+    while (w.Next(c)) {
+        if (c.id == kList) {
+            if (depth < 4 && c.dataEnd - c.dataStart >= 4) WalkMovi(s, c.dataStart + 4, c.dataEnd, file, depth + 1);
+            continue;
+        }
+        int n = StreamNumber(c.id);
+        if (n < 0 || static_cast<std::size_t>(n) >= file.streams.size()) continue;
+        MediaStream& st = file.streams[static_cast<std::size_t>(n)];
+        char t0 = static_cast<char>((c.id >> 16) & 0xFF), t1 = static_cast<char>((c.id >> 24) & 0xFF);
+        if (t0 == 'p' && t1 == 'c') {
+            ApplyPaletteChange(s, c, st);
+        } else {
+            AddSampleChunk(st, c);
+        }
+    }
+}
+
+// Takes the key-frame flags from the index: the k-th entry of a stream
+// belongs to the k-th data chunk of that stream.
+void ApplyIndex(TStream& s, const Chunk& idx, MediaFile& file) {
+    std::vector<std::size_t> next(file.streams.size(), 0);
+    std::int64_t entries = (idx.dataEnd - idx.dataStart) / 16;
+    s.SetPosition(idx.dataStart);
+    for (std::int64_t i = 0; i < entries; ++i) {
+        FourCC id = s.ReadU32();
+        std::uint32_t flags = s.ReadU32();
+        s.ReadU32();
+        s.ReadU32();
+        int n = StreamNumber(id);
+        if (n < 0 || static_cast<std::size_t>(n) >= file.streams.size() || (flags & AVIIF_LIST)) continue;
+        char t0 = static_cast<char>((id >> 16) & 0xFF), t1 = static_cast<char>((id >> 24) & 0xFF);
+        if (t0 == 'p' && t1 == 'c') continue;
+        MediaStream& st = file.streams[static_cast<std::size_t>(n)];
+        std::size_t& k = next[static_cast<std::size_t>(n)];
+        if (k < st.chunks.size()) st.chunks[k++].flags = flags;
+    }
+}
+
+void MarkKeyFramesWithoutIndex(MediaStream& st) {
+    bool everyChunk = st.info.fccType != streamtypeVIDEO || IsUncompressedVideo(st);
+    bool first = true;
+    for (auto& c : st.chunks) {
+        if (everyChunk || (first && c.size > 0)) c.flags = AVIIF_KEYFRAME;
+        if (c.size > 0) first = false;
+    }
+}
+
+MediaFile ParseAvi(TStream& s, std::int64_t end) {
+    MediaFile file;
+    ChunkWalker top(s, 12, end);
+    Chunk c, idx1;
+    bool haveIndex = false, haveHeader = false;
+    std::int64_t moviBegin = -1, moviEnd = -1;
+    std::uint32_t microSecPerFrame = 0, totalFrames = 0;
+    while (top.Next(c)) {
+        if (c.id == kList && c.dataEnd - c.dataStart >= 4) {
+            s.SetPosition(c.dataStart);
+            FourCC type = s.ReadU32();
+            if (type == kHdrl) {
+                haveHeader = true;
+                ChunkWalker hw(s, c.dataStart + 4, c.dataEnd);
+                Chunk h;
+                while (hw.Next(h)) {
+                    if (h.id == kAvih && h.dataEnd - h.dataStart >= 40) {
+                        s.SetPosition(h.dataStart);
+                        microSecPerFrame = s.ReadU32();
+                        file.info.dwMaxBytesPerSec = s.ReadU32();
+                        s.ReadU32();  // padding granularity
+                        file.info.dwFlags = s.ReadU32();
+                        totalFrames = s.ReadU32();
+                        s.ReadU32();  // initial frames
+                        s.ReadU32();  // streams (counted below)
+                        file.info.dwSuggestedBufferSize = s.ReadU32();
+                        file.info.dwWidth = s.ReadU32();
+                        file.info.dwHeight = s.ReadU32();
+                    } else if (h.id == kList && h.dataEnd - h.dataStart >= 4) {
+                        s.SetPosition(h.dataStart);
+                        if (s.ReadU32() != kStrl) continue;
+                        if (file.streams.size() >= kMaxStreams) throw EFileInvalid("Too many streams");
+                        MediaStream st;
+                        bool haveStrh = false, haveStrf = false;
+                        ChunkWalker sw(s, h.dataStart + 4, h.dataEnd);
+                        Chunk e;
+                        while (sw.Next(e)) {
+                            if (e.id == kStrh && !haveStrh) {
+                                std::string name = st.info.szName;
+                                st.info = ReadStreamHeader(s, e);
+                                st.info.szName = name;
+                                haveStrh = true;
+                            } else if (e.id == kStrf && !haveStrf) {
+                                st.formats.push_back({0, ReadChunkBytes(s, e)});
+                                haveStrf = true;
+                            } else if (e.id == kStrn) {
+                                auto bytes = ReadChunkBytes(s, e);
+                                std::string name;
+                                for (auto b : bytes) {
+                                    if (b == 0 || name.size() >= AviStreamInfo::kMaxName) break;
+                                    name += static_cast<char>(b);
+                                }
+                                st.info.szName = name;
+                            }
+                        }
+                        if (!haveStrh) throw EFileInvalid("Stream without a header");
+                        if (!haveStrf) st.formats.push_back({0, {}});
+                        if (st.info.fccType == streamtypeVIDEO && st.formats.front().format.size() < 40)
+                            throw EFileInvalid("Video format too short");
+                        if (st.info.fccType == streamtypeAUDIO && st.formats.front().format.size() < 14)
+                            throw EFileInvalid("Audio format too short");
+                        file.streams.push_back(std::move(st));
+                    }
+                }
+            } else if (type == kMovi && moviBegin < 0) {
+                moviBegin = c.dataStart + 4;
+                moviEnd = c.dataEnd;
+            }
+        } else if (c.id == kIdx1) {
+            idx1 = c;
+            haveIndex = true;
+        }
+    }
+    if (!haveHeader) throw EFileInvalid("AVI file without a header list");
+    if (moviBegin >= 0) WalkMovi(s, moviBegin, moviEnd, file, 0);
+    if (haveIndex) {
+        ApplyIndex(s, idx1, file);
+    } else {
+        for (auto& st : file.streams) MarkKeyFramesWithoutIndex(st);
+    }
+    for (auto& st : file.streams) {
+        st.info.dwLength = static_cast<std::uint32_t>(std::min<std::int64_t>(st.length, 0xFFFFFFFF));
+        st.info.dwFormatChangeCount = static_cast<std::uint32_t>(st.formats.size() - 1);
+        std::uint32_t largest = 0;
+        for (const auto& ch : st.chunks) largest = std::max(largest, ch.size);
+        st.info.dwSuggestedBufferSize = std::max(st.info.dwSuggestedBufferSize, largest);
+    }
+    file.info.dwStreams = static_cast<std::uint32_t>(file.streams.size());
+    file.info.dwScale = microSecPerFrame;
+    file.info.dwRate = 1000000;
+    file.info.dwLength = totalFrames;
+    for (const auto& st : file.streams) {
+        if (st.info.fccType == streamtypeVIDEO) {
+            file.info.dwScale = st.info.dwScale;
+            file.info.dwRate = st.info.dwRate;
+            file.info.dwLength = st.info.dwLength;
+            break;
+        }
+    }
+    file.info.szFileType = "AVI File";
+    return file;
+}
+
+MediaFile ParseWave(TStream& s, std::int64_t end) {
+    MediaFile file;
+    file.isWave = true;
+    ChunkWalker w(s, 12, end);
+    Chunk c, data;
+    std::vector<std::uint8_t> format;
+    bool haveFormat = false, haveData = false;
+    while (w.Next(c)) {
+        if (c.id == kFmt && !haveFormat) {
+            format = ReadChunkBytes(s, c);
+            haveFormat = true;
+        } else if (c.id == kData && !haveData) {
+            data = c;
+            haveData = true;
+        }
+    }
+    if (!haveFormat || format.size() < 14) throw EFileInvalid("WAVE file without a format");
+    if (!haveData) throw EFileInvalid("WAVE file without data");
+    std::uint32_t samplesPerSec = U32At(format, 4);
+    std::uint32_t bytesPerSec = U32At(format, 8);
+    std::uint16_t blockAlign = U16At(format, 12);
+    if (blockAlign == 0) throw EFileInvalid("WAVE format without a block size");
+    if (bytesPerSec == 0) bytesPerSec = samplesPerSec * blockAlign;
+    if (bytesPerSec == 0) throw EFileInvalid("WAVE format without a rate");
+
+    MediaStream st;
+    st.info.fccType = streamtypeAUDIO;
+    st.info.dwScale = blockAlign;
+    st.info.dwRate = bytesPerSec;
+    st.info.dwSampleSize = blockAlign;
+    st.info.dwQuality = 0xFFFFFFFFu;
+    st.formats.push_back({0, std::move(format)});
+    MediaChunk m;
+    m.offset = data.dataStart;
+    m.samples = (data.dataEnd - data.dataStart) / blockAlign;
+    m.size = static_cast<std::uint32_t>(m.samples * blockAlign);
+    m.flags = AVIIF_KEYFRAME;
+    st.chunks.push_back(m);
+    st.length = m.samples;
+    st.info.dwLength = static_cast<std::uint32_t>(st.length);
+    st.info.dwSuggestedBufferSize = m.size;
+    file.info.dwStreams = 1;
+    file.info.dwScale = st.info.dwScale;
+    file.info.dwRate = st.info.dwRate;
+    file.info.dwLength = st.info.dwLength;
+    file.info.dwMaxBytesPerSec = bytesPerSec;
+    file.info.szFileType = "Wave File";
+    file.streams.push_back(std::move(st));
+    return file;
+}
+
+}  // namespace
+
+const std::vector<std::uint8_t>& MediaStream::FormatAt(std::int64_t position) const {
+    static const std::vector<std::uint8_t> kNone;
+    if (formats.empty()) return kNone;
+    const MediaFormatChange* at = &formats.front();
+    for (const auto& f : formats) {
+        if (f.position <= position) at = &f;
+    }
+    return at->format;
+}
+
+std::int64_t MediaStream::ChunkOf(std::int64_t position) const {
+    auto it = std::upper_bound(chunks.begin(), chunks.end(), position,
+                               [](std::int64_t p, const MediaChunk& c) { return p < c.start; });
+    while (it != chunks.begin()) {
+        --it;
+        if (it->samples == 0) continue;  // an empty chunk holds no position
+        if (position < it->start + it->samples) return it - chunks.begin();
+        return -1;
+    }
+    return -1;
+}
+
+MediaFile ParseMediaFile(TStream& s) {
+    std::int64_t fileSize = s.Size();
+    if (fileSize < 12) throw EFileInvalid("Not a RIFF file");
+    s.SetPosition(0);
+    if (s.ReadU32() != kRiff) throw EFileInvalid("Not a RIFF file");
+    std::uint32_t riffSize = s.ReadU32();
+    FourCC form = s.ReadU32();
+    // Writers that were cut off leave the size 0 or too large: the file's
+    // own end then bounds the walk.
+    std::int64_t end = std::min<std::int64_t>(8 + static_cast<std::int64_t>(riffSize), fileSize);
+    if (riffSize < 4) end = fileSize;
+    if (form == kAvi) return ParseAvi(s, end);
+    if (form == kWave) return ParseWave(s, end);
+    throw EFileInvalid("Not an AVI or WAVE file");
+}
+
+}  // namespace suite

@@ -1,0 +1,138 @@
+// What we write, ffmpeg reads as written: positions, empty positions as gaps,
+// frame counts, palette changes and the pixels of every frame.
+#include <gtest/gtest.h>
+
+#include "platform/video/AviFile.h"
+#include "platform/video/DibFormat.h"
+#include "platform/video/GetFrame.h"
+#include "tests/video/VideoTestSupport.h"
+
+namespace suite {
+namespace {
+
+using namespace videotest;
+
+AviStreamInfo VideoInfo(int width, int height, std::uint32_t rate) {
+    AviStreamInfo info;
+    info.fccType = streamtypeVIDEO;
+    info.dwScale = 1;
+    info.dwRate = rate;
+    info.rcFrame = {0, 0, width, height};
+    return info;
+}
+
+struct Written {
+    std::int64_t position;
+    TestDib dib;
+};
+
+// Writes frames at their positions (setting the format again before each one)
+// into a new file.
+void WriteFrames(const std::string& path, int width, int height, const std::vector<Written>& frames) {
+    PAVIFILE file;
+    ASSERT_EQ(AVIFileOpen(file, path, OF_CREATE | OF_WRITE, nullptr), AVIERR_OK);
+    PAVISTREAM stream;
+    ASSERT_EQ(AVIFileCreateStream(file, stream, VideoInfo(width, height, 10)), AVIERR_OK);
+    for (const auto& f : frames) {
+        ASSERT_EQ(AVIStreamSetFormat(stream, static_cast<std::int32_t>(f.position), f.dib.format.data(),
+                                     static_cast<std::int32_t>(f.dib.format.size())),
+                  AVIERR_OK);
+        std::int32_t written = 0, bytes = 0;
+        ASSERT_EQ(AVIStreamWrite(stream, static_cast<std::int32_t>(f.position), 1, f.dib.bits.data(),
+                                 static_cast<std::int32_t>(f.dib.bits.size()), AVIIF_KEYFRAME, &written, &bytes),
+                  AVIERR_OK);
+        EXPECT_EQ(written, 1);
+        EXPECT_EQ(bytes, static_cast<std::int32_t>(f.dib.bits.size()));
+    }
+    AVIStreamRelease(stream);
+    ASSERT_EQ(AVIFileRelease(file), AVIERR_OK);
+}
+
+TEST(AviWrite, PositionsWithGapsAndPixelsOfEveryFrame) {
+    TempDir dir;
+    const int w = 33, h = 17;  // odd width: rows are padded
+    std::vector<Written> frames;
+    for (std::int64_t pos : {0, 1, 4, 5, 7}) frames.push_back({pos, MakeDib(TestPicture(w, h, static_cast<int>(pos)), w, h, 24)});
+    std::string path = dir.Path("gaps.avi");
+    WriteFrames(path, w, h, frames);
+
+    auto packets = ProbePackets(path);
+    ASSERT_EQ(packets.size(), frames.size());
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(packets[i].pts, frames[i].position);
+        EXPECT_EQ(packets[i].size, static_cast<std::int64_t>(frames[i].dib.bits.size()));
+    }
+    EXPECT_EQ(ProbeStreamEntry(path, "nb_frames"), "8");
+    auto decoded = FrameMd5(path);
+    ASSERT_EQ(decoded.size(), frames.size());
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(decoded[i].pts, frames[i].position);
+        EXPECT_EQ(decoded[i].md5, Md5Hex(Bgr24Of(frames[i].dib))) << "frame " << i;
+    }
+}
+
+TEST(AviWrite, EveryDepthDecodesToTheSamePixels) {
+    TempDir dir;
+    const int w = 21, h = 9;
+    for (int bits : {1, 4, 8, 16, 24, 32}) {
+        SCOPED_TRACE(bits);
+        std::vector<Written> frames;
+        for (int i = 0; i < 3; ++i) frames.push_back({i, MakeDib(TestPicture(w, h, i), w, h, bits)});
+        std::string path = dir.Path("depth" + std::to_string(bits) + ".avi");
+        WriteFrames(path, w, h, frames);
+        auto decoded = DecodeBgr24(path, w, h);
+        ASSERT_EQ(decoded.size(), frames.size());
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            if (bits == 16) {
+                // 5-bit channels are widened by the decoder its own way.
+                auto ours = Bgr24Of(frames[i].dib);
+                for (std::size_t k = 0; k < ours.size(); ++k) ASSERT_EQ(ours[k] >> 3, decoded[i][k] >> 3);
+            } else {
+                EXPECT_EQ(decoded[i], Bgr24Of(frames[i].dib)) << "frame " << i;
+            }
+        }
+    }
+}
+
+TEST(AviWrite, PaletteChangesReachTheRightPackets) {
+    TempDir dir;
+    const int w = 16, h = 8;
+    auto a = TestPalette(256, 1), b = TestPalette(256, 2), c = a;
+    c[7] = {1, 2, 3, 0};  // one entry differs
+    std::vector<Written> frames = {
+        {0, MakeDib(TestPicture(w, h, 0), w, h, 8, a)},
+        {1, MakeDib(TestPicture(w, h, 1), w, h, 8, a)},
+        {2, MakeDib(TestPicture(w, h, 2), w, h, 8, b)},
+        {4, MakeDib(TestPicture(w, h, 3), w, h, 8, c)},
+    };
+    std::string path = dir.Path("pal.avi");
+    WriteFrames(path, w, h, frames);
+    auto packets = ProbePackets(path);
+    ASSERT_EQ(packets.size(), 4u);
+    EXPECT_FALSE(packets[1].palette);
+    EXPECT_TRUE(packets[2].palette);
+    EXPECT_EQ(packets[3].pts, 4);
+    EXPECT_TRUE(packets[3].palette);
+    auto decoded = DecodeBgr24(path, w, h);
+    ASSERT_EQ(decoded.size(), 4u);
+    for (std::size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(decoded[i], Bgr24Of(frames[i].dib)) << "frame " << i;
+
+    // Our reader gives the same frames, and an empty position the frame
+    // before it.
+    PAVIFILE file;
+    ASSERT_EQ(AVIFileOpen(file, path, OF_READ, nullptr), AVIERR_OK);
+    PAVISTREAM stream;
+    ASSERT_EQ(AVIFileGetStream(file, stream, streamtypeVIDEO, 0), AVIERR_OK);
+    EXPECT_EQ(AVIStreamLength(stream), 5);
+    auto frames8 = AVIStreamGetFrameOpen(stream, nullptr);
+    ASSERT_TRUE(frames8);
+    for (int pos : {0, 1, 2, 3, 4}) {
+        const std::uint8_t* f = AVIStreamGetFrame(frames8, pos);
+        ASSERT_NE(f, nullptr);
+        std::size_t want = pos == 3 ? 2 : (pos == 4 ? 3 : static_cast<std::size_t>(pos));
+        EXPECT_EQ(Bgr24Of(f, frames8->FrameSize()), Bgr24Of(frames[want].dib)) << "position " << pos;
+    }
+}
+
+}  // namespace
+}  // namespace suite
