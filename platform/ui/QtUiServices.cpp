@@ -103,8 +103,15 @@ std::optional<FileDialogResult> RunFileDialog(const FileDialogOptions& o, bool s
     FileDialogResult result;
     for (const QString& f : chosen) result.files.push_back(S(f));
     result.fileName = result.files.front();
-    result.filterIndex = static_cast<int>(names.indexOf(dialog.selectedNameFilter())) + 1;
-    if (result.filterIndex < 1) result.filterIndex = 1;
+    // The dialog reports the filter without its pattern part when it hides it.
+    const QString selected = dialog.selectedNameFilter();
+    result.filterIndex = 1;
+    for (int i = 0; i < names.size(); ++i) {
+        if (names[i] == selected || names[i].startsWith(selected + " (")) {
+            result.filterIndex = i + 1;
+            break;
+        }
+    }
     if (save && o.noReadOnlyReturn && QFileInfo::exists(chosen.front()) && !QFileInfo(chosen.front()).isWritable())
         return std::nullopt;
     return result;
