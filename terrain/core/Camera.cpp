@@ -1,0 +1,166 @@
+#include "terrain/core/Camera.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+namespace suite {
+
+namespace {
+constexpr double kRadToDeg = 180.0 / std::numbers::pi;
+double Clamp1(double v) { return std::clamp(v, -1.0, 1.0); }
+}  // namespace
+
+void CameraAngles(const TVector3& e, const TVector3& t, double& azimuth, double& elevation, double& distance) {
+    azimuth = 0;
+    elevation = 0;
+    const double dx = t.X - e.X, dy = t.Y - e.Y, dz = t.Z - e.Z;
+    distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (!(distance > 0)) return;  // the eye on the target (or no number at all)
+    const double h = std::sqrt(dx * dx + dy * dy);
+    if (h > 0) {
+        const double a = std::asin(Clamp1(std::fabs(dy) / h)) * kRadToDeg;
+        if (t.X == e.X && t.Y > e.Y) azimuth = 270;
+        else if (t.X == e.X && t.Y < e.Y) azimuth = 90;
+        else if (t.X > e.X && t.Y >= e.Y) azimuth = a + 180;
+        else if (t.X > e.X && t.Y < e.Y) azimuth = 180 - a;
+        else if (t.X < e.X && t.Y < e.Y) azimuth = a;
+        else azimuth = 360 - a;
+        if (azimuth < 0) azimuth += 360;
+        if (azimuth >= 360) azimuth -= 360;
+    }
+    const double tilt = std::acos(Clamp1(h / distance)) * kRadToDeg;
+    if (e.Z > t.Z) elevation = 90 - tilt;
+    else if (e.Z < t.Z) elevation = 90 + tilt;
+    else elevation = 90;
+}
+
+TVector3 PointToVector(const TNetPoint& p) { return {double(p.X), double(p.Y), double(p.Z)}; }
+
+double DotProduct(const TVector3& a, const TVector3& b) { return a.X * b.X + a.Y * b.Y + a.Z * b.Z; }
+
+TVector3 MatrixMultiply(const TMatrix3& m, const TVector3& v) {
+    return {m[0][0] * v.X + m[0][1] * v.Y + m[0][2] * v.Z, m[1][0] * v.X + m[1][1] * v.Y + m[1][2] * v.Z,
+            m[2][0] * v.X + m[2][1] * v.Y + m[2][2] * v.Z};
+}
+
+TVector3 CrossProduct(const TVector3& a, const TVector3& b) {
+    return {a.Y * b.Z - a.Z * b.Y, a.Z * b.X - a.X * b.Z, a.X * b.Y - a.Y * b.X};
+}
+
+bool InvertMatrix(const TMatrix3& m, TMatrix3& inv, int n) {
+    n = std::clamp(n, 1, 3);
+    TMatrix3 a = m;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) inv[i][j] = i == j ? 1.0 : 0.0;
+    for (int k = 0; k < n; ++k) {
+        int pivot = k;
+        for (int i = k + 1; i < n; ++i)
+            if (std::fabs(a[i][k]) > std::fabs(a[pivot][k])) pivot = i;
+        // A NaN pivot counts as singular too.
+        if (!(std::fabs(a[pivot][k]) >= 1e-10)) return true;
+        std::swap(a[pivot], a[k]);
+        std::swap(inv[pivot], inv[k]);
+        const double p = a[k][k];
+        for (int j = 0; j < n; ++j) {
+            a[k][j] /= p;
+            inv[k][j] /= p;
+        }
+        for (int i = k + 1; i < n; ++i) {
+            const double f = a[i][k];
+            for (int j = 0; j < n; ++j) {
+                a[i][j] -= f * a[k][j];
+                inv[i][j] -= f * inv[k][j];
+            }
+        }
+    }
+    for (int k = n - 1; k > 0; --k) {
+        for (int i = k - 1; i >= 0; --i) {
+            const double f = a[i][k];
+            for (int j = 0; j < n; ++j) {
+                a[i][j] -= f * a[k][j];
+                inv[i][j] -= f * inv[k][j];
+            }
+        }
+    }
+    return false;
+}
+
+bool RotationMatrix(TMatrix3& r, TMatrix3& q, double azimuth, double elevation) {
+    const double a = DegToRad(azimuth);
+    const double b = DegToRad(elevation);
+    const double sa = std::sin(a), ca = std::cos(a), sb = std::sin(b), cb = std::cos(b);
+    r[0] = {-sa, ca, 0};
+    r[1] = {-ca * cb, -sa * cb, sb};
+    r[2] = {ca * sb, sa * sb, 0};
+    return InvertMatrix(r, q, 3);
+}
+
+int ClipCode3D(const TVector3& p) {
+    int code = 0;
+    if (p.X > -p.Z) code = 2;
+    else if (p.X < p.Z) code = 1;
+    if (p.Y > -p.Z) code |= 8;
+    else if (p.Y < p.Z) code |= 4;
+    if (p.Z > 0) code |= 16;
+    return code;
+}
+
+bool ClipEdge3D(TVector3& a, TVector3& b) {
+    int ca = ClipCode3D(a);
+    int cb = ClipCode3D(b);
+    for (int pass = 0; pass < 7; ++pass) {
+        if (ca == 0 && cb == 0) return true;
+        if (ca & cb) return false;
+        const int c = ca != 0 ? ca : cb;
+        TVector3 n;
+        double t;
+        if (c & 8) {
+            t = (-a.Z - a.Y) / ((b.Y - a.Y) + (b.Z - a.Z));
+            n.X = a.X + t * (b.X - a.X);
+            n.Y = a.Y + t * (b.Y - a.Y);
+            n.Z = -n.Y;
+        } else if (c & 4) {
+            t = (a.Z - a.Y) / ((b.Y - a.Y) - (b.Z - a.Z));
+            n.X = a.X + t * (b.X - a.X);
+            n.Y = a.Y + t * (b.Y - a.Y);
+            n.Z = n.Y;
+        } else if (c & 2) {
+            t = (-a.Z - a.X) / ((b.X - a.X) + (b.Z - a.Z));
+            n.X = a.X + t * (b.X - a.X);
+            n.Y = a.Y + t * (b.Y - a.Y);
+            n.Z = -n.X;
+        } else if (c & 1) {
+            t = (a.Z - a.X) / ((b.X - a.X) - (b.Z - a.Z));
+            n.X = a.X + t * (b.X - a.X);
+            n.Y = a.Y + t * (b.Y - a.Y);
+            n.Z = n.X;
+        }
+        if (c & 16) {
+            t = -a.Z / (b.Z - a.Z);
+            n.X = a.X + t * (b.X - a.X);
+            n.Y = a.Y + t * (b.Y - a.Y);
+            n.Z = 0;
+        }
+        if (c == ca) {
+            a = n;
+            ca = ClipCode3D(a);
+        } else {
+            b = n;
+            cb = ClipCode3D(b);
+        }
+    }
+    return false;
+}
+
+int ClipCode2D(const TScreenVertex& v, int left, int right, int top, int bottom) {
+    int code = 0;
+    if (v.X >= right) code = 2;
+    else if (v.X <= left) code = 1;
+    if (v.Y >= bottom) code |= 4;
+    else if (v.Y <= top) code |= 8;
+    return code;
+}
+
+}  // namespace suite

@@ -1,0 +1,42 @@
+#pragma once
+// The orbit camera: eye and target as angles, the rotation into view space
+// and its inverse, and the helpers that clip a projected cell.
+#include <cstdint>
+
+#include "terrain/core/NetTypes.h"
+
+namespace suite {
+
+// Degrees to radians, with the constant the views have always used.
+constexpr double kDegToRad = 0.017453;
+inline double DegToRad(double degrees) { return degrees * kDegToRad; }
+
+// Azimuth (counter-clockwise from +x, 0 <= a < 360), elevation (0 straight
+// above, 90 level, 180 straight below) and distance of an eye looking at a
+// target. An eye on the target gives 0, 0, 0; an eye straight above or
+// below the target gives azimuth 0.
+void CameraAngles(const TVector3& eye, const TVector3& target, double& azimuth, double& elevation, double& distance);
+
+TVector3 PointToVector(const TNetPoint& p);
+double DotProduct(const TVector3& a, const TVector3& b);
+TVector3 MatrixMultiply(const TMatrix3& m, const TVector3& v);
+TVector3 CrossProduct(const TVector3& a, const TVector3& b);
+// Gauss-Jordan inverse of the top-left n x n part (n 1..3). True when the
+// matrix is singular (a pivot below 1e-10); inv is then incomplete.
+bool InvertMatrix(const TMatrix3& m, TMatrix3& inv, int n);
+// The camera rotation for the angles (degrees) and its inverse; true when
+// the rotation is singular (elevation 0).
+bool RotationMatrix(TMatrix3& r, TMatrix3& q, double azimuth, double elevation);
+
+// Outcodes of a view-space point against the view pyramid |x| <= -z,
+// |y| <= -z, z <= 0: 1 left, 2 right, 4 below, 8 above, 16 behind.
+int ClipCode3D(const TVector3& p);
+// Clips the edge a-b to the view pyramid; true when part of it is visible,
+// a and b then being the visible part.
+bool ClipEdge3D(TVector3& a, TVector3& b);
+// Outcodes of a screen vertex against a rectangle whose edges count as
+// outside: 1 left, 2 right, 4 bottom, 8 top.
+int ClipCode2D(const TScreenVertex& v, int left, int right, int top, int bottom);
+inline bool SameScreenPoint(const TScreenVertex& a, const TScreenVertex& b) { return a.X == b.X && a.Y == b.Y; }
+
+}  // namespace suite

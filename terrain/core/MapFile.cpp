@@ -1,0 +1,341 @@
+// The landscape map file: reading and writing a TNet.
+//
+//   header         2576 bytes (TransferMapHeader)
+//   heights        int32 N, then N x int16 in point order
+//   terrain codes  int32 M, then M x int16 in cell order
+//   overlays       int16 K, then K overlay records
+//   labels         int16 T, then T label records
+#include <cstdint>
+#include <new>
+#include <string>
+
+#include "platform/base/AtomicSave.h"
+#include "platform/ui/Progress.h"
+#include "terrain/core/MapErrors.h"
+#include "terrain/core/Net.h"
+
+namespace suite {
+
+namespace {
+
+std::string Invalid(const std::string& what) { return kMsgInvalidMapFile + ": " + what; }
+
+std::string GridText(std::int64_t columns, std::int64_t rows) {
+    return std::to_string(columns) + " x " + std::to_string(rows);
+}
+
+// Reports how far the load is, redrawing the gauge only when its percentage
+// changes, and asks whether the user wants it stopped.
+class LoadProgress {
+public:
+    explicit LoadProgress(Progress* progress) : p_(progress) {
+        if (!p_) return;
+        p_->SetTitle("Loading Status");
+        p_->SetCaption1("Loading");
+        p_->SetCaption2("Initialization");
+        p_->SetPercent(0);
+    }
+    void Step(std::int64_t step, std::int64_t count) {
+        if (!p_ || count <= 0) return;
+        const int percent = static_cast<int>(step * 100 / count);
+        if (percent != shown_) {
+            shown_ = percent;
+            p_->SetPercent(percent);
+        }
+    }
+    void Caption(const char* text) {
+        if (p_) p_->SetCaption2(text);
+    }
+    bool Cancelled() { return p_ && p_->Poll(); }
+
+private:
+    Progress* p_;
+    int shown_ = 0;
+};
+
+void ReadOverlay(TStream& s, TOverlayRecord& o) {
+    o.Kind = s.ReadU8();
+    for (double& b : o.Bounds) b = s.ReadReal48();
+    o.Colour = s.ReadU32();
+    o.PenWidth = s.ReadU8();
+    s.ReadBuffer(o.Text.data(), o.Text.size());
+}
+
+void WriteOverlay(TStream& s, const TOverlayRecord& o) {
+    s.WriteU8(o.Kind);
+    for (double b : o.Bounds) s.WriteReal48(b);
+    s.WriteU32(o.Colour);
+    s.WriteU8(o.PenWidth);
+    s.WriteBuffer(o.Text.data(), o.Text.size());
+    s.WriteI16(static_cast<std::int16_t>(o.Points.size()));
+    for (const auto& p : o.Points) {
+        s.WriteReal48(p.X);
+        s.WriteReal48(p.Y);
+    }
+}
+
+void ReadLabelFields(TStream& s, TLabelRecord& l) {
+    l.Font.Read(s);
+    l.Colour = s.ReadU32();
+    for (std::int32_t& r : l.Rect) r = s.ReadI32();
+    l.RelX = s.ReadReal48();
+    l.RelY = s.ReadReal48();
+    l.PointSize = s.ReadU16();
+}
+
+void WriteLabel(TStream& s, const TLabelRecord& l) {
+    l.Font.Write(s);
+    s.WriteU32(l.Colour);
+    for (std::int32_t r : l.Rect) s.WriteI32(r);
+    s.WriteReal48(l.RelX);
+    s.WriteReal48(l.RelY);
+    s.WriteU16(static_cast<std::uint16_t>(l.PointSize & 0xFFFF));
+    s.WriteI16(static_cast<std::int16_t>(l.Text.size()));
+    s.WriteBuffer(l.Text.data(), l.Text.size());
+    s.WriteU8(0);
+}
+
+// A 6-byte real must hold the value, or the file could not carry it.
+bool FitsReal48(double v) {
+    try {
+        EncodeReal48(v);
+        return true;
+    } catch (const ESuiteError&) {
+        return false;
+    }
+}
+
+std::string SaveRefused(const std::string& what) { return kMsgSaveError + ": " + what; }
+
+}  // namespace
+
+bool TNet::RefuseLoad(const std::string& message, const std::string& caption) {
+    Header.ExtentX = 0;
+    loadMessage_ = message;
+    loadCaption_ = caption;
+    return false;
+}
+
+bool TNet::CancelLoad() {
+    Header.ExtentX = 0;
+    return false;
+}
+
+bool TNet::LoadFromStream(TStream& stream, Progress* progress) {
+    loadMessage_.clear();
+    loadCaption_.clear();
+    LoadProgress status(progress);
+
+    TMapHeader read = Header;
+    try {
+        TransferMapHeader(read, stream, false);
+    } catch (const EReadError&) {
+        Header = TMapHeader{};  // nothing of an incomplete header is kept
+        return RefuseLoad(Invalid("the header is incomplete"));
+    }
+    Header = read;
+    if (Header.Signature != kMapSignature || Header.Version != kMapVersion) {
+        return RefuseLoad(kMsgIncompatibleVersion, kMsgIncompatibleCaption);
+    }
+
+    // Everything the grid is built from is checked before anything is
+    // allocated.
+    const std::int64_t columns = Header.Columns;
+    const std::int64_t rows = Header.Rows;
+    if (columns < 2 || rows < 2 || columns * rows > kMaxGridPoints) {
+        return RefuseLoad(Invalid("a grid of " + GridText(columns, rows) + " points"));
+    }
+    if (Header.ExtentX == 0 || Header.ExtentY == 0) return RefuseLoad(Invalid("the map extent is 0"));
+    if (Header.GridSpacing == 0) return RefuseLoad(Invalid("the grid spacing is 0"));
+    TPoint corner0, corner3;
+    GetMapCorner(0, corner0);
+    GetMapCorner(3, corner3);
+    if (!std::in_range<std::int16_t>(corner3.X) || !std::in_range<std::int16_t>(corner3.Y) ||
+        !std::in_range<std::int16_t>(corner0.X) || !std::in_range<std::int16_t>(corner0.Y)) {
+        return RefuseLoad(Invalid("the map corners lie outside the world coordinates"));
+    }
+    const std::int64_t pointCount = columns * rows;
+    const std::int64_t cellCount = (columns - 1) * (rows - 1);
+    if (stream.Remaining() < 4 + 2 * pointCount + 4 + 2 * cellCount + 2 + 2) {
+        return RefuseLoad(Invalid("the file is shorter than its grid of " + GridText(columns, rows) + " points"));
+    }
+
+    Header.RegenerateOverlay = 1;
+    Header.RegenerateShading = 1;
+    const auto horizon = static_cast<std::int8_t>(Header.HorizonPos);
+    if (horizon <= 1) Header.HorizonPos = 2;
+    else if (horizon >= 100) Header.HorizonPos = 99;
+
+    try {
+        status.Step(20, 100);
+        Clear();
+        status.Step(40, 100);
+        status.Step(60, 100);
+        status.Step(80, 100);
+        BuildCells(Header.Rows, Header.Columns);
+        status.Step(90, 100);
+        CreateGrid(Header.Rows, Header.Columns, corner0.X, corner3.X, corner0.Y, corner3.Y);
+        status.Step(100, 100);
+        if (status.Cancelled()) return CancelLoad();
+
+        // Heights.
+        const std::int32_t n = stream.ReadI32();
+        if (n != pointCount) {
+            return RefuseLoad(Invalid(std::to_string(n) + " heights for a grid of " + GridText(columns, rows) + " points"));
+        }
+        status.Caption("Loading Heights");
+        int largest = 0;
+        int smallest = 32000;
+        for (std::int32_t i = 1; i <= n; ++i) {
+            const std::int16_t z = stream.ReadI16();
+            TNetPoint point = *GetPoint(i);
+            point.Z = z;
+            SetPoint(i, point);
+            if (z != kNullHeight) {
+                if (z > largest) largest = z;
+                if (z < smallest) smallest = z;
+            }
+            status.Step(i, n);
+            if (status.Cancelled()) return CancelLoad();
+        }
+        if (largest > 0) {
+            Header.MaxHeight = static_cast<std::int16_t>(largest);
+            Header.MinHeight = static_cast<std::int16_t>(smallest);
+        } else {
+            Header.MaxHeight = 1000;
+            Header.MinHeight = 0;
+        }
+
+        // Terrain codes, with the shape of each cell.
+        const std::int32_t m = stream.ReadI32();
+        if (m != cellCount) {
+            return RefuseLoad(
+                Invalid(std::to_string(m) + " terrain codes for a grid of " + GridText(columns, rows) + " points"));
+        }
+        status.Caption("Loading Terrains");
+        for (std::int32_t i = 1; i <= m; ++i) {
+            const std::int16_t code = stream.ReadI16();
+            TNetCell cell = *GetCell(i);
+            int h[4];
+            for (int k = 0; k < 4; ++k) h[k] = GetPoint(CellCorner(cell, k + 1, Header.Columns))->Z;
+            CellShape(h, cell.MeanHeight, cell.Aspect, cell.Slope, cell.IsNull);
+            cell.Terrain = code;
+            SetCell(i, cell);
+            status.Step(i, m);
+            if (status.Cancelled()) return CancelLoad();
+        }
+
+        // Overlay objects.
+        status.Caption("Loading Overlays");
+        const std::int16_t k = stream.ReadI16();
+        if (k < 0 || k * kOverlayRecordMinSize > stream.Remaining()) {
+            return RefuseLoad(Invalid("an overlay count of " + std::to_string(k)));
+        }
+        Overlays.reserve(static_cast<std::size_t>(k));
+        for (int i = 1; i <= k; ++i) {
+            TOverlayRecord overlay;
+            ReadOverlay(stream, overlay);
+            const std::int16_t p = stream.ReadI16();
+            if (p < 0 || p * kOverlayPointSize > stream.Remaining()) {
+                return RefuseLoad(Invalid(std::to_string(p) + " points in overlay " + std::to_string(i)));
+            }
+            overlay.Points.resize(static_cast<std::size_t>(p));
+            for (auto& point : overlay.Points) {
+                point.X = stream.ReadReal48();
+                point.Y = stream.ReadReal48();
+            }
+            Overlays.push_back(std::move(overlay));
+            status.Step(i, k);
+            if (status.Cancelled()) return CancelLoad();
+        }
+
+        // Text labels.
+        status.Caption("Loading Text");
+        const std::int16_t t = stream.ReadI16();
+        if (t < 0 || t * kLabelRecordMinSize > stream.Remaining()) {
+            return RefuseLoad(Invalid("a label count of " + std::to_string(t)));
+        }
+        Texts.reserve(static_cast<std::size_t>(t));
+        for (int i = 1; i <= t; ++i) {
+            TLabelRecord label;
+            ReadLabelFields(stream, label);
+            const std::int16_t length = stream.ReadI16();
+            if (length < 0 || length > kMaxLabelText) {
+                return RefuseLoad(Invalid("a label text of " + std::to_string(length) + " characters"));
+            }
+            char buffer[kMaxLabelText + 1] = {};
+            stream.ReadBuffer(buffer, static_cast<std::size_t>(length) + 1);
+            buffer[kMaxLabelText] = '\0';
+            label.Text = buffer;
+            Texts.push_back(std::move(label));
+            status.Step(i, t);
+            if (status.Cancelled()) return CancelLoad();
+        }
+    } catch (const EReadError&) {
+        return RefuseLoad(Invalid("the file ends early"));
+    } catch (const EMapMemory& e) {
+        return RefuseLoad(e.what());
+    } catch (const std::bad_alloc&) {
+        return RefuseLoad(kMsgMemoryAllocation);
+    } catch (const ERangeError&) {
+        return RefuseLoad(Invalid("a value out of range"));
+    }
+    return true;
+}
+
+void TNet::SaveToStream(TStream& stream) {
+    // Refuse, before writing anything, what the reader would not take back.
+    const std::int64_t columns = Header.Columns;
+    const std::int64_t rows = Header.Rows;
+    if (columns < 2 || rows < 2 || columns * rows > kMaxGridPoints) {
+        throw EMapSave(SaveRefused("a grid of " + GridText(columns, rows) + " points"));
+    }
+    if (GetPointCount() != columns * rows || GetCellCount() != (columns - 1) * (rows - 1)) {
+        throw EMapSave(SaveRefused("the grid does not match the header's " + GridText(columns, rows) + " points"));
+    }
+    if (Header.ExtentX == 0 || Header.ExtentY == 0) throw EMapSave(SaveRefused("the map extent is 0"));
+    if (Header.GridSpacing == 0) throw EMapSave(SaveRefused("the grid spacing is 0"));
+    if (Overlays.size() > static_cast<std::size_t>(kMaxMapFileCount)) {
+        throw EMapSave(SaveRefused(std::to_string(Overlays.size()) + " overlays"));
+    }
+    for (const auto& o : Overlays) {
+        if (o.Points.size() > static_cast<std::size_t>(kMaxMapFileCount)) {
+            throw EMapSave(SaveRefused(std::to_string(o.Points.size()) + " points in one overlay"));
+        }
+        bool fits = true;
+        for (double b : o.Bounds) fits = fits && FitsReal48(b);
+        for (const auto& p : o.Points) fits = fits && FitsReal48(p.X) && FitsReal48(p.Y);
+        if (!fits) throw EMapSave(SaveRefused("an overlay coordinate out of range"));
+    }
+    if (Texts.size() > static_cast<std::size_t>(kMaxMapFileCount)) {
+        throw EMapSave(SaveRefused(std::to_string(Texts.size()) + " labels"));
+    }
+    for (const auto& l : Texts) {
+        if (l.Text.size() > static_cast<std::size_t>(kMaxLabelText) || l.Text.find('\0') != std::string::npos) {
+            throw EMapSave(SaveRefused("a label text of " + std::to_string(l.Text.size()) + " characters"));
+        }
+        if (!FitsReal48(l.RelX) || !FitsReal48(l.RelY)) throw EMapSave(SaveRefused("a label position out of range"));
+    }
+
+    Header.Signature = kMapSignature;
+    Header.Version = kMapVersion;
+    TransferMapHeader(Header, stream, true);
+    stream.WriteI32(GetPointCount());
+    for (const TNetPoint& p : points_) stream.WriteI16(p.Z);
+    stream.WriteI32(GetCellCount());
+    for (const TNetCell& c : cells_) stream.WriteI16(c.Terrain);
+    stream.WriteI16(static_cast<std::int16_t>(Overlays.size()));
+    for (const auto& o : Overlays) WriteOverlay(stream, o);
+    stream.WriteI16(static_cast<std::int16_t>(Texts.size()));
+    for (const auto& l : Texts) WriteLabel(stream, l);
+}
+
+void SaveMapFile(TNet& net, const std::string& fileName) {
+    TMemoryStream contents;
+    net.SaveToStream(contents);
+    TAtomicSave file(fileName);
+    file.WriteBuffer(contents.Memory(), contents.Bytes().size());
+    file.Commit();
+}
+
+}  // namespace suite

@@ -1,0 +1,178 @@
+#pragma once
+// The in-memory landscape: a grid of height points, the cells between them,
+// the parameter header, the overlay objects and the text labels.
+//
+// T3DObject is a paint box that owns the points, the cells and the camera;
+// TNet adds the header, grid construction, scale, cell shapes, the map file
+// reader and writer and the projections. Every window that shows a map
+// works through a TNet subclass.
+//
+// Indices of points and cells are 1-based. Points run row by row from the
+// north edge, each row west to east; cells likewise.
+//
+// Errors: see MapErrors.h. LoadFromStream returns false and leaves the
+// message to show in LoadMessage(); SaveToStream, CalcScale and GetZFactor
+// throw.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/raster/Geometry.h"
+#include "platform/raster/PaintBox.h"
+#include "terrain/core/MapHeader.h"
+#include "terrain/core/MapRecords.h"
+#include "terrain/core/NetTypes.h"
+
+namespace suite {
+
+class Progress;
+
+class T3DObject : public TPaintBox {
+public:
+    T3DObject();
+    ~T3DObject() override;
+
+    // Camera (see Projection.cpp). True when the rotation matrix is singular.
+    virtual bool SetCamera(int width, int height, int focal, double azimuth, double elevation, double distance);
+
+    // Empties the cells and points and resets the counters.
+    virtual void Clear();
+    virtual void ResetCounts();
+
+    // Appends a point, each coordinate rounded to the nearest integer (halves
+    // to even). Throws ERangeError when a coordinate does not fit 16 bits and
+    // EMapMemory when it cannot be stored; nothing is added then.
+    virtual void AddPoint(double x, double y, double z);
+    // The map's own point record, or null outside 1..number of points.
+    virtual TNetPoint* GetPoint(std::int32_t index);
+    // Does nothing outside 1..number of points.
+    virtual void SetPoint(std::int32_t index, const TNetPoint& point);
+
+    // Appends a copy of the cell without vertices (EMapMemory when it cannot).
+    virtual void AddCell(const TNetCell& cell);
+    virtual void SetCell(std::int32_t index, const TNetCell& cell);
+    virtual TNetCell* GetCell(std::int32_t index);
+    // A copy the caller owns, or null outside 1..number of cells.
+    virtual std::unique_ptr<TNetCell> CopyCell(std::int32_t index);
+    virtual void FreeCell(std::unique_ptr<TNetCell> cell);
+    // Adds a cell with FirstCorner c1 + offset, terrain 0, no shape yet.
+    virtual void AddGridCell(std::int32_t c1, std::int32_t c2, std::int32_t c3, std::int32_t c4, std::int32_t offset);
+    virtual std::int32_t GetPointCount() const;
+    virtual std::int32_t GetCellCount() const;
+
+    std::int32_t PointCounter() const { return pointCounter_; }
+    std::int32_t CellCounter() const { return cellCounter_; }
+    std::int32_t SpareCounter() const { return spareCounter_; }
+
+    // Camera state, as SetCamera left it.
+    const TRect& ClipRect() const { return clip_; }  // left, top, right, bottom: inclusive
+    double ScaleX() const { return kx_; }
+    double ScaleY() const { return ky_; }
+    int ViewWidth() const { return viewWidth_; }
+    int ViewHeight() const { return viewHeight_; }
+    int Focal() const { return focal_; }
+    double FocalLength() const { return focalLength_; }
+    double SinHalfX() const { return sx_; }
+    double SinHalfY() const { return sy_; }
+    double FocalHalfX() const { return fx_; }
+    double FocalHalfY() const { return fy_; }
+    const TMatrix3& Rotation() const { return rotation_; }
+    const TMatrix3& Inverse() const { return inverse_; }
+
+protected:
+    std::vector<TNetPoint> points_;
+    std::vector<TNetCell> cells_;
+    TRect clip_;
+    double kx_ = 0;
+    double ky_ = 0;
+    std::int32_t pointCounter_ = 0;
+    std::int32_t cellCounter_ = 0;
+    std::int32_t spareCounter_ = 0;
+    int viewWidth_ = 0;
+    int viewHeight_ = 0;
+    int focal_ = 1;
+    double focalLength_ = 1;
+    double sx_ = 0;
+    double sy_ = 0;
+    double fx_ = 0;
+    double fy_ = 0;
+    TMatrix3 rotation_{};
+    TMatrix3 inverse_{};
+};
+
+class TNet : public T3DObject {
+public:
+    TNet();
+    ~TNet() override;
+
+    // Overlay objects and labels of the map, in file order; owned by the map.
+    std::vector<TOverlayRecord> Overlays;
+    std::vector<TLabelRecord> Texts;
+    std::int32_t Ambient = 0;
+    double ZScale = 0;
+    double Distance = 0;
+    TMapHeader Header;
+
+    // Empties overlays and labels, then cells and points. The header stays.
+    void Clear() override;
+
+    // Pixels covered on the screen by a vertical segment of the given height
+    // standing on the cell's first corner.
+    virtual int ProjectedHeight(std::int32_t index, double distance, double zScale, double height);
+    // UnitsPerMile and ExtentUnits from MapUnits, ExtentX and ExtentY.
+    // Throws EMapScale when an extent is 0 or the scale does not fit 16 bits.
+    virtual void CalcScale();
+    // Reserves Rows x Columns of the header in both lists and adds the cells
+    // of a rows x cols grid.
+    virtual void BuildCells(int rows, int cols);
+    virtual void CalcCellShapes();
+    // World coordinates of corner 0 (south-west), 1 (south-east), 2
+    // (north-west) or 3 (north-east); another number leaves p unchanged.
+    virtual void GetMapCorner(int which, TPoint& p) const;
+    virtual void GetMapSize(TPoint& size) const;
+    // Stores the bounds in the header and adds rows x cols null points.
+    virtual void CreateGrid(int rows, int cols, double xMin, double xMax, double yMin, double yMax);
+    virtual void TransferHeader(bool write, TStream& stream);
+    // Writes the map file. Throws EMapSave (a message starting with E0007)
+    // before writing anything when the map holds what the file cannot carry;
+    // stream errors pass through.
+    virtual void SaveToStream(TStream& stream);
+    // Reads a map file; see LoadMessage() after a false result.
+    virtual bool LoadFromStream(TStream& stream, Progress* progress = nullptr);
+    // WorldWidth x ExtentUnits / (Columns x GridSpacing); EMapScale when the
+    // divisor is 0.
+    virtual double GetZFactor() const;
+
+    std::int16_t GetMaxHeight() const { return Header.MaxHeight; }
+    std::int16_t GetMinHeight() const { return Header.MinHeight; }
+    // The shape of a cell from its four corner heights (corner order).
+    void CellShape(const int heights[4], std::int16_t& mean, std::int16_t& aspect, std::int16_t& slope,
+                   bool& isNull) const;
+
+    // Projection (see Projection.cpp).
+    bool ProjectCell(TNetCell& cell, const TVector3 corners[4], double distance, double zScale);
+    bool ProjectCellAt(std::int32_t index, double distance, double zScale);
+    void ProjectCellCentre(std::int32_t index, TVector3& screen, double distance, double zScale);
+    void ScreenToWorld(const TScreenVertex& vertex, TVector3& world, double distance, double zScale) const;
+
+    // The message of the last failed load: empty after success or a cancel.
+    const std::string& LoadMessage() const { return loadMessage_; }
+    // The caption the message is shown under ("Morrisk 2" for an old file).
+    const std::string& LoadMessageCaption() const { return loadCaption_; }
+
+private:
+    bool RefuseLoad(const std::string& message, const std::string& caption = {});
+    bool CancelLoad();
+    std::string loadMessage_;
+    std::string loadCaption_;
+};
+
+// The largest grid a map may have, in points.
+constexpr std::int64_t kMaxGridPoints = 16777216;
+
+// Writes the map to a file through an atomic save: the old file stays whole
+// when the save fails. Errors as SaveToStream, plus EFCreateError/EWriteError.
+void SaveMapFile(TNet& net, const std::string& fileName);
+
+}  // namespace suite

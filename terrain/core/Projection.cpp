@@ -1,0 +1,224 @@
+// The orbit camera of a map: SetCamera fixes the view, the projections map
+// cells and points to the screen and back.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "terrain/core/Camera.h"
+#include "terrain/core/Net.h"
+
+namespace suite {
+
+namespace {
+
+// A screen value rounded (halves to even) into 16 bits; false when it is no
+// number or does not fit.
+bool ToScreen16(double v, std::int16_t& out) {
+    if (!std::isfinite(v)) return false;
+    const double r = std::nearbyint(v);
+    if (r < std::numeric_limits<std::int16_t>::min() || r > std::numeric_limits<std::int16_t>::max()) return false;
+    out = static_cast<std::int16_t>(r);
+    return true;
+}
+
+bool Finite(const TVector3& v) { return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z); }
+
+}  // namespace
+
+bool T3DObject::SetCamera(int width, int height, int focal, double azimuth, double elevation, double distance) {
+    viewWidth_ = width;
+    viewHeight_ = height;
+    focal_ = focal <= 0 ? 1 : focal;
+    const double f = focal_;
+    sx_ = std::sin(std::atan(width * 0.5 / f));
+    sy_ = std::sin(std::atan(height * 0.5 / f));
+    focalLength_ = f;
+    fx_ = f * sx_;
+    fy_ = f * sy_;
+    const double d = distance;
+    const int hw = width / 2;
+    const int hh = height / 2;
+    const double xm = width / d * (-fx_) * (d / f) + hw;
+    const double xp = width / d * fx_ * (d / f) + hw;
+    const double ym = height / d * (-fy_) * (d / f) + hh;
+    const double yp = height / d * fy_ * (d / f) + hh;
+    kx_ = width / (xp - xm);
+    ky_ = height / (yp - ym);
+    clip_ = {0, 0, width - 1, height - 1};
+    return RotationMatrix(rotation_, inverse_, azimuth, elevation);
+}
+
+bool TNet::ProjectCell(TNetCell& cell, const TVector3 corners[4], double distance, double zScale) {
+    cell.VertexCount = 0;
+    const double d = distance;
+    const double p = Header.Perspective;
+    const TVector3& target = Header.Target;
+    const int w = viewWidth_, h = viewHeight_;
+
+    // View space, scaled so that the visible region is |x|, |y| <= -z, z <= 0.
+    TVector3 view[4];
+    for (int k = 0; k < 4; ++k) {
+        const TVector3 v{corners[k].X - target.X, corners[k].Y - target.Y, corners[k].Z * zScale - target.Z};
+        TVector3 r = MatrixMultiply(rotation_, v);
+        r.X = r.X / (fx_ * p);
+        r.Y = r.Y / (fy_ * p);
+        r.Z = (r.Z - d) / focalLength_;
+        if (!Finite(r)) return false;
+        view[k] = r;
+    }
+
+    TVector3 clipped[8];
+    int count = 0;
+    for (int k = 0; k < 4; ++k) {
+        TVector3 a = view[k], b = view[(k + 1) % 4];
+        if (ClipEdge3D(a, b)) {
+            clipped[count++] = a;
+            clipped[count++] = b;
+        }
+    }
+    if (count == 0) return true;
+
+    TScreenVertex screen[8];
+    const double scaleX = w / d * kx_;
+    const double scaleY = -h / d * ky_;
+    for (int i = 0; i < count; ++i) {
+        TVector3 c = clipped[i];
+        c.X *= fx_;
+        c.Y *= fy_;
+        c.Z = d + c.Z * focalLength_;
+        const double f = d / (d - c.Z);
+        c.X *= f;
+        c.Y *= f;
+        if (!ToScreen16(scaleX * c.X + w / 2, screen[i].X) || !ToScreen16(scaleY * c.Y + h / 2, screen[i].Y) ||
+            !ToScreen16(c.Z, screen[i].Depth)) {
+            return false;
+        }
+    }
+
+    // Points that repeat the previous kept point (the last one to begin with)
+    // go; a polygon of one repeated point keeps that point.
+    TScreenVertex kept[8];
+    int keptCount = 0;
+    TScreenVertex previous = screen[count - 1];
+    for (int i = 0; i < count; ++i) {
+        if (SameScreenPoint(screen[i], previous)) continue;
+        kept[keptCount++] = screen[i];
+        previous = screen[i];
+    }
+    if (keptCount == 0) kept[keptCount++] = screen[0];
+
+    // Where the polygon passes around a corner of the view, the corner goes
+    // in, with a depth weighted from its two neighbours.
+    const int left = clip_.Left, top = clip_.Top, right = clip_.Right, bottom = clip_.Bottom;
+    int n = 0;
+    auto append = [&](const TScreenVertex& v) {
+        if (n >= kMaxCellVertices) return false;
+        cell.Vertices[static_cast<std::size_t>(n++)] = v;
+        return true;
+    };
+    for (int i = 0; i < keptCount; ++i) {
+        const TScreenVertex& a = kept[i];
+        const TScreenVertex& b = kept[(i + 1) % keptCount];
+        if (!append(a)) {
+            n = 0;
+            break;
+        }
+        const int ca = ClipCode2D(a, left, right, top, bottom);
+        const int cb = ClipCode2D(b, left, right, top, bottom);
+        if (ca == 0 || cb == 0 || ca == cb) continue;
+        int cx, cy;
+        switch (ca | cb) {
+            case 9: cx = left; cy = top; break;
+            case 10: cx = right; cy = top; break;
+            case 5: cx = left; cy = bottom; break;
+            case 6: cx = right; cy = bottom; break;
+            default: continue;
+        }
+        const double e = std::fabs(double(a.X) - cx) + std::fabs(double(a.Y) - cy);
+        const double g = std::fabs(double(b.X) - cx) + std::fabs(double(b.Y) - cy);
+        TScreenVertex corner;
+        if (e + g == 0 || !ToScreen16(cx, corner.X) || !ToScreen16(cy, corner.Y) ||
+            !ToScreen16(e / (e + g) * a.Depth + g / (e + g) * b.Depth, corner.Depth) || !append(corner)) {
+            n = 0;
+            break;
+        }
+    }
+    if (n == 0) return false;
+    cell.VertexCount = static_cast<std::int16_t>(n);
+    return true;
+}
+
+bool TNet::ProjectCellAt(std::int32_t index, double distance, double zScale) {
+    TNetCell* cell = GetCell(index);
+    if (!cell) return true;
+    TVector3 corners[4];
+    for (int k = 0; k < 4; ++k) {
+        const TNetPoint* p = GetPoint(CellCorner(*cell, k + 1, Header.Columns));
+        if (!p) {
+            cell->VertexCount = 0;
+            return false;
+        }
+        corners[k] = PointToVector(*p);
+    }
+    return ProjectCell(*cell, corners, distance, zScale);
+}
+
+void TNet::ProjectCellCentre(std::int32_t index, TVector3& screen, double distance, double zScale) {
+    const TNetCell* cell = GetCell(index);
+    if (!cell) return;
+    TVector3 m;
+    for (int k = 0; k < 4; ++k) {
+        const TNetPoint* p = GetPoint(CellCorner(*cell, k + 1, Header.Columns));
+        if (!p) return;
+        m.X += p->X;
+        m.Y += p->Y;
+        m.Z += p->Z;
+    }
+    m.X /= 4;
+    m.Y /= 4;
+    m.Z /= 4;
+    const double d = distance;
+    const TVector3& t = Header.Target;
+    TVector3 r = MatrixMultiply(rotation_, {m.X - t.X, m.Y - t.Y, m.Z * zScale - t.Z});
+    const double f = d / (d - r.Z);
+    r.X *= f;
+    r.Y *= f;
+    screen.X = std::trunc(viewWidth_ / d * kx_ * r.X + viewWidth_ / 2);
+    screen.Y = std::trunc(-viewHeight_ / d * ky_ * r.Y + viewHeight_ / 2);
+    screen.Z = std::nearbyint(r.Z);
+}
+
+int TNet::ProjectedHeight(std::int32_t index, double distance, double zScale, double height) {
+    const TNetCell* cell = GetCell(index);
+    if (!cell) return 0;
+    const TNetPoint* p = GetPoint(cell->FirstCorner);
+    if (!p) return 0;
+    const double d = distance;
+    const TVector3& t = Header.Target;
+    const TVector3 base{p->X - t.X, p->Y - t.Y, p->Z * zScale - t.Z};
+    const TVector3 top{base.X, base.Y, base.Z + height};
+    auto screenY = [&](const TVector3& v) {
+        const TVector3 r = MatrixMultiply(rotation_, v);
+        return std::nearbyint(-viewHeight_ / d * ky_ * (d / (d - r.Z)) * r.Y + viewHeight_ / 2);
+    };
+    const double difference = std::fabs(screenY(base) - screenY(top));
+    if (!std::isfinite(difference)) return 0;
+    if (difference > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    return static_cast<int>(difference);
+}
+
+void TNet::ScreenToWorld(const TScreenVertex& vertex, TVector3& world, double distance, double zScale) const {
+    const double d = distance;
+    const double p = Header.Perspective;
+    const TVector3& t = Header.Target;
+    double x = (vertex.X - viewWidth_ / 2) / (viewWidth_ / d * kx_);
+    double y = (vertex.Y - viewHeight_ / 2) / (-viewHeight_ / d * ky_);
+    const double z = vertex.Depth;
+    const double f = d / (d - z);
+    x = x / f * p;
+    y = y / f * p;
+    const TVector3 w = MatrixMultiply(inverse_, {x, y, z});
+    world = {w.X + t.X, w.Y + t.Y, (w.Z + t.Z) / zScale};
+}
+
+}  // namespace suite
