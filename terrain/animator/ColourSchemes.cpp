@@ -24,7 +24,7 @@ double AsReal48(double v) { return DecodeReal48(EncodeReal48(v)); }
 // Fractional part keeping the sign: Frac(-0.25) = -0.25.
 double Frac(double v) { return v - std::trunc(v); }
 
-int SafeTerrain(int terrain) { return (terrain >= 0 && terrain < kTerrainCount) ? terrain : 0; }
+int SafeTerrain(int terrain) { return (terrain >= 0 && terrain < kSchemeTerrains) ? terrain : 0; }
 
 bool IsStandard(const SchemeCell& cell, bool standard) { return standard || SafeTerrain(cell.terrain) == 0; }
 

@@ -9,9 +9,11 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/raster/Colour.h"
+
 namespace suite {
 
-using TColor = std::uint32_t;  // 0x00BBGGRR; 0x02BBGGRR is palette-relative
+// TColor: 0x00BBGGRR; 0x02BBGGRR is palette-relative (platform/raster/Colour.h)
 
 constexpr int kSchemeWireframe = 0;
 constexpr int kSchemeGis = 1;
@@ -29,7 +31,7 @@ constexpr int kSchemeGradients = 12;
 constexpr int kSchemeVista = 13;
 constexpr int kSchemeNautical = 14;
 constexpr int kSchemeCount = 15;
-constexpr int kTerrainCount = 24;
+constexpr int kSchemeTerrains = 24;
 
 constexpr TColor Rgb(int r, int g, int b) {
     return static_cast<TColor>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
@@ -41,7 +43,6 @@ constexpr int RedOf(TColor c) { return static_cast<int>(c & 0xFF); }
 constexpr int GreenOf(TColor c) { return static_cast<int>((c >> 8) & 0xFF); }
 constexpr int BlueOf(TColor c) { return static_cast<int>((c >> 16) & 0xFF); }
 constexpr bool IsPaletteRelative(TColor c) { return (c >> 24) == 0x02; }
-constexpr TColor PlainColour(TColor c) { return c & 0xFFFFFFu; }
 
 // Palette-relative grey of the mean level of a colour.
 TColor GreyOf(TColor colour);
@@ -70,10 +71,10 @@ struct SchemeSettings {
     std::array<int, 3> gradientIntensity{};
     std::array<int, 3> gradientBreadth{};
     std::array<int, 3> gradientFunction{1, 1, 1};
-    std::array<TColor, kTerrainCount> terrainColours{};
+    std::array<TColor, kSchemeTerrains> terrainColours{};
     TColor backgroundColour = 0;
     bool drawAllActors = false;
-    std::array<SchemeTerrainActor, kTerrainCount> terrainActors{};
+    std::array<SchemeTerrainActor, kSchemeTerrains> terrainActors{};
 };
 
 // The shape of one cell as colouring sees it.

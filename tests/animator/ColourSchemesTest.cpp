@@ -16,7 +16,7 @@ SchemeSettings Settings() {
     s.lightAltitude = 0;
     s.lightAzimuth = 225;
     s.ambient = AmbientLight(0);
-    for (int t = 0; t < kTerrainCount; ++t) s.terrainColours[static_cast<std::size_t>(t)] = Rgb(10 * t, 100, 200);
+    for (int t = 0; t < kSchemeTerrains; ++t) s.terrainColours[static_cast<std::size_t>(t)] = Rgb(10 * t, 100, 200);
     s.vistaColours = {Rgb(63, 79, 47),   Rgb(63, 79, 47),    Rgb(63, 79, 47),    Rgb(63, 79, 47),
                       Rgb(79, 63, 31),   Rgb(95, 79, 47),    Rgb(111, 95, 63),   Rgb(127, 111, 79),
                       Rgb(143, 127, 95), Rgb(160, 159, 143), Rgb(191, 191, 191), Rgb(191, 191, 191)};
