@@ -1,0 +1,161 @@
+// imgdecode: decodes one image file with a chosen decoder at a chosen screen
+// depth, optionally fitted into a box, and writes the display bitmap (or the
+// source-depth bitmap) as a binary PPM, or PGM when the name ends in .pgm.
+//
+//   imgdecode [options] FILE
+//     --decoder NAME   bmp, gif, tga, pcx, ... (default: from the extension)
+//     --screen BITS    screen depth 8, 16 or 24 (default 24)
+//     --dither MODE    0 nearest, 1 ordered, 2 diffusion, 3/4 median cut
+//     --cube           show palette images through the colour cube
+//     --fit WxH        shrink to fit into W x H (never enlarged)
+//     --rows N         rows per decode step (default: all at once)
+//     --bottom-up      make bottom-up bitmaps
+//     --source         write the source-depth bitmap instead of the display one
+//     --info           print width, height, bits, grey and the status
+//     -o FILE          output file (PPM, or PGM by extension)
+// Exit status: 0 success, 1 usage, 2 decoding failed (the status is printed).
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/raster/ScreenDC.h"
+#include "shellext/imaging/BmpDecoder.h"
+
+using namespace suite;
+
+namespace {
+
+struct DecoderEntry {
+    const char* name;
+    std::vector<const char*> extensions;
+    std::function<std::unique_ptr<ImageDecoder>(const std::string&)> make;
+};
+
+// The decoders this tool knows; add a line for each new format.
+const std::vector<DecoderEntry>& DecoderTable() {
+    static const std::vector<DecoderEntry> table = {
+        {"bmp", {"bmp", "dib", "rle"}, [](const std::string& p) { return std::make_unique<BmpDecoder>(p); }},
+    };
+    return table;
+}
+
+const DecoderEntry* FindDecoder(const std::string& name, const std::string& path) {
+    std::string key = name;
+    if (key.empty()) {
+        auto dot = path.find_last_of('.');
+        if (dot == std::string::npos) return nullptr;
+        key = path.substr(dot + 1);
+        std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        for (const auto& e : DecoderTable())
+            for (const char* ext : e.extensions)
+                if (key == ext) return &e;
+        return nullptr;
+    }
+    for (const auto& e : DecoderTable())
+        if (key == e.name) return &e;
+    return nullptr;
+}
+
+int MulDiv(int a, int b, int c) {
+    return static_cast<int>((static_cast<long long>(a) * b + c / 2) / c);
+}
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: imgdecode [--decoder NAME] [--screen 8|16|24] [--dither 0-4] [--cube] [--fit WxH]\n"
+                 "                 [--rows N] [--bottom-up] [--source] [--info] [-o OUT.ppm|OUT.pgm] FILE\n");
+    return 1;
+}
+
+int Fail(const ImageDecoder& d, bool info) {
+    if (info) std::printf("status %d\n", d.Status());
+    std::fprintf(stderr, "imgdecode: decoding failed, status %d\n", d.Status());
+    return 2;
+}
+
+bool WritePnm(const std::string& out, const DibSection& dib) {
+    std::vector<std::uint8_t> rgb = dib.ToRgb();
+    bool grey = out.size() > 4 && out.compare(out.size() - 4, 4, ".pgm") == 0;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(out.c_str(), "wb"), &std::fclose);
+    if (!f) return false;
+    std::fprintf(f.get(), "%s\n%d %d\n255\n", grey ? "P5" : "P6", dib.Width(), dib.Height());
+    if (grey) {
+        std::vector<std::uint8_t> g(rgb.size() / 3);
+        for (std::size_t i = 0; i < g.size(); ++i) g[i] = rgb[3 * i + 1];
+        return std::fwrite(g.data(), 1, g.size(), f.get()) == g.size();
+    }
+    return std::fwrite(rgb.data(), 1, rgb.size(), f.get()) == rgb.size();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string decoderName, output, file;
+    int screen = 24, dither = 0, fitW = 0, fitH = 0, rows = 0;
+    bool cube = false, bottomUp = false, source = false, info = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        const char* v = nullptr;
+        if (a == "--decoder" && (v = next())) decoderName = v;
+        else if (a == "--screen" && (v = next())) screen = std::atoi(v);
+        else if (a == "--dither" && (v = next())) dither = std::atoi(v);
+        else if (a == "--fit" && (v = next())) {
+            if (std::sscanf(v, "%dx%d", &fitW, &fitH) != 2 || fitW < 0 || fitH < 0) return Usage();
+        } else if (a == "--rows" && (v = next())) rows = std::atoi(v);
+        else if (a == "-o" && (v = next())) output = v;
+        else if (a == "--cube") cube = true;
+        else if (a == "--bottom-up") bottomUp = true;
+        else if (a == "--source") source = true;
+        else if (a == "--info") info = true;
+        else if (!a.empty() && a[0] != '-' && file.empty()) file = a;
+        else return Usage();
+    }
+    if (file.empty()) return Usage();
+    const DecoderEntry* entry = FindDecoder(decoderName, file);
+    if (entry == nullptr) {
+        std::fprintf(stderr, "imgdecode: no decoder for %s\n", file.c_str());
+        return 1;
+    }
+    SetScreenBitsPerPixel(screen);
+    std::unique_ptr<ImageDecoder> d = entry->make(file);
+    if (!d->OpenAndReadHeader()) return Fail(*d, info);
+    d->SetBottomUp(bottomUp);
+    if (info) std::printf("width %d\nheight %d\nbits %d\ngrey %d\n", d->Width(), d->Height(), d->Bits(), d->Grey() ? 1 : 0);
+    if (d->Width() < 1 || d->Height() < 1) {
+        d->SetStatus(kStatusNotThisFormat);
+        return Fail(*d, info);
+    }
+    // Fit into the box as the image document does: shrink, never enlarge.
+    int kx = MulDiv(fitW ? fitW : d->Width(), 1000, d->Width());
+    int ky = MulDiv(fitH ? fitH : d->Height(), 1000, d->Height());
+    int scale = std::min({kx, ky, 1000});
+    int outW = MulDiv(scale, d->Width(), 1000), outH = MulDiv(scale, d->Height(), 1000);
+    // Display depth as the image document chooses it.
+    int depth = (screen == 8 || d->Bits() <= 8) ? 8 : screen == 16 ? 16 : 24;
+    if (depth > 8) cube = false;
+    if (screen >= 24) dither = 0;
+    if (!d->SetOutputKinds(source, !source) || !d->SetOutputSize(outW, outH) || !d->SetOutputFormat(depth, dither, cube) ||
+        !d->SetupOutput())
+        return Fail(*d, info);
+    const int step = rows > 0 ? rows : std::max(d->OutputHeight(), 1);
+    while (d->Progress() < kProgressComplete) {
+        int count = 0;
+        ImageRect rects[kMaxUpdateRects];
+        if (!d->DecodeStep(step, &count, rects)) return Fail(*d, info);
+    }
+    if (info) std::printf("status %d\n", d->Status());
+    if (!output.empty()) {
+        const DibSection* dib = source ? d->SourceDib() : d->DisplayBitmap();
+        if (dib == nullptr || !WritePnm(output, *dib)) {
+            std::fprintf(stderr, "imgdecode: cannot write %s\n", output.c_str());
+            return 2;
+        }
+    }
+    return 0;
+}
