@@ -186,6 +186,9 @@ bool JpegInputComplete(JpegDecompressSession* s) {
 bool JpegStartFinalPass(JpegDecompressSession* s) {
     if (setjmp(s->err.jump)) return false;
     if (!jpeg_finish_output(&s->cinfo)) return false;
+    // The final pass shows the complete coefficients; smoothing is only for
+    // approximations from incomplete ones.
+    s->cinfo.do_block_smoothing = FALSE;
     return jpeg_start_output(&s->cinfo, 100) != 0;
 }
 

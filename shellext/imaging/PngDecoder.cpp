@@ -1,0 +1,174 @@
+#include "shellext/imaging/PngDecoder.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "shellext/imaging/PngWrapper.h"
+
+namespace suite {
+
+namespace {
+constexpr int kFirstRow[7] = {0, 0, 4, 0, 2, 0, 1};
+constexpr int kFirstColumn[7] = {0, 4, 0, 2, 0, 1, 0};
+constexpr int kRowStep[7] = {8, 8, 8, 4, 4, 2, 2};
+constexpr int kColumnStep[7] = {8, 8, 4, 4, 2, 2, 1};
+constexpr int kPngColourPalette = 3;
+constexpr int kPngColourGrey = 0;
+constexpr int kPngColourGreyAlpha = 4;
+constexpr int kPngColourRgb = 2;
+constexpr int kPngColourRgbAlpha = 6;
+}  // namespace
+
+PngDecoder::~PngDecoder() { EndDecode(); }
+
+void PngDecoder::ReleaseSession() {
+    PngDestroy(session_);
+    session_ = nullptr;
+}
+
+bool PngDecoder::ReadHeader() {
+    ReleaseSession();
+    session_ = PngCreate(this);
+    if (session_ == nullptr) return SetStatus(kStatusNotThisFormat);
+    PngHeaderFacts header;
+    if (!PngReadHeader(session_, &header)) return SetStatus(kStatusNotThisFormat);
+    // Sizes are checked at full width before they are kept.
+    if (header.width == 0 || header.height == 0 || header.width > kMaxSide || header.height > kMaxSide)
+        return SetStatus(kStatusNotThisFormat);
+    // The transformations are fixed here, so that the palette taken is the
+    // one composed onto the background.
+    PngOutputFacts output;
+    if (!PngSetTransforms(session_, &output)) return SetStatus(kStatusNotThisFormat);
+    const int colourType = header.colourType;
+    channels_ = (colourType == kPngColourRgb || colourType == kPngColourRgbAlpha) ? 3 : 1;
+    if (output.channels != channels_ || output.rowBytes != header.width * static_cast<std::uint32_t>(channels_))
+        return SetStatus(kStatusNotThisFormat);
+    type_ = kImagePng;
+    width_ = static_cast<int>(header.width);
+    height_ = static_cast<int>(header.height);
+    interlaced_ = header.interlaced;
+    // Grey with alpha is grey once composed onto the background.
+    grey_ = colourType == kPngColourGrey || colourType == kPngColourGreyAlpha;
+    const int depth = std::min(header.bitDepth, 8);
+    if (channels_ == 3) {
+        bits_ = 3 * depth;
+        colourCount_ = 0;
+    } else {
+        // Composed grey with alpha and 16-bit grey come out as 8-bit samples.
+        bits_ = colourType == kPngColourGreyAlpha ? 8 : depth;
+        colourCount_ = colourType == kPngColourPalette ? output.paletteCount : 0;
+    }
+    if (output.paletteCount > 0) std::memcpy(filePalette_.data(), output.palette, static_cast<std::size_t>(output.paletteCount) * 3);
+    rowDepth_ = bits_ > 8 ? 24 : 8;
+    rowWidth_ = width_;
+    rowCount_ = height_;
+    return SetStatus(kStatusOk);
+}
+
+bool PngDecoder::BeginDecode() {
+    if (session_ == nullptr) return SetStatus(kStatusSetupFailed);
+    const std::size_t rowBytes = static_cast<std::size_t>(width_) * static_cast<std::size_t>(channels_);
+    if (interlaced_) {
+        ClearBitmaps();
+        updateRect_ = ImageRect{0, 0, outputWidth_, outputHeight_};
+        image_.assign(rowBytes * static_cast<std::size_t>(height_), 0);
+    }
+    row_.assign(rowBytes, 0);
+    rowWidth_ = width_;
+    rowCount_ = height_;
+    pass_ = 0;
+    imageRow_ = 0;
+    rowsRead_ = 0;
+    delivered_ = 0;
+    if (interlaced_) {
+        while (pass_ < 7 && (kFirstRow[pass_] >= height_ || kFirstColumn[pass_] >= width_)) ++pass_;
+        imageRow_ = pass_ < 7 ? kFirstRow[pass_] : 0;
+    }
+    return SetStatus(kStatusOk);
+}
+
+// Reads the next library row; returns the finished image row it belongs to
+// (the row number is imageRow_ before the call), or null on an error.
+const std::uint8_t* PngDecoder::ReadLibraryRow() {
+    if (!PngReadRow(session_, row_.data())) return nullptr;
+    ++rowsRead_;
+    if (!interlaced_) return row_.data();
+    const std::size_t rowBytes = static_cast<std::size_t>(width_) * static_cast<std::size_t>(channels_);
+    std::uint8_t* target = image_.data() + static_cast<std::size_t>(imageRow_) * rowBytes;
+    const std::uint8_t* src = row_.data();
+    for (int x = kFirstColumn[pass_]; x < width_; x += kColumnStep[pass_]) {
+        std::memcpy(target + static_cast<std::size_t>(x) * static_cast<std::size_t>(channels_), src,
+                    static_cast<std::size_t>(channels_));
+        src += channels_;
+    }
+    return target;
+}
+
+bool PngDecoder::DecodeRows(int n, int* rectCount, ImageRect* rects) {
+    if (session_ == nullptr || row_.empty() || progress_ >= 10000) return SetStatus(kStatusBadCall);
+    const bool wantRects = rectCount != nullptr && rects != nullptr;
+    if (wantRects) {
+        *rectCount = 0;
+        if (!interlaced_) {
+            const int last = std::min(outputHeight_, delivered_ + n);
+            rects[0] = ImageRect{0, delivered_, outputWidth_, last};
+            *rectCount = 1;
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        if (!interlaced_ && delivered_ >= outputHeight_) break;
+        if (interlaced_ && pass_ >= 7) break;
+        // Read rows until one is the last image row that maps to its output row.
+        const std::uint8_t* row = nullptr;
+        int g = 0;
+        for (;;) {
+            g = imageRow_;
+            row = ReadLibraryRow();
+            if (row == nullptr) return SetStatus(kStatusDataEnded);
+            if (interlaced_) {
+                imageRow_ += kRowStep[pass_];
+                if (imageRow_ >= height_) {
+                    ++pass_;
+                    while (pass_ < 7 && (kFirstRow[pass_] >= height_ || kFirstColumn[pass_] >= width_)) ++pass_;
+                    imageRow_ = pass_ < 7 ? kFirstRow[pass_] : 0;
+                }
+            } else {
+                ++imageRow_;
+            }
+            const std::int64_t scaled = static_cast<std::int64_t>(g) * outputHeight_;
+            if (scaled % height_ + outputHeight_ >= height_) break;
+            if (!interlaced_ && imageRow_ >= height_) break;
+            if (interlaced_ && pass_ >= 7) break;
+        }
+        const int y = static_cast<int>(static_cast<std::int64_t>(g) * outputHeight_ / height_);
+        if (!PutRow(row, y)) return false;
+        ++delivered_;
+        if (interlaced_ && wantRects && *rectCount < kMaxUpdateRects) rects[(*rectCount)++] = ImageRect{0, y, outputWidth_, y + 1};
+    }
+    if (interlaced_) {
+        if (pass_ >= 7) {
+            progress_ = 10000;
+            EndOfImage();
+        } else {
+            const std::int64_t expected = static_cast<std::int64_t>(height_) * 15 / 8;
+            progress_ = static_cast<int>(std::min<std::int64_t>(9999, rowsRead_ * std::int64_t{10000} / std::max<std::int64_t>(expected, 1)));
+        }
+    } else {
+        progress_ = static_cast<int>(static_cast<std::int64_t>(delivered_) * 10000 / outputHeight_);
+        updateRect_ = ImageRect{0, 0, outputWidth_, delivered_};
+        if (delivered_ >= outputHeight_) EndOfImage();
+    }
+    return SetStatus(kStatusOk);
+}
+
+bool PngDecoder::EndDecode() {
+    ReleaseSession();
+    image_.clear();
+    image_.shrink_to_fit();
+    row_.clear();
+    row_.shrink_to_fit();
+    pass_ = imageRow_ = rowsRead_ = delivered_ = 0;
+    return SetStatus(kStatusOk);
+}
+
+}  // namespace suite

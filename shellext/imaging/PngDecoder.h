@@ -1,0 +1,45 @@
+#pragma once
+// Decoder for PNG files over libpng, reading through the decoder's own
+// input. Samples come as 8 bits in B,G,R order, low depths one pixel per
+// byte, alpha composed onto the file's background colour (black without
+// one). Interlaced files are assembled here pass by pass in a whole-image
+// buffer, so the picture sharpens as the passes arrive.
+#include <vector>
+
+#include "shellext/imaging/ImageDecoder.h"
+
+namespace suite {
+
+struct PngSession;
+
+class PngDecoder final : public ImageDecoder {
+public:
+    using ImageDecoder::ImageDecoder;
+    ~PngDecoder() override;
+
+    bool ReadHeader() override;
+    bool BeginDecode() override;
+    bool DecodeRows(int n, int* rectCount, ImageRect* rects) override;
+    bool EndDecode() override;
+
+    // Widest and tallest image taken.
+    static constexpr std::uint32_t kMaxSide = 65535;
+
+    bool Interlaced() const { return interlaced_; }
+
+private:
+    const std::uint8_t* ReadLibraryRow();
+    void ReleaseSession();
+
+    PngSession* session_ = nullptr;
+    bool interlaced_ = false;
+    int channels_ = 1;
+    std::vector<std::uint8_t> row_;
+    std::vector<std::uint8_t> image_;  // interlaced: the picture being assembled
+    int pass_ = 0;
+    int imageRow_ = 0;
+    int rowsRead_ = 0;
+    int delivered_ = 0;
+};
+
+}  // namespace suite

@@ -1,0 +1,185 @@
+#include "shellext/imaging/TiffDecoder.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "shellext/imaging/PixelHelpers.h"
+
+namespace suite {
+
+namespace {
+bool IsFaxCoding(int compression) {
+    return compression == COMPRESSION_CCITTRLE || compression == COMPRESSION_CCITTFAX3 ||
+           compression == COMPRESSION_CCITTFAX4 || compression == COMPRESSION_CCITTRLEW;
+}
+}  // namespace
+
+TiffDecoder::~TiffDecoder() { EndDecode(); }
+
+bool TiffDecoder::ReadHeader() {
+    tif_ = OpenTiffOnStream(this, "", "rb");
+    if (!tif_) return SetStatus(kStatusNotThisFormat);
+    TIFF* tif = tif_.get();
+    if (TIFFIsTiled(tif)) return SetStatus(kStatusNotThisFormat);
+    std::uint32_t width = 0, height = 0;
+    std::uint16_t compression = 0;
+    if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height) ||
+        !TIFFGetField(tif, TIFFTAG_COMPRESSION, &compression))
+        return SetStatus(kStatusNotThisFormat);
+    // Sizes are checked at full width before they are kept.
+    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return SetStatus(kStatusNotThisFormat);
+    compression_ = compression;
+    std::uint16_t value = 0;
+    bitsPerSample_ = 1;
+    samplesPerPixel_ = 1;
+    photometric_ = PHOTOMETRIC_MINISWHITE;
+    if (!IsFaxCoding(compression_)) {
+        if (TIFFGetField(tif, TIFFTAG_BITSPERSAMPLE, &value)) bitsPerSample_ = value;
+        if (TIFFGetField(tif, TIFFTAG_SAMPLESPERPIXEL, &value)) samplesPerPixel_ = value;
+    }
+    // Fax files follow the photometric tag when the file has one, and show
+    // white as zero when it has none.
+    if (TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &value)) {
+        if (!IsFaxCoding(compression_) || value == PHOTOMETRIC_MINISBLACK || value == PHOTOMETRIC_MINISWHITE)
+            photometric_ = value;
+    }
+    if (IsFaxCoding(compression_) && TIFFGetField(tif, TIFFTAG_BITSPERSAMPLE, &value) && value != 1)
+        return SetStatus(kStatusNotThisFormat);
+    std::uint16_t planar = PLANARCONFIG_CONTIG;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    if (planar != PLANARCONFIG_CONTIG && samplesPerPixel_ > 1) return SetStatus(kStatusNotThisFormat);
+    if (compression_ == COMPRESSION_JPEG && photometric_ == PHOTOMETRIC_YCBCR) {
+        // The JPEG codec converts YCbCr to RGB itself.
+        if (!TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB)) return SetStatus(kStatusNotThisFormat);
+        photometric_ = PHOTOMETRIC_RGB;
+    } else if (photometric_ == PHOTOMETRIC_YCBCR) {
+        return SetStatus(kStatusNotThisFormat);
+    }
+    std::uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+    topDown_ = !(orientation == ORIENTATION_BOTRIGHT || orientation == ORIENTATION_BOTLEFT);
+
+    bits_ = bitsPerSample_ * samplesPerPixel_;
+    if (bitsPerSample_ > 8 || (bits_ != 1 && bits_ != 4 && bits_ != 8 && bits_ != 24 && bits_ != 32))
+        return SetStatus(kStatusNotThisFormat);
+    grey_ = false;
+    std::uint16_t* red = nullptr;
+    std::uint16_t* green = nullptr;
+    std::uint16_t* blue = nullptr;
+    if (bits_ <= 8 && photometric_ == PHOTOMETRIC_PALETTE && TIFFGetField(tif, TIFFTAG_COLORMAP, &red, &green, &blue)) {
+        colourCount_ = 1 << bits_;
+        for (int i = 0; i < colourCount_; ++i) {
+            filePalette_[static_cast<std::size_t>(i) * 3] = static_cast<std::uint8_t>(red[i] >> 8);
+            filePalette_[static_cast<std::size_t>(i) * 3 + 1] = static_cast<std::uint8_t>(green[i] >> 8);
+            filePalette_[static_cast<std::size_t>(i) * 3 + 2] = static_cast<std::uint8_t>(blue[i] >> 8);
+        }
+    } else {
+        colourCount_ = 0;
+        if (bits_ == 1) {
+            const std::uint8_t first = photometric_ == PHOTOMETRIC_MINISBLACK ? 0 : 255;
+            filePalette_.fill(0);
+            for (int c = 0; c < 3; ++c) {
+                filePalette_[static_cast<std::size_t>(c)] = first;
+                filePalette_[static_cast<std::size_t>(3 + c)] = static_cast<std::uint8_t>(255 - first);
+            }
+            colourCount_ = 2;
+        } else if (bits_ <= 8) {
+            grey_ = true;
+        }
+    }
+    type_ = kImageTiff;
+    width_ = static_cast<int>(width);
+    height_ = static_cast<int>(height);
+    rowDepth_ = bits_ == 1 ? 1 : bits_ <= 8 ? 8 : 24;
+    rowWidth_ = width_;
+    rowCount_ = height_;
+    return SetStatus(kStatusOk);
+}
+
+bool TiffDecoder::BeginDecode() {
+    if (!tif_) return SetStatus(kStatusSetupFailed);
+    // The library's scanline must fit the row buffer.
+    const tmsize_t scanline = TIFFScanlineSize(tif_.get());
+    const std::size_t needed = (static_cast<std::size_t>(width_) * static_cast<std::size_t>(bits_) + 7) / 8;
+    if (scanline <= 0 || static_cast<std::size_t>(scanline) > needed) return SetStatus(kStatusSetupFailed);
+    row_.assign(static_cast<std::size_t>(width_) * 4, 0);
+    rowWidth_ = width_;
+    rowCount_ = height_;
+    rowsRead_ = 0;
+    delivered_ = 0;
+    accumulator_ = 0;
+    return SetStatus(kStatusOk);
+}
+
+const std::uint8_t* TiffDecoder::ReadFileRow() {
+    if (rowsRead_ >= height_) return nullptr;
+    if (TIFFReadScanline(tif_.get(), row_.data(), static_cast<std::uint32_t>(rowsRead_), 0) < 0) return nullptr;
+    ++rowsRead_;
+    std::uint8_t* p = row_.data();
+    const int w = width_;
+    if (bits_ == 4) {
+        UnpackBits4(p, p, w);
+        if (photometric_ == PHOTOMETRIC_MINISWHITE)
+            for (int i = 0; i < w; ++i) p[i] = static_cast<std::uint8_t>(15 - p[i]);
+    } else if (bits_ == 8 && photometric_ == PHOTOMETRIC_MINISWHITE) {
+        for (int i = 0; i < w; ++i) p[i] = static_cast<std::uint8_t>(255 - p[i]);
+    } else if (bits_ == 24) {
+        if (photometric_ == PHOTOMETRIC_RGB)
+            for (int i = 0; i < w; ++i) std::swap(p[i * 3], p[i * 3 + 2]);
+    } else if (bits_ == 32) {
+        for (int i = 0; i < w; ++i) {
+            const std::uint8_t* s = p + i * 4;
+            std::uint8_t b, g, r;
+            if (photometric_ == PHOTOMETRIC_SEPARATED) {
+                b = static_cast<std::uint8_t>(255 - s[2]);
+                g = static_cast<std::uint8_t>(255 - s[1]);
+                r = static_cast<std::uint8_t>(255 - s[0]);
+            } else {
+                b = s[2];
+                g = s[1];
+                r = s[0];
+            }
+            p[i * 3] = b;
+            p[i * 3 + 1] = g;
+            p[i * 3 + 2] = r;
+        }
+    }
+    return p;
+}
+
+bool TiffDecoder::DecodeRows(int n, int* rectCount, ImageRect* rects) {
+    if (!tif_ || row_.empty() || delivered_ >= outputHeight_) return SetStatus(kStatusBadCall);
+    n = std::min(n, outputHeight_ - delivered_);
+    if (rectCount != nullptr && rects != nullptr) {
+        *rectCount = 1;
+        rects[0] = topDown_ ? ImageRect{0, delivered_, outputWidth_, delivered_ + n}
+                            : ImageRect{0, outputHeight_ - delivered_ - n, outputWidth_, outputHeight_ - delivered_};
+    }
+    for (int i = 0; i < n; ++i) {
+        const std::uint8_t* row = nullptr;
+        while (accumulator_ < height_) {
+            row = ReadFileRow();
+            if (row == nullptr) return SetStatus(kStatusDataEnded);
+            accumulator_ += outputHeight_;
+        }
+        accumulator_ -= height_;
+        const int y = topDown_ ? delivered_ : outputHeight_ - 1 - delivered_;
+        if (!PutRow(row_.data(), y)) return false;
+        ++delivered_;
+        progress_ = static_cast<int>(static_cast<std::int64_t>(delivered_) * 10000 / outputHeight_);
+        updateRect_ = topDown_ ? ImageRect{0, 0, outputWidth_, delivered_}
+                               : ImageRect{0, outputHeight_ - delivered_, outputWidth_, outputHeight_};
+    }
+    if (delivered_ >= outputHeight_) EndOfImage();
+    return SetStatus(kStatusOk);
+}
+
+bool TiffDecoder::EndDecode() {
+    tif_.reset();
+    row_.clear();
+    row_.shrink_to_fit();
+    rowsRead_ = delivered_ = accumulator_ = 0;
+    return SetStatus(kStatusOk);
+}
+
+}  // namespace suite
