@@ -1,3 +1,5 @@
+set(SUITE_SANITIZER_DEFAULTS ${CMAKE_CURRENT_LIST_DIR}/SanitizerDefaults.cpp)
+
 # suite_library(NAME DIR [DEPS ...] [QT])
 # One static library per folder: every .cpp in DIR (not below it) is a source,
 # so adding a file needs no change to a build file.
@@ -24,7 +26,7 @@ endfunction()
 # suite_tool(NAME SOURCE DEPS...)
 function(suite_tool name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name} ${ARG_SOURCES} ${SUITE_SANITIZER_DEFAULTS})
   target_compile_options(${name} PRIVATE -Wall -Wextra)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
 endfunction()
@@ -39,7 +41,7 @@ function(suite_tests name dir label)
   if(NOT _src)
     return()
   endif()
-  add_executable(${name} ${_src})
+  add_executable(${name} ${_src} ${SUITE_SANITIZER_DEFAULTS})
   target_compile_options(${name} PRIVATE -Wall -Wextra)
   if(ARG_NOMAIN)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest)

@@ -12,12 +12,6 @@
 
 #include "platform/raster/Canvas.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-// Fontconfig keeps a few blocks of its cache for the life of the process;
-// the leak checker is told to expect them in builds with the sanitizer.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-#endif
-
 namespace suite {
 
 void EnsureFontSystem() {

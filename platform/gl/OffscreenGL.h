@@ -1,0 +1,46 @@
+#pragma once
+// One off-screen OpenGL context for the whole program, drawing into memory.
+//
+// The context is RGBA with a 32-bit depth buffer (Mesa may give 24 bits where
+// 32 are not offered) and lives until the program ends. MakeCurrent(width,
+// height) binds it to a buffer of that size (kept between calls and grown or
+// shrunk as asked); after drawing, ReadRowsTopDown / ReadRowsBottomUp copy
+// the pixels out as 0x00BBGGRR-ordered bytes B, G, R per pixel, top row first
+// or bottom row first.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace suite {
+
+class OffscreenGL {
+public:
+    // The program's one context, created on first use. Throws ESuiteError
+    // when Mesa cannot make one.
+    static OffscreenGL& Instance();
+
+    // Makes the context current on a width x height RGBA buffer.
+    void MakeCurrent(int width, int height);
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+    // Rows of 3-byte B,G,R pixels, each row padded to 4 bytes (a 24-bit DIB row).
+    std::vector<std::uint8_t> ReadRowsBottomUp() const;
+    std::vector<std::uint8_t> ReadRowsTopDown() const;
+    // The raw RGBA buffer as OpenGL left it: bottom row first.
+    const std::vector<std::uint8_t>& Rgba() const { return rgba_; }
+
+    ~OffscreenGL();
+    OffscreenGL(const OffscreenGL&) = delete;
+    OffscreenGL& operator=(const OffscreenGL&) = delete;
+
+private:
+    OffscreenGL();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    std::vector<std::uint8_t> rgba_;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+}  // namespace suite
