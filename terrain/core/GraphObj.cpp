@@ -115,10 +115,11 @@ TColor BilinearPixel(const Image24& bitmap, double x, double y) {
     const int y0 = static_cast<int>(std::clamp(std::trunc(y), 0.0, static_cast<double>(lastY)));
     const int x1 = std::min(x0 + 1, lastX);
     const int y1 = std::min(y0 + 1, lastY);
-    // The share of the right-hand and lower neighbours; a neighbour clamped
-    // onto the pixel itself takes its share, so the weights add up to 1.
-    const double fx = std::clamp(x - x0, 0.0, 1.0);
-    const double fy = std::clamp(y - y0, 0.0, 1.0);
+    // The share of the right-hand and lower neighbours; at the last column
+    // or row there is no neighbour and the pixel itself takes the whole
+    // weight, so the weights always add up to 1.
+    const double fx = x1 == x0 ? 0.0 : std::clamp(x - x0, 0.0, 1.0);
+    const double fy = y1 == y0 ? 0.0 : std::clamp(y - y0, 0.0, 1.0);
     const double w00 = (1 - fx) * (1 - fy), w10 = fx * (1 - fy), w01 = (1 - fx) * fy, w11 = fx * fy;
     const TColor c00 = bitmap.PixelAt(x0, y0), c10 = bitmap.PixelAt(x1, y0);
     const TColor c01 = bitmap.PixelAt(x0, y1), c11 = bitmap.PixelAt(x1, y1);
