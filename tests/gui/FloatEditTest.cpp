@@ -254,3 +254,25 @@ TEST(FloatEditFormat, ParsingFollowsTheSeparator) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FloatEditLocale, TheSeparatorIsTheLocalesAtCreation) {
+    suite::ScriptedUiServices ui;
+    suite::ScopedUi scoped(ui);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    TFloatEdit edit;
+    QLocale::setDefault(QLocale::c());  // later changes do not matter
+    EXPECT_EQ(edit.DecimalSeparator(), QChar(','));
+    EXPECT_EQ(edit.text(), "0,0");
+    edit.SetDigits(2);
+    edit.selectAll();
+    for (char k : std::string("12.,345")) QTest::keyClick(&edit, k);
+    EXPECT_EQ(edit.text(), "12,34");
+    EXPECT_EQ(edit.Value(), 12.34L);
+    edit.setText("3.5");
+    EXPECT_EQ(edit.Value(), 0);  // a point is not a number here: Min
+    EXPECT_TRUE(ui.Messages().empty());
+}
+
+}  // namespace
