@@ -53,15 +53,15 @@ private:
     int shown_ = 0;
 };
 
-void ReadOverlay(TStream& s, TOverlayRecord& o) {
-    o.Kind = s.ReadU8();
+// Kind first: it decides the object's class.
+void ReadOverlayFields(TStream& s, TGraphObject& o) {
     for (double& b : o.Bounds) b = s.ReadReal48();
     o.Colour = s.ReadU32();
     o.PenWidth = s.ReadU8();
     s.ReadBuffer(o.Text.data(), o.Text.size());
 }
 
-void WriteOverlay(TStream& s, const TOverlayRecord& o) {
+void WriteOverlay(TStream& s, const TGraphObject& o) {
     s.WriteU8(o.Kind);
     for (double b : o.Bounds) s.WriteReal48(b);
     s.WriteU32(o.Colour);
@@ -74,19 +74,25 @@ void WriteOverlay(TStream& s, const TOverlayRecord& o) {
     }
 }
 
-void ReadLabelFields(TStream& s, TLabelRecord& l) {
+void ReadLabelFields(TStream& s, TEnhString& l) {
     l.Font.Read(s);
     l.Colour = s.ReadU32();
-    for (std::int32_t& r : l.Rect) r = s.ReadI32();
+    l.Rect.Left = s.ReadI32();
+    l.Rect.Top = s.ReadI32();
+    l.Rect.Right = s.ReadI32();
+    l.Rect.Bottom = s.ReadI32();
     l.RelX = s.ReadReal48();
     l.RelY = s.ReadReal48();
     l.PointSize = s.ReadU16();
 }
 
-void WriteLabel(TStream& s, const TLabelRecord& l) {
+void WriteLabel(TStream& s, const TEnhString& l) {
     l.Font.Write(s);
     s.WriteU32(l.Colour);
-    for (std::int32_t r : l.Rect) s.WriteI32(r);
+    s.WriteI32(l.Rect.Left);
+    s.WriteI32(l.Rect.Top);
+    s.WriteI32(l.Rect.Right);
+    s.WriteI32(l.Rect.Bottom);
     s.WriteReal48(l.RelX);
     s.WriteReal48(l.RelY);
     s.WriteU16(static_cast<std::uint16_t>(l.PointSize & 0xFFFF));
@@ -233,14 +239,14 @@ bool TNet::LoadFromStream(TStream& stream, Progress* progress) {
         }
         Overlays.reserve(static_cast<std::size_t>(k));
         for (int i = 1; i <= k; ++i) {
-            TOverlayRecord overlay;
-            ReadOverlay(stream, overlay);
+            std::unique_ptr<TGraphObject> overlay = MakeGraphObject(stream.ReadU8());
+            ReadOverlayFields(stream, *overlay);
             const std::int16_t p = stream.ReadI16();
             if (p < 0 || p * kOverlayPointSize > stream.Remaining()) {
                 return RefuseLoad(Invalid(std::to_string(p) + " points in overlay " + std::to_string(i)));
             }
-            overlay.Points.resize(static_cast<std::size_t>(p));
-            for (auto& point : overlay.Points) {
+            overlay->Points.resize(static_cast<std::size_t>(p));
+            for (auto& point : overlay->Points) {
                 point.X = stream.ReadReal48();
                 point.Y = stream.ReadReal48();
             }
@@ -257,8 +263,8 @@ bool TNet::LoadFromStream(TStream& stream, Progress* progress) {
         }
         Texts.reserve(static_cast<std::size_t>(t));
         for (int i = 1; i <= t; ++i) {
-            TLabelRecord label;
-            ReadLabelFields(stream, label);
+            auto label = std::make_unique<TEnhString>();
+            ReadLabelFields(stream, *label);
             const std::int16_t length = stream.ReadI16();
             if (length < 0 || length > kMaxLabelText) {
                 return RefuseLoad(Invalid("a label text of " + std::to_string(length) + " characters"));
@@ -266,7 +272,7 @@ bool TNet::LoadFromStream(TStream& stream, Progress* progress) {
             char buffer[kMaxLabelText + 1] = {};
             stream.ReadBuffer(buffer, static_cast<std::size_t>(length) + 1);
             buffer[kMaxLabelText] = '\0';
-            label.Text = buffer;
+            label->Text = buffer;
             Texts.push_back(std::move(label));
             status.Step(i, t);
             if (status.Cancelled()) return CancelLoad();
@@ -299,22 +305,22 @@ void TNet::SaveToStream(TStream& stream) {
         throw EMapSave(SaveRefused(std::to_string(Overlays.size()) + " overlays"));
     }
     for (const auto& o : Overlays) {
-        if (o.Points.size() > static_cast<std::size_t>(kMaxMapFileCount)) {
-            throw EMapSave(SaveRefused(std::to_string(o.Points.size()) + " points in one overlay"));
+        if (o->Points.size() > static_cast<std::size_t>(kMaxMapFileCount)) {
+            throw EMapSave(SaveRefused(std::to_string(o->Points.size()) + " points in one overlay"));
         }
         bool fits = true;
-        for (double b : o.Bounds) fits = fits && FitsReal48(b);
-        for (const auto& p : o.Points) fits = fits && FitsReal48(p.X) && FitsReal48(p.Y);
+        for (double b : o->Bounds) fits = fits && FitsReal48(b);
+        for (const auto& p : o->Points) fits = fits && FitsReal48(p.X) && FitsReal48(p.Y);
         if (!fits) throw EMapSave(SaveRefused("an overlay coordinate out of range"));
     }
     if (Texts.size() > static_cast<std::size_t>(kMaxMapFileCount)) {
         throw EMapSave(SaveRefused(std::to_string(Texts.size()) + " labels"));
     }
     for (const auto& l : Texts) {
-        if (l.Text.size() > static_cast<std::size_t>(kMaxLabelText) || l.Text.find('\0') != std::string::npos) {
-            throw EMapSave(SaveRefused("a label text of " + std::to_string(l.Text.size()) + " characters"));
+        if (l->Text.size() > static_cast<std::size_t>(kMaxLabelText) || l->Text.find('\0') != std::string::npos) {
+            throw EMapSave(SaveRefused("a label text of " + std::to_string(l->Text.size()) + " characters"));
         }
-        if (!FitsReal48(l.RelX) || !FitsReal48(l.RelY)) throw EMapSave(SaveRefused("a label position out of range"));
+        if (!FitsReal48(l->RelX) || !FitsReal48(l->RelY)) throw EMapSave(SaveRefused("a label position out of range"));
     }
 
     Header.Signature = kMapSignature;
@@ -325,9 +331,9 @@ void TNet::SaveToStream(TStream& stream) {
     stream.WriteI32(GetCellCount());
     for (const TNetCell& c : cells_) stream.WriteI16(c.Terrain);
     stream.WriteI16(static_cast<std::int16_t>(Overlays.size()));
-    for (const auto& o : Overlays) WriteOverlay(stream, o);
+    for (const auto& o : Overlays) WriteOverlay(stream, *o);
     stream.WriteI16(static_cast<std::int16_t>(Texts.size()));
-    for (const auto& l : Texts) WriteLabel(stream, l);
+    for (const auto& l : Texts) WriteLabel(stream, *l);
 }
 
 void SaveMapFile(TNet& net, const std::string& fileName) {

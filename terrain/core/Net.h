@@ -20,6 +20,8 @@
 
 #include "platform/raster/Geometry.h"
 #include "platform/raster/PaintBox.h"
+#include "terrain/core/EnhString.h"
+#include "terrain/core/GraphObj.h"
 #include "terrain/core/MapHeader.h"
 #include "terrain/core/MapRecords.h"
 #include "terrain/core/NetTypes.h"
@@ -107,8 +109,8 @@ public:
     ~TNet() override;
 
     // Overlay objects and labels of the map, in file order; owned by the map.
-    std::vector<TOverlayRecord> Overlays;
-    std::vector<TLabelRecord> Texts;
+    std::vector<std::unique_ptr<TGraphObject>> Overlays;
+    std::vector<std::unique_ptr<TEnhString>> Texts;
     std::int32_t Ambient = 0;
     double ZScale = 0;
     double Distance = 0;

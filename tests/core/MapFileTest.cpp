@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "LemFixtures.h"
@@ -50,6 +51,13 @@ void PutI16(std::vector<std::uint8_t>& b, int at, int v) {
 }
 void PutI32(std::vector<std::uint8_t>& b, int at, std::int64_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF);
+}
+
+void AddOverlays(TNet& net, int count) {
+    for (int i = 0; i < count; ++i) net.Overlays.push_back(std::make_unique<TGraphLine>());
+}
+void AddLabels(TNet& net, int count) {
+    for (int i = 0; i < count; ++i) net.Texts.push_back(std::make_unique<TEnhString>());
 }
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
@@ -115,33 +123,36 @@ TEST(MapFile, PythonFixtureLoadsWithExpectedFields) {
     EXPECT_EQ(net.GetCell(1)->MeanHeight, -498);
 
     ASSERT_EQ(net.Overlays.size(), 3u);
-    const TOverlayRecord& o1 = net.Overlays[0];
+    const TGraphObject& o1 = *net.Overlays[0];
+    EXPECT_NE(dynamic_cast<const TGraphEllipse*>(&o1), nullptr);
     EXPECT_EQ(o1.Kind, 0);
     EXPECT_EQ(o1.Bounds, (std::array<double, 4>{0.5, 0.25, 2.5, 1.75}));
     EXPECT_EQ(o1.Colour, 0x0000FFu);
     EXPECT_EQ(o1.PenWidth, 2);
     EXPECT_EQ(std::string(o1.Text.begin(), o1.Text.end()), "Lake            ");
-    EXPECT_EQ(o1.Points, (std::vector<TOverlayRecord::Point>{{0.5, 0.25}, {2.5, 1.75}}));
-    const TOverlayRecord& o2 = net.Overlays[1];
-    EXPECT_EQ(o2.Kind, 7);  // an unknown kind keeps its number
+    EXPECT_EQ(o1.Points, (std::vector<TOverlayPoint>{{0.5, 0.25}, {2.5, 1.75}}));
+    const TGraphObject& o2 = *net.Overlays[1];
+    EXPECT_EQ(o2.Kind, 7);  // an unknown kind is a pen that keeps its number
+    EXPECT_NE(dynamic_cast<const TGraphPen*>(&o2), nullptr);
     EXPECT_EQ(o2.Bounds[0], 0.0);  // exponent byte 0: zero, whatever the fraction
     EXPECT_EQ(o2.Points.size(), 3u);
-    EXPECT_EQ(net.Overlays[2].Points, (std::vector<TOverlayRecord::Point>{{1.5, 1.0}}));
+    EXPECT_EQ(net.Overlays[2]->Points, (std::vector<TOverlayPoint>{{1.5, 1.0}}));
+    EXPECT_NE(dynamic_cast<const TGraphSpot*>(net.Overlays[2].get()), nullptr);
 
     ASSERT_EQ(net.Texts.size(), 2u);
-    const TLabelRecord& l1 = net.Texts[0];
+    const TEnhString& l1 = *net.Texts[0];
     EXPECT_EQ(l1.Font.lfHeight, -16);
     EXPECT_EQ(l1.Font.lfWeight, 700);
     EXPECT_EQ(l1.Font.lfItalic, 1);
     EXPECT_EQ(l1.Font.FaceName(), "Arial");
     EXPECT_EQ(l1.Colour, 0x123456u);
-    EXPECT_EQ(l1.Rect, (std::array<std::int32_t, 4>{10, 20, 110, 40}));
+    EXPECT_EQ(l1.Rect, (TRect{10, 20, 110, 40}));
     EXPECT_EQ(l1.RelX, 0.5);
     EXPECT_EQ(l1.RelY, 0.25);
     EXPECT_EQ(l1.PointSize, 65535);  // the 16 bits are unsigned
     EXPECT_EQ(l1.Text, "");
-    EXPECT_EQ(net.Texts[1].Text, std::string(80, 'A'));
-    EXPECT_EQ(net.Texts[1].PointSize, 12);
+    EXPECT_EQ(net.Texts[1]->Text, std::string(80, 'A'));
+    EXPECT_EQ(net.Texts[1]->PointSize, 12);
 }
 
 TEST(MapFile, NewMetricMapIsTheFileTheLayoutDescribes) {
@@ -177,8 +188,30 @@ TEST(MapFile, LoadSaveLoadSaveIsByteIdentical) {
     EXPECT_EQ(a, b);
     EXPECT_EQ(a.size(), static_cast<std::size_t>(kSampleSize));
     EXPECT_EQ(a[kOverlay2], 7);  // kind 7 written back as 7
-    EXPECT_EQ(second.Overlays, first.Overlays);
-    EXPECT_EQ(second.Texts, first.Texts);
+    ASSERT_EQ(second.Overlays.size(), first.Overlays.size());
+    for (std::size_t i = 0; i < first.Overlays.size(); ++i) {
+        const TGraphObject& a1 = *first.Overlays[i];
+        const TGraphObject& a2 = *second.Overlays[i];
+        EXPECT_EQ(typeid(a1), typeid(a2));
+        EXPECT_EQ(a1.Kind, a2.Kind);
+        EXPECT_EQ(a1.Bounds, a2.Bounds);
+        EXPECT_EQ(a1.Colour, a2.Colour);
+        EXPECT_EQ(a1.PenWidth, a2.PenWidth);
+        EXPECT_EQ(a1.Text, a2.Text);
+        EXPECT_EQ(a1.Points, a2.Points);
+    }
+    ASSERT_EQ(second.Texts.size(), first.Texts.size());
+    for (std::size_t i = 0; i < first.Texts.size(); ++i) {
+        const TEnhString& a1 = *first.Texts[i];
+        const TEnhString& a2 = *second.Texts[i];
+        EXPECT_EQ(a1.Font, a2.Font);
+        EXPECT_EQ(a1.Colour, a2.Colour);
+        EXPECT_EQ(a1.Rect, a2.Rect);
+        EXPECT_EQ(a1.RelX, a2.RelX);
+        EXPECT_EQ(a1.RelY, a2.RelY);
+        EXPECT_EQ(a1.PointSize, a2.PointSize);
+        EXPECT_EQ(a1.Text, a2.Text);
+    }
     for (int i = 1; i <= first.GetPointCount(); ++i) EXPECT_EQ(*second.GetPoint(i), *first.GetPoint(i));
 }
 
@@ -349,12 +382,12 @@ TEST(MapFile, WriterRefusesWhatCouldNotBeReadBack) {
         void (*spoil)(TNet&);
     };
     const Case cases[] = {
-        {"32768 overlays", [](TNet& n) { n.Overlays.resize(32768); }},
-        {"32768 points in one overlay", [](TNet& n) { n.Overlays.resize(1); n.Overlays[0].Points.resize(32768); }},
-        {"32768 labels", [](TNet& n) { n.Texts.resize(32768); }},
-        {"a label text of 81 characters", [](TNet& n) { n.Texts.resize(1); n.Texts[0].Text = std::string(81, 'x'); }},
-        {"a label text with a zero", [](TNet& n) { n.Texts.resize(1); n.Texts[0].Text = std::string("a\0b", 3); }},
-        {"an overlay bound too large", [](TNet& n) { n.Overlays.resize(1); n.Overlays[0].Bounds[2] = 1e300; }},
+        {"32768 overlays", [](TNet& n) { AddOverlays(n, 32768); }},
+        {"32768 points in one overlay", [](TNet& n) { AddOverlays(n, 1); n.Overlays[0]->Points.resize(32768); }},
+        {"32768 labels", [](TNet& n) { AddLabels(n, 32768); }},
+        {"a label text of 81 characters", [](TNet& n) { AddLabels(n, 1); n.Texts[0]->Text = std::string(81, 'x'); }},
+        {"a label text with a zero", [](TNet& n) { AddLabels(n, 1); n.Texts[0]->Text = std::string("a\0b", 3); }},
+        {"an overlay bound too large", [](TNet& n) { AddOverlays(n, 1); n.Overlays[0]->Bounds[2] = 1e300; }},
         {"a grid that does not match", [](TNet& n) { n.Header.Columns = 5; }},
         {"an extent of 0", [](TNet& n) { n.Header.ExtentX = 0; }},
         {"no grid", [](TNet& n) { n.Clear(); }},
@@ -375,14 +408,14 @@ TEST(MapFile, WriterRefusesWhatCouldNotBeReadBack) {
     // The limits themselves are written and read back.
     TNet net;
     CreateNewMap(net, 2, 4, 3, 10);
-    net.Overlays.resize(2);
-    net.Overlays[1].Points.resize(32767);
-    net.Texts.resize(1);
-    net.Texts[0].Text = std::string(80, 'z');
+    AddOverlays(net, 2);
+    net.Overlays[1]->Points.resize(32767);
+    AddLabels(net, 1);
+    net.Texts[0]->Text = std::string(80, 'z');
     TNet back;
     ASSERT_TRUE(Load(back, Save(net)));
-    EXPECT_EQ(back.Overlays[1].Points.size(), 32767u);
-    EXPECT_EQ(back.Texts[0].Text, std::string(80, 'z'));
+    EXPECT_EQ(back.Overlays[1]->Points.size(), 32767u);
+    EXPECT_EQ(back.Texts[0]->Text, std::string(80, 'z'));
 }
 
 TEST(MapFile, FailedSaveLeavesTheOldFileWhole) {
@@ -399,8 +432,8 @@ TEST(MapFile, FailedSaveLeavesTheOldFileWhole) {
         TFileStream in(file, FileMode::OpenRead);
         ASSERT_TRUE(reread.LoadFromStream(in));
     }
-    net.Texts.resize(1);
-    net.Texts[0].Text = std::string(81, 'x');
+    AddLabels(net, 1);
+    net.Texts[0]->Text = std::string(81, 'x');
     EXPECT_THROW(SaveMapFile(net, file), EMapSave);
     EXPECT_EQ(ReadWholeFile(file), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 1);

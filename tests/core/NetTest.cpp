@@ -83,8 +83,8 @@ TEST(Net, PointsAndCellsByIndex) {
     EXPECT_EQ(copy->Vertices[1], (TScreenVertex{5, 6, 7}));  // its own copy
     net.FreeCell(std::move(copy));
 
-    net.Overlays.resize(2);
-    net.Texts.resize(1);
+    net.Overlays.push_back(std::make_unique<TGraphSpot>());
+    net.Texts.push_back(std::make_unique<TEnhString>());
     net.Header.Columns = 12;
     net.Clear();
     EXPECT_EQ(net.GetPointCount(), 0);
