@@ -17,6 +17,10 @@ struct PngSession {
 
 namespace {
 
+constexpr double kScreenGamma = 2.2;
+// Corrections closer to 1 than this change no 8-bit sample.
+constexpr double kGammaThreshold = 0.05;
+
 void PngErrorByJump(png_structp png, png_const_charp) {
     png_longjmp(png, 1);
 }
@@ -86,7 +90,14 @@ bool PngSetTransforms(PngSession* s, PngOutputFacts* facts) {
     }
     double fileGamma = 0.45;
     if (!png_get_gAMA(png, info, &fileGamma)) fileGamma = 0.45;
-    png_set_gamma(png, 2.2, fileGamma);
+    // When the file's gamma already suits the 2.2 screen the samples stay as
+    // they are, and alpha is composed in the stored values, as other viewers
+    // do; otherwise the library corrects (and composes in linear light).
+    const double correction = fileGamma * kScreenGamma;
+    if (correction > 1.0 - kGammaThreshold && correction < 1.0 + kGammaThreshold)
+        png_set_gamma(png, 1.0, 1.0);
+    else
+        png_set_gamma(png, kScreenGamma, fileGamma);
     if (colourType == PNG_COLOR_TYPE_RGB || colourType == PNG_COLOR_TYPE_RGB_ALPHA) png_set_bgr(png);
     if (depth == 16) png_set_strip_16(png);
     if (depth < 8) png_set_packing(png);

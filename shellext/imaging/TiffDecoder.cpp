@@ -47,7 +47,9 @@ bool TiffDecoder::ReadHeader() {
         return SetStatus(kStatusNotThisFormat);
     std::uint16_t planar = PLANARCONFIG_CONTIG;
     TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
-    if (planar != PLANARCONFIG_CONTIG && samplesPerPixel_ > 1) return SetStatus(kStatusNotThisFormat);
+    // Separate planes are interleaved here, for 8-bit samples.
+    separatePlanes_ = planar == PLANARCONFIG_SEPARATE && samplesPerPixel_ > 1;
+    if (separatePlanes_ && bitsPerSample_ != 8) return SetStatus(kStatusNotThisFormat);
     if (compression_ == COMPRESSION_JPEG && photometric_ == PHOTOMETRIC_YCBCR) {
         // The JPEG codec converts YCbCr to RGB itself.
         if (!TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB)) return SetStatus(kStatusNotThisFormat);
@@ -100,9 +102,11 @@ bool TiffDecoder::BeginDecode() {
     if (!tif_) return SetStatus(kStatusSetupFailed);
     // The library's scanline must fit the row buffer.
     const tmsize_t scanline = TIFFScanlineSize(tif_.get());
-    const std::size_t needed = (static_cast<std::size_t>(width_) * static_cast<std::size_t>(bits_) + 7) / 8;
+    const int bitsPerPlanePixel = separatePlanes_ ? bitsPerSample_ : bits_;
+    const std::size_t needed = (static_cast<std::size_t>(width_) * static_cast<std::size_t>(bitsPerPlanePixel) + 7) / 8;
     if (scanline <= 0 || static_cast<std::size_t>(scanline) > needed) return SetStatus(kStatusSetupFailed);
     row_.assign(static_cast<std::size_t>(width_) * 4, 0);
+    plane_.assign(separatePlanes_ ? static_cast<std::size_t>(width_) : 0, 0);
     rowWidth_ = width_;
     rowCount_ = height_;
     rowsRead_ = 0;
@@ -113,7 +117,17 @@ bool TiffDecoder::BeginDecode() {
 
 const std::uint8_t* TiffDecoder::ReadFileRow() {
     if (rowsRead_ >= height_) return nullptr;
-    if (TIFFReadScanline(tif_.get(), row_.data(), static_cast<std::uint32_t>(rowsRead_), 0) < 0) return nullptr;
+    if (separatePlanes_) {
+        for (int sample = 0; sample < samplesPerPixel_; ++sample) {
+            if (TIFFReadScanline(tif_.get(), plane_.data(), static_cast<std::uint32_t>(rowsRead_),
+                                 static_cast<std::uint16_t>(sample)) < 0)
+                return nullptr;
+            for (int x = 0; x < width_; ++x)
+                row_[static_cast<std::size_t>(x * samplesPerPixel_ + sample)] = plane_[static_cast<std::size_t>(x)];
+        }
+    } else if (TIFFReadScanline(tif_.get(), row_.data(), static_cast<std::uint32_t>(rowsRead_), 0) < 0) {
+        return nullptr;
+    }
     ++rowsRead_;
     std::uint8_t* p = row_.data();
     const int w = width_;
@@ -131,9 +145,11 @@ const std::uint8_t* TiffDecoder::ReadFileRow() {
             const std::uint8_t* s = p + i * 4;
             std::uint8_t b, g, r;
             if (photometric_ == PHOTOMETRIC_SEPARATED) {
-                b = static_cast<std::uint8_t>(255 - s[2]);
-                g = static_cast<std::uint8_t>(255 - s[1]);
-                r = static_cast<std::uint8_t>(255 - s[0]);
+                // Ink to light, black ink included.
+                const int k = 255 - s[3];
+                b = static_cast<std::uint8_t>(k * (255 - s[2]) / 255);
+                g = static_cast<std::uint8_t>(k * (255 - s[1]) / 255);
+                r = static_cast<std::uint8_t>(k * (255 - s[0]) / 255);
             } else {
                 b = s[2];
                 g = s[1];
@@ -178,6 +194,7 @@ bool TiffDecoder::EndDecode() {
     tif_.reset();
     row_.clear();
     row_.shrink_to_fit();
+    plane_.clear();
     rowsRead_ = delivered_ = accumulator_ = 0;
     return SetStatus(kStatusOk);
 }

@@ -2,8 +2,9 @@
 // Decoder for TIFF files over libtiff, opened on the decoder's own input.
 // Takes the first image of a file stored in strips: bilevel, 4- and 8-bit
 // grey or palette, 24-bit RGB (JPEG-coded YCbCr delivered as RGB), 32-bit
-// RGBA or CMYK, with every compression the library provides. Tiled files and
-// samples of more than 8 bits are refused.
+// RGBA or CMYK, samples interleaved or in separate planes, with every
+// compression the library provides. Tiled files and samples of more than 8
+// bits are refused.
 #include <vector>
 
 #include "shellext/imaging/ImageDecoder.h"
@@ -35,7 +36,9 @@ private:
     int photometric_ = 0;
     int compression_ = 1;
     bool topDown_ = true;
+    bool separatePlanes_ = false;
     std::vector<std::uint8_t> row_;
+    std::vector<std::uint8_t> plane_;
     int rowsRead_ = 0;
     int delivered_ = 0;
     int accumulator_ = 0;

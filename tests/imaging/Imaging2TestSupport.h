@@ -19,7 +19,7 @@
 namespace suite::test2 {
 
 // Runs a shell command; its exit status.
-inline int Run(const std::string& command) {
+inline int Shell(const std::string& command) {
     const int rc = std::system(command.c_str());
     return rc == -1 ? -1 : WEXITSTATUS(rc);
 }
@@ -33,7 +33,7 @@ inline std::string FixtureDir() {
         const std::string command = "mkdir -p '" + out + "' && flock '" + out + ".lock' sh -c '[ -f \"" + out +
                                     "/.complete\" ] && [ \"" + out + "/.complete\" -nt \"" + script + "\" ] || sh \"" +
                                     script + "\" \"" + out + "\"' >/dev/null";
-        if (Run(command) != 0) ADD_FAILURE() << "fixture script failed: " << command;
+        if (Shell(command) != 0) ADD_FAILURE() << "fixture script failed: " << command;
         return out;
     }();
     return dir;
@@ -44,7 +44,7 @@ inline std::string Fixture(const std::string& name) { return FixtureDir() + "/" 
 inline std::string TempPath(const std::string& name) {
     const char* tmp = std::getenv("TMPDIR");
     std::string base = std::string(tmp != nullptr ? tmp : "/tmp") + "/suite-imaging2-" + std::to_string(::getpid());
-    Run("mkdir -p '" + base + "'");
+    Shell("mkdir -p '" + base + "'");
     return base + "/" + name;
 }
 
@@ -72,6 +72,20 @@ inline Pnm ReadPnm(const std::string& path) {
             else if (key == "MAXVAL") in >> p.maxval;
             else { std::string rest; std::getline(in, rest); }
         }
+    } else if (magic == "P4") {
+        // A bitmap: 1 is black.
+        in >> p.width >> p.height;
+        in.get();
+        std::vector<std::uint8_t> packed(std::istreambuf_iterator<char>(in), {});
+        const int rowBytes = (p.width + 7) / 8;
+        p.channels = 1;
+        p.maxval = 1;
+        if (packed.size() < static_cast<std::size_t>(rowBytes) * p.height) return p;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+                p.bytes.push_back(((packed[static_cast<std::size_t>(y * rowBytes + x / 8)] >> (7 - x % 8)) & 1) ? 0 : 1);
+        p.ok = true;
+        return p;
     } else if (magic == "P5" || magic == "P6") {
         p.channels = magic == "P5" ? 1 : 3;
         in >> p.width >> p.height >> p.maxval;
@@ -142,7 +156,7 @@ inline Decoded DecodeAll(ImageDecoder& d, int outWidth = 0, int outHeight = 0, i
     r.width = d.SourceDib()->Width();
     r.height = d.SourceDib()->Height();
     const DibSection* dib = d.SourceDib();
-    if (d.Grey() && dib->BitCount() == 8) {
+    if (d.Grey() && d.Bits() == 8 && dib->BitCount() == 8) {
         // Grey levels as stored, whatever the colour table shows.
         for (int y = 0; y < r.height; ++y)
             for (int x = 0; x < r.width; ++x) r.rgb.insert(r.rgb.end(), 3, dib->PictureLine(y)[x]);

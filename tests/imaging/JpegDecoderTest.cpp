@@ -12,7 +12,7 @@ using namespace test2;
 
 std::vector<std::uint8_t> Djpeg(const std::string& file, int k, int* width, int* height) {
     const std::string out = TempPath("djpeg-" + std::to_string(k) + ".pnm");
-    EXPECT_EQ(Run("djpeg -dct fast -nosmooth -scale 1/" + std::to_string(k) + " -outfile '" + out + "' '" + file + "'"), 0);
+    EXPECT_EQ(Shell("djpeg -dct fast -nosmooth -scale 1/" + std::to_string(k) + " -outfile '" + out + "' '" + file + "'"), 0);
     const Pnm p = ReadPnm(out);
     EXPECT_TRUE(p.ok) << out;
     *width = p.width;

@@ -1,0 +1,104 @@
+// The PNG decoder against netpbm's pngtopam, which composes alpha onto the
+// file's bKGD colour (or the colour given) with -mix.
+#include <gtest/gtest.h>
+
+#include "shellext/imaging/PngDecoder.h"
+#include "tests/imaging/Imaging2TestSupport.h"
+
+namespace suite {
+namespace {
+
+using namespace test2;
+
+// The file's bKGD colour is passed on explicitly: this pngtopam misreads it.
+std::vector<std::uint8_t> PngToPam(const std::string& file, const std::string& background, int* width, int* height) {
+    const std::string out = TempPath("pngtopam.pnm");
+    EXPECT_EQ(Shell("pngtopam -mix -background=" + background + " '" + file + "' > '" + out + "'"), 0);
+    const Pnm p = ReadPnm(out);
+    EXPECT_TRUE(p.ok) << file;
+    *width = p.width;
+    *height = p.height;
+    return PnmToRgb(p);
+}
+
+TEST(PngDecoderTest, EqualsPngtopamMixed) {
+    // Files without bKGD are composed onto black; the others carry the
+    // colour the fixture script gave them.
+    struct Case { const char* name; const char* background; int bits; bool grey; };
+    for (const Case c : {Case{"png24.png", "black", 24, false}, Case{"png32.png", "black", 24, false},
+                         Case{"png32-bkgd.png", "rgb:33/66/cc", 24, false}, Case{"png48.png", "black", 24, false},
+                         Case{"png-interlaced.png", "black", 24, false}, Case{"png-grey.png", "black", 8, true},
+                         Case{"png-grey-alpha.png", "rgb:80/80/80", 8, true}, Case{"png-grey1.png", "black", 1, true},
+                         Case{"png-grey2.png", "black", 2, true}, Case{"png8.png", "black", 8, false}}) {
+        SCOPED_TRACE(c.name);
+        int w = 0, h = 0;
+        const auto expected = PngToPam(Fixture(c.name), c.background, &w, &h);
+        PngDecoder d(Fixture(c.name));
+        const Decoded got = DecodeAll(d, 0, 0, 10);
+        ASSERT_TRUE(got.ok) << got.status;
+        EXPECT_EQ(d.Bits(), c.bits);
+        EXPECT_EQ(d.Grey(), c.grey);
+        EXPECT_EQ(got.width, w);
+        EXPECT_EQ(got.height, h);
+        EXPECT_LE(MaxDifference(got.rgb, expected), 1);
+    }
+}
+
+TEST(PngDecoderTest, InterlacedFileSharpensPassByPass) {
+    PngDecoder d(Fixture("png-interlaced.png"));
+    ASSERT_TRUE(d.OpenAndReadHeader());
+    ASSERT_TRUE(d.Interlaced());
+    ASSERT_TRUE(d.SetOutputKinds(true, false));
+    ASSERT_TRUE(d.SetOutputSize(0, 0));
+    ASSERT_TRUE(d.SetOutputFormat(24, 0, false));
+    ASSERT_TRUE(d.SetupOutput());
+    // The first call delivers rows of the first pass: 0, 8, 16 ...
+    int count = 0;
+    ImageRect rects[kMaxUpdateRects];
+    ASSERT_TRUE(d.DecodeStep(3, &count, rects));
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(rects[0], (ImageRect{0, 0, 70, 1}));
+    EXPECT_EQ(rects[1], (ImageRect{0, 8, 70, 9}));
+    EXPECT_EQ(rects[2], (ImageRect{0, 16, 70, 17}));
+    // Rows between them are still black.
+    EXPECT_EQ(d.SourceDib()->PixelColour(10, 4), 0u);
+    int steps = 0;
+    while (d.Progress() < 10000) {
+        ASSERT_LT(d.Progress(), 10000);
+        ASSERT_TRUE(d.DecodeStep(10, nullptr, nullptr));
+        ++steps;
+    }
+    EXPECT_GT(steps, 46 / 10);  // later passes deliver rows again
+}
+
+TEST(PngDecoderTest, OnePixelInterlacedFileCompletes) {
+    const std::string file = TempPath("one.png");
+    ASSERT_EQ(Shell("convert-im6.q16 -size 1x1 xc:'#ff8000' -interlace PNG PNG24:'" + file + "'"), 0);
+    PngDecoder d(file);
+    const Decoded got = DecodeAll(d, 0, 0, 10);
+    ASSERT_TRUE(got.ok) << got.status;
+    EXPECT_EQ(got.rgb, (std::vector<std::uint8_t>{0xFF, 0x80, 0x00}));
+}
+
+TEST(PngDecoderTest, RefusesImagesWiderThan65535) {
+    PngDecoder d(Fixture("png-wide.png"));
+    EXPECT_FALSE(d.OpenAndReadHeader());
+    EXPECT_EQ(d.Status(), kStatusNotThisFormat);
+}
+
+TEST(PngDecoderTest, RefusesOtherFilesAndDamagedData) {
+    PngDecoder notPng(Fixture("jpeg-baseline.jpg"));
+    EXPECT_FALSE(notPng.OpenAndReadHeader());
+    EXPECT_EQ(notPng.Status(), kStatusNotThisFormat);
+
+    // The same file cut in its data: the rows after the cut are missing.
+    const std::string cut = TempPath("cut.png");
+    ASSERT_EQ(Shell("head -c 3000 '" + Fixture("png24.png") + "' > '" + cut + "'"), 0);
+    PngDecoder d(cut);
+    const Decoded got = DecodeAll(d);
+    EXPECT_FALSE(got.ok);
+    EXPECT_EQ(got.status, kStatusDataEnded);
+}
+
+}  // namespace
+}  // namespace suite
