@@ -3,7 +3,6 @@
 // windows and kept in the settings file; the defaults are those of a fresh
 // installation.
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "platform/base/Errors.h"
@@ -57,12 +56,8 @@ public:
 const std::string& JpegLastMessage();
 void SetJpegLastMessage(const std::string& text);
 
-// Where the conversions send the messages the user must see ("Can't open
-// Input File ..."); the main window routes them to a message box. Without a
-// handler they are only kept as the last conversion message.
-using JpegMessageHandler = std::function<void(const std::string&)>;
-void SetJpegMessageHandler(JpegMessageHandler handler);
+// Shows a message of the conversions ("Can't open Input File ...") in a
+// message box.
 void ShowJpegMessage(const std::string& text);
-const std::string& LastJpegConversionMessage();
 
 }  // namespace suite

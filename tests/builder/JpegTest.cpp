@@ -5,6 +5,7 @@
 #include "avi/builder/Dibutil.h"
 #include "avi/builder/Jpegdec.h"
 #include "avi/builder/Jpegenc.h"
+#include "platform/ui/ScriptedUiServices.h"
 #include "tests/builder/BuilderTestSupport.h"
 
 namespace suite {
@@ -113,13 +114,12 @@ TEST(JpegDecoding, FailuresAndTheSilentAbort) {
     EXPECT_TRUE(std::filesystem::exists(text));
     EXPECT_NE(JpegLastMessage(), "");
     // Names that cannot be opened.
-    std::string shown;
-    SetJpegMessageHandler([&](const std::string& m) { shown = m; });
+    ScriptedUiServices ui;
+    ScopedUi scope(ui);
     EXPECT_FALSE(DecodeJpegFile(dir.File("missing.jpg"), dir.File("x.bmp"), o));
-    EXPECT_EQ(shown, "Can't open Input File " + dir.File("missing.jpg"));
+    EXPECT_EQ(ui.LastMessage(), "Can't open Input File " + dir.File("missing.jpg"));
     EXPECT_FALSE(DecodeJpegFile(Fixture("photo.jpg"), dir.File("no/such/dir/x.bmp"), o));
-    EXPECT_EQ(shown, "Can't open Output File " + dir.File("no/such/dir/x.bmp"));
-    SetJpegMessageHandler(nullptr);
+    EXPECT_EQ(ui.LastMessage(), "Can't open Output File " + dir.File("no/such/dir/x.bmp"));
     EXPECT_FALSE(DecodeJpegFile(Fixture("photo.jpg"), "", o));
 }
 
@@ -181,13 +181,12 @@ TEST(JpegEncoding, RefusedInputsAbortSilently) {
         m.SaveToFile(dir.File("short.bmp"));
     }
     EXPECT_THROW(EncodeJpegFile(dir.File("short.bmp"), dir.File("c.jpg"), o), EJpegAbort);
-    std::string shown;
-    SetJpegMessageHandler([&](const std::string& m) { shown = m; });
+    ScriptedUiServices ui;
+    ScopedUi scope(ui);
     EXPECT_FALSE(EncodeJpegFile(dir.File("missing.bmp"), dir.File("d.jpg"), o));
-    EXPECT_EQ(shown, "");
+    EXPECT_TRUE(ui.Messages().empty());
     EXPECT_FALSE(EncodeJpegFile(Fixture("photo24.bmp"), dir.File("no/dir/e.jpg"), o));
-    EXPECT_EQ(shown, "Can't create " + dir.File("no/dir/e.jpg"));
-    SetJpegMessageHandler(nullptr);
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Can't create " + dir.File("no/dir/e.jpg")});
     EXPECT_FALSE(EncodeJpegFile(Fixture("photo24.bmp"), "", o));
 }
 
