@@ -164,6 +164,7 @@ std::vector<std::string> QtNameFilters(const std::string& filter) {
 
 MsgButton QtUiServices::MessageBox(const std::string& text, const std::string& caption, MsgKind kind,
                                    MsgButtons buttons) {
+    buttons &= mbOK | mbCancel | mbYes | mbNo | mbAbort | mbRetry | mbIgnore | mbAll;
     if (buttons == mbNone) buttons = mbOK;
     if (!HaveWidgets()) {
         std::cerr << (caption.empty() ? std::string() : caption + ": ") << text << '\n';
