@@ -1,0 +1,546 @@
+#include "terrain/animator/Landview.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include "platform/base/Arith.h"
+#include "platform/base/Locations.h"
+#include "platform/raster/DisplayFacts.h"
+#include "platform/ui/Progress.h"
+#include "platform/ui/UiServices.h"
+#include "terrain/animator/ImageFilters.h"
+#include "terrain/core/Camera.h"
+#include "terrain/core/EnhString.h"
+#include "terrain/core/GraphObj.h"
+#include "terrain/core/WinRegistry.h"
+
+namespace suite {
+
+namespace {
+
+constexpr auto kPollInterval = std::chrono::milliseconds(30);
+
+// The view image seen by the image filters.
+class ImagePixels : public PixelBuffer {
+public:
+    explicit ImagePixels(Image24& image) : image_(image) {}
+    int Width() const override { return image_.Width(); }
+    int Height() const override { return image_.Height(); }
+    std::uint32_t GetPixel(int x, int y) const override { return image_.PixelAt(x, y); }
+    void SetPixel(int x, int y, std::uint32_t colour) override { image_.SetPixelAt(x, y, colour); }
+
+private:
+    Image24& image_;
+};
+
+// The directory of the running program.
+std::string ProgramDirectory() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
+}
+
+std::int16_t RoundToInt16(double v) {
+    if (!std::isfinite(v)) return 0;
+    return Saturate<std::int16_t>(Round(std::clamp(v, -1e9, 1e9)));
+}
+
+// Signed reading of a header byte that the dialogs store as a signed value.
+int SignedByte(std::uint8_t b) { return static_cast<std::int8_t>(b); }
+
+}  // namespace
+
+int DrawingQuadrant(double azimuth) {
+    if (!std::isfinite(azimuth)) return 0;
+    double a = std::fmod(azimuth, 360.0);
+    if (a < 0) a += 360.0;
+    if (azimuth == 360.0) a = 360.0;
+    const std::int64_t t = Trunc(a);
+    if (t <= 45) return 0;
+    if (t <= 135) return 1;
+    if (t <= 225) return 2;
+    if (t <= 315) return 3;
+    return 0;
+}
+
+TViewNet::TViewNet() {
+    try {
+        imageCanvas_ = std::make_unique<Canvas>(Image);
+        ImageCanvas = imageCanvas_.get();
+        LoadViewSize();
+        InitPalette();
+        OverlayPending = true;
+        DisplayDepth = CurrentDisplayFacts().BitsPerPixel;
+    } catch (const std::exception&) {
+        Ui().ShowError(kMsgCreateMapFailed);
+    }
+}
+
+TViewNet::~TViewNet() = default;
+
+// ---------------------------------------------------------------- palettes
+
+void TViewNet::InitPalette() {
+    LogPal = LogPalette{};
+}
+
+void TViewNet::BuildSchemePalette() {
+    const DisplayFacts& facts = CurrentDisplayFacts();
+    std::array<PaletteEntry, 32> system{};
+    // The static colours: the first half of them are the low entries of a
+    // system palette.
+    for (std::size_t i = 0; i < facts.StaticColours.size() && i < system.size(); ++i) {
+        const RgbQuad& q = facts.StaticColours[i];
+        system[i] = PaletteEntry{q.rgbRed, q.rgbGreen, q.rgbBlue, 0};
+    }
+    suite::BuildSchemePalette(LogPal, CurrentSchemeSettings(), system, facts.ReservedColours());
+}
+
+TColor TViewNet::DisplayColour(TColor colour) const {
+    if (DisplayDepth > 8 || !IsPaletteRelative(colour)) return PlainColour(colour);
+    const PaletteEntry& e = LogPal.entries[static_cast<std::size_t>(NearestPaletteIndex(LogPal, colour))];
+    return RGB(e.red, e.green, e.blue);
+}
+
+// ---------------------------------------------------------------- colours
+
+SchemeSettings TViewNet::CurrentSchemeSettings() const {
+    const TMapHeader& h = Header;
+    SchemeSettings s;
+    s.colourScheme = h.ColourScheme;
+    s.maxHeight = h.MaxHeight;
+    s.minHeight = h.MinHeight;
+    s.lightAltitude = h.LightAltitude;
+    s.lightAzimuth = h.LightAzimuth;
+    s.snowLevel = h.SnowLevel;
+    s.treeLine = SignedByte(h.TreeLine);
+    s.snowLine = SignedByte(h.SnowLine);
+    s.mistLevel = h.MistLevel;
+    s.ambient = Ambient;
+    for (std::size_t i = 0; i < 12; ++i) s.vistaColours[i] = h.VistaColours[i];
+    for (std::size_t c = 0; c < 3; ++c) {
+        s.gradientPos[c] = SignedByte(h.GradientPos[c]);
+        s.gradientIntensity[c] = SignedByte(h.GradientIntensity[c]);
+        s.gradientBreadth[c] = SignedByte(h.GradientBreadth[c]);
+        s.gradientFunction[c] = SignedByte(h.GradientFunction[c]);
+    }
+    for (std::size_t t = 0; t < static_cast<std::size_t>(kSchemeTerrains); ++t) {
+        s.terrainColours[t] = h.TerrainColours[t];
+        s.terrainActors[t].drawActor = h.TerrainActors[t].DrawActor != 0;
+        s.terrainActors[t].actorReady = h.TerrainActors[t].ActorReady != 0;
+        s.terrainActors[t].standardTerrain = h.TerrainActors[t].StandardTerrain != 0;
+    }
+    s.backgroundColour = h.BackgroundColour;
+    s.drawAllActors = h.DrawAllActors != 0;
+    return s;
+}
+
+SchemeCell TViewNet::SchemeCellOf(const TNetCell& cell) const {
+    SchemeCell c;
+    c.terrain = cell.Terrain;
+    c.isNull = cell.IsNull;
+    c.meanHeight = cell.MeanHeight;
+    c.aspect = cell.Aspect;
+    c.slope = cell.Slope;
+    return c;
+}
+
+int TViewNet::CellShade(std::int32_t index) {
+    const TNetCell* cell = GetCell(index);
+    return cell ? suite::CellShade(CurrentSchemeSettings(), SchemeCellOf(*cell)) : 0;
+}
+
+TColor TViewNet::ShadeTerrainColour(int terrain, int shade, bool paletteRelative) {
+    return suite::ShadeTerrainColour(CurrentSchemeSettings(), terrain, shade, paletteRelative);
+}
+
+TColor TViewNet::TerrainColour(std::int32_t index, int shade, bool paletteRelative) {
+    const TNetCell* cell = GetCell(index);
+    return suite::TerrainColour(CurrentSchemeSettings(), cell ? cell->Terrain : 0, shade, paletteRelative);
+}
+
+#define SUITE_SCHEME_WRAPPER(Name)                                                                     \
+    TColor TViewNet::Name(const TNetCell& cell, std::int32_t, bool shaded, bool standard) {           \
+        return suite::Name(CurrentSchemeSettings(), SchemeCellOf(cell), shaded, standard);             \
+    }
+SUITE_SCHEME_WRAPPER(VistaColour)
+SUITE_SCHEME_WRAPPER(GradientColour)
+SUITE_SCHEME_WRAPPER(SummerColour)
+SUITE_SCHEME_WRAPPER(Summer256Colour)
+SUITE_SCHEME_WRAPPER(WinterColour)
+SUITE_SCHEME_WRAPPER(Winter256Colour)
+SUITE_SCHEME_WRAPPER(DesertColour)
+SUITE_SCHEME_WRAPPER(PolarColour)
+SUITE_SCHEME_WRAPPER(MonoColour)
+#undef SUITE_SCHEME_WRAPPER
+
+TColor TViewNet::ContourSteppedColour(const TNetCell& cell, bool) {
+    return suite::ContourSteppedColour(CurrentSchemeSettings(), SchemeCellOf(cell));
+}
+
+TColor TViewNet::ContourGradualColour(const TNetCell& cell, bool) {
+    return suite::ContourGradualColour(CurrentSchemeSettings(), SchemeCellOf(cell));
+}
+
+TColor TViewNet::NauticalColour(const TNetCell& cell, std::int32_t, bool shaded, bool standard, double meanDepth) {
+    return suite::NauticalColour(CurrentSchemeSettings(), SchemeCellOf(cell), shaded, standard, meanDepth);
+}
+
+TColor TViewNet::GISColour(const TNetCell& cell, std::int32_t, bool) {
+    return suite::GISColour(CurrentSchemeSettings(), SchemeCellOf(cell));
+}
+
+TColor TViewNet::SchemeColour(const TNetCell& cell, std::int32_t, double meanDepth, bool shaded) {
+    return suite::SchemeColour(CurrentSchemeSettings(), SchemeCellOf(cell), meanDepth, shaded);
+}
+
+TColor TViewNet::CellFillColour(const TNetCell& cell, std::int32_t, double meanDepth) {
+    return DisplayColour(suite::SchemeColour(frameScheme_, SchemeCellOf(cell), meanDepth, true));
+}
+
+// ---------------------------------------------------------------- hooks of the textured pictures
+
+void TViewNet::GenerateBackground(Progress*) {}
+void TViewNet::DrawTexturedBackground(Progress*) {}
+void TViewNet::FractalizeOverlay(Progress*) {}
+bool TViewNet::GenerateShading(Progress*, const std::string&) { return false; }
+void TViewNet::MapOverlayToPolygon(const Image24&, const TPoint&, const TPoint*, const int*, int, const TPoint&, int,
+                                   double, bool) {}
+void TViewNet::DrawCellActor(std::int32_t, const TPoint&, int, double, bool, std::uint8_t) {}
+
+bool TViewNet::LoadPicture(const std::string&, Image24&) { return false; }
+
+// ---------------------------------------------------------------- progress
+
+bool TViewNet::PollDue() {
+    const auto now = std::chrono::steady_clock::now();
+    if (polled_ && now - lastPoll_ < kPollInterval) return false;
+    polled_ = true;
+    lastPoll_ = now;
+    return true;
+}
+
+void TViewNet::StepProgress(Progress* status, long count, int& lastPercent) {
+    if (!status) return;
+    const long cells = std::max<long>(GetCellCount(), 1);
+    const int percent = static_cast<int>(count * 100 / cells);
+    if (percent != lastPercent) {
+        status->SetPercent(percent);
+        lastPercent = percent;
+    }
+}
+
+// ---------------------------------------------------------------- render
+
+bool TViewNet::RenderView(int frameIndex, int frameCount, bool force, int mode, double azimuth, double elevation,
+                          double distance) {
+    std::unique_ptr<Progress> form;
+    if ((force || ShowProgress) && ProgressFactory) {
+        form = ProgressFactory();
+        if (form) {
+            form->SetTitle(frameCount == 0 ? "Drawing Projection"
+                                           : "Creating Animation (" + std::to_string(frameCount + 1) + " Frames)");
+            form->SetCaption1("Calculating Projection");
+            form->SetCaption2("Initialization");
+            form->SetPercent(0);
+        }
+    }
+    const int step = Header.MapUnits == 2 ? 100 : 1;
+    if (distance == 0.0 || !std::isfinite(distance)) return false;
+    if (Image.Width() < 1 || Image.Height() < 1 || Image.Width() > kMaxViewSize || Image.Height() > kMaxViewSize) {
+        return false;
+    }
+
+    Header.ViewAzimuth = RoundToInt16(azimuth);
+    Header.ViewElevation = RoundToInt16(elevation);
+    Distance = distance;
+    const int quadrant = DrawingQuadrant(azimuth);
+    lastQuadrant_ = static_cast<std::uint8_t>(quadrant);
+
+    if (frameIndex == 0) {
+        const std::string overlayFile = Header.OverlayFile.Text();
+        if (Header.ColourScheme == kSchemeBmpOverlay && !overlayFile.empty()) {
+            if (OverlayPending) {
+                LoadPicture(overlayFile, Overlay);
+                OverlayPending = false;
+            }
+        } else {
+            BuildSchemePalette();
+        }
+    }
+
+    if ((Header.PlotOverlay & 0xFF) != 0) DrawObjectLayer();
+
+    const double perspective = std::isfinite(Header.Perspective) ? std::clamp(Header.Perspective, -1e6, 1e6) : 1.0;
+    SetCamera(Image.Width(), Image.Height(), static_cast<int>(Round(perspective)), azimuth, elevation, distance);
+
+    Canvas& c = *ImageCanvas;
+    const TRect whole{0, 0, Image.Width(), Image.Height()};
+    switch (Header.Background) {
+        case kBackgroundGenerated:
+            c.Brush = {RGB(255, 255, 255), BrushStyle::Solid};
+            c.Pen = {RGB(255, 255, 255), 1, PenStyle::Solid};
+            c.FillRect(whole);
+            GenerateBackground(form.get());
+            break;
+        case kBackgroundSky:
+        case kBackgroundSkyAndGround:
+            c.Brush = {RGB(255, 255, 255), BrushStyle::Solid};
+            c.Pen = {RGB(255, 255, 255), 1, PenStyle::Solid};
+            c.FillRect(whole);
+            DrawTexturedBackground(form.get());
+            break;
+        case kBackgroundSolid:
+            c.Brush = {PlainColour(Header.BackgroundColour), BrushStyle::Solid};
+            c.FillRect(whole);
+            break;
+        default:
+            c.FillRect(whole);
+            break;
+    }
+    polled_ = false;
+    return DrawFrame(static_cast<std::uint8_t>(quadrant), step, distance, frameIndex, frameCount, mode, form.get());
+}
+
+void TViewNet::DrawObjectLayer() {
+    const int columns = Header.Columns;
+    const int rows = Header.Rows;
+    // A map one point wide or high has no cells and no layer.
+    const int divisor = std::max(((columns - 1) + (rows - 1)) / 2, 1);
+    LayerScale = 800 / divisor + 1;
+    const int w = std::max(columns - 1, 0) * LayerScale;
+    const int h = std::max(rows - 1, 0) * LayerScale;
+    ObjectLayer.Resize(w, h, RGB(255, 255, 255));
+    Canvas layer(ObjectLayer);
+    for (const std::unique_ptr<TGraphObject>& object : Overlays) {
+        if (object) object->Draw(layer, LayerScale);
+    }
+}
+
+bool TViewNet::DrawFrame(std::uint8_t quadrant, int step, double distance, int frameIndex, int frameCount, int mode,
+                         Progress* status) {
+    ActorBitmap = Image24();
+    ActorBitmapTerrain = -1;
+    try {
+        const TWinRegistry registry(kAnimatorKey);
+        ActorDirectory = registry.ReadString("General", "ActorDirectory", ProgramDirectory()).substr(0, 80);
+    } catch (const ESuiteError&) {
+        ActorDirectory = ProgramDirectory().substr(0, 80);
+    }
+    // A map whose extent is under one unit counts one, as the scale does.
+    const int extentUnits = Header.ExtentUnits > 0 ? Header.ExtentUnits : 1;
+    ZScale = Header.VerticalScale / extentUnits * step;
+
+    if (status) {
+        status->SetCaption1(frameCount == 0 ? "Drawing View"
+                                            : "Drawing View for frame " + std::to_string(frameIndex + 1));
+        status->SetCaption2("Initialization");
+        status->SetPercent(0);
+    }
+
+    Canvas& c = *ImageCanvas;
+    const int scheme = Header.ColourScheme;
+    if (scheme == kSchemeWireframe) {
+        c.Brush = {PlainColour(Header.BackgroundColour), BrushStyle::Solid};
+        c.Pen = {PlainColour(Header.GridColour), 1, PenStyle::Solid};
+    } else {
+        c.Brush.Style = BrushStyle::Solid;
+        c.Pen = {PlainColour(Header.GridColour), 1, Header.GridStyle == 2 ? PenStyle::Clear : PenStyle::Solid};
+    }
+    Ambient = AmbientLight(Header.LightAltitude);
+    frameScheme_ = CurrentSchemeSettings();
+
+    if (scheme != kSchemeBmpOverlay && Header.UseInternalOverlay) {
+        if (Header.RegenerateOverlay) FractalizeOverlay(status);
+        LoadPicture(Header.InternalOverlayFile.Text(), Overlay);
+        OverlayPending = true;
+    }
+    if (DisplayDepth > 8 && SignedByte(Header.ShadingDensity) > 0 && Header.RegenerateShading &&
+        (scheme == kSchemeBmpOverlay || (Header.RegenerateOverlay && Header.UseInternalOverlay))) {
+        // The shading transform: GenerateShading writes it, the texture mapping reads it.
+        const std::string name = (PrivateTempDir() / "~shade.bmp").string();
+        if (GenerateShading(status, name)) Header.RegenerateShading = 0;
+    }
+
+    if (status) status->SetCaption2("Drawing Surface");
+
+    const int columns = Header.Columns;
+    const int rows = Header.Rows;
+    const int cellColumns = columns - 1;
+    long counter = 1;
+    int lastPercent = -1;
+    const bool actors = Header.DrawAllActors != 0;
+
+    auto cancelled = [&]() { return status && PollDue() && status->Poll(); };
+    // One line of cells: draw them, then their actors, then release their polygons.
+    auto drawLine = [&](bool alongRow, int fixed, int from, int to, int stepBy) -> bool {
+        StepProgress(status, counter, lastPercent);
+        for (int k = from; k != to + stepBy; k += stepBy) {
+            const int col = alongRow ? k : fixed;
+            const int row = alongRow ? fixed : k;
+            const std::int32_t index = col + row * cellColumns;
+            ++counter;
+            ProjectCellAt(index, distance, ZScale);
+            DrawCell(index, TPoint{col, row}, mode, distance);
+            if (cancelled()) return false;
+        }
+        if (actors) {
+            for (int k = from; k != to + stepBy; k += stepBy) {
+                const int col = alongRow ? k : fixed;
+                const int row = alongRow ? fixed : k;
+                DrawCellActor(col + row * cellColumns, TPoint{col, row}, mode, distance, frameCount != 0, quadrant);
+                if (cancelled()) return false;
+            }
+        }
+        for (int k = from; k != to + stepBy; k += stepBy) {
+            const int col = alongRow ? k : fixed;
+            const int row = alongRow ? fixed : k;
+            if (TNetCell* cell = GetCell(col + row * cellColumns)) cell->VertexCount = 0;
+        }
+        return true;
+    };
+
+    if (columns >= 2 && rows >= 2) {
+        bool ok = true;
+        switch (quadrant) {
+            case 1:
+                for (int r = rows - 2; ok && r >= 0; --r) ok = drawLine(true, r, 1, columns - 1, 1);
+                break;
+            case 2:
+                for (int col = columns - 1; ok && col >= 1; --col) ok = drawLine(false, col, 0, rows - 2, 1);
+                break;
+            case 3:
+                for (int r = 0; ok && r <= rows - 2; ++r) ok = drawLine(true, r, 1, columns - 1, 1);
+                break;
+            case 0:
+            default:
+                for (int col = 1; ok && col <= columns - 1; ++col) ok = drawLine(false, col, 0, rows - 2, 1);
+                break;
+        }
+        if (!ok) {
+            ActorBitmap = Image24();
+            return false;
+        }
+    }
+
+    c.Pen = {RGB(0, 0, 0), 1, PenStyle::Solid};
+    c.Brush = {RGB(128, 128, 128), BrushStyle::Solid};
+    Invalidate();
+
+    if (Header.AntiAlias) {
+        if (status) status->SetCaption2("AntiAliasing");
+        ImagePixels pixels(Image);
+        AntiAlias(pixels, status);
+    }
+    if (Header.PlotText) {
+        if (status) status->SetCaption2("Adding Text");
+        DrawLabels();
+    }
+    ActorBitmap = Image24();
+    return true;
+}
+
+void TViewNet::DrawCell(std::int32_t index, const TPoint&, int, double) {
+    TNetCell* cell = GetCell(index);
+    if (!cell || cell->VertexCount < 1 || cell->Terrain < 0) return;
+    const int count = std::min<int>(cell->VertexCount, kMaxCellVertices);
+    std::array<TPoint, kMaxCellVertices> points;
+    std::array<int, kMaxCellVertices> depths;
+    double depthSum = 0;
+    for (int i = 0; i < count; ++i) {
+        const TScreenVertex& v = cell->Vertices[static_cast<std::size_t>(i)];
+        points[static_cast<std::size_t>(i)] = {v.X, v.Y};
+        depths[static_cast<std::size_t>(i)] = v.Depth;
+        depthSum += v.Depth;
+    }
+    if (count == 4) {
+        const double d0x = points[0].X - points[2].X, d0y = points[0].Y - points[2].Y;
+        const double d1x = points[1].X - points[3].X, d1y = points[1].Y - points[3].Y;
+        if (d0x * d1y - d0y * d1x < -1) return;
+    }
+    const int scheme = Header.ColourScheme;
+    if (scheme == kSchemeNautical && cell->Aspect == -1 && cell->MeanHeight == 0) return;
+    const double meanDepth = depthSum / count;
+    Canvas& c = *ImageCanvas;
+    if (scheme != kSchemeWireframe) {
+        c.Brush = {CellFillColour(*cell, index, meanDepth), BrushStyle::Solid};
+    }
+    if (cell->IsNull) {
+        // A cell without heights is outlined in black; the grid pen is kept
+        // for the cells after it.
+        const CanvasPen grid = c.Pen;
+        c.Pen = {RGB(0, 0, 0), 1, PenStyle::Solid};
+        c.Polygon(points.data(), static_cast<std::size_t>(count));
+        c.Pen = grid;
+    } else {
+        c.Polygon(points.data(), static_cast<std::size_t>(count));
+    }
+    const bool textured = scheme == kSchemeBmpOverlay || Header.UseInternalOverlay;
+    if (textured && count >= 3) {
+        TPoint size;
+        GetMapSize(size);
+        MapOverlayToPolygon(Overlay, size, points.data(), depths.data(), count, TPoint{}, 0, Distance, false);
+    }
+    if ((Header.PlotOverlay & 0xFF) != 0) {
+        MapOverlayToPolygon(ObjectLayer, TPoint{Header.WorldWidth, Header.WorldHeight}, points.data(), depths.data(),
+                            count, TPoint{}, 0, Distance, true);
+    }
+    if (textured) {
+        if (Header.GridStyle == 2) {
+            c.Pen.Style = PenStyle::Clear;
+        } else {
+            c.Pen = {PlainColour(Header.GridColour), 1, PenStyle::Solid};
+            const BrushStyle saved = c.Brush.Style;
+            c.Brush.Style = BrushStyle::Clear;
+            c.Polygon(points.data(), static_cast<std::size_t>(count));
+            c.Brush.Style = saved;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- labels
+
+void TViewNet::DrawLabels() {
+    // Positions are fractions of the picture's size: the view image's, so
+    // that a print bitmap of another size gets them right too.
+    Canvas& c = *ImageCanvas;
+    for (const std::unique_ptr<TEnhString>& label : Texts) {
+        if (label) label->Draw(c, Image.Height(), Image.Width());
+    }
+}
+
+// ---------------------------------------------------------------- output
+
+void TViewNet::SaveAsBitmap(const std::string& fileName) { Image.SaveBmp(fileName); }
+
+bool TViewNet::SetImageSize(const TPoint& size) {
+    if (size.X < 1 || size.Y < 1 || size.X > kMaxViewSize || size.Y > kMaxViewSize) {
+        Ui().ShowError(kMsgInvalidViewSize);
+        return false;
+    }
+    Image.Resize(size.X, size.Y);
+    return true;
+}
+
+void TViewNet::LoadViewSize() {
+    int width = 640, height = 480;
+    try {
+        const TWinRegistry registry(kAnimatorKey);
+        width = registry.ReadInteger("General", "ViewWidth", 640);
+        height = registry.ReadInteger("General", "ViewHeight", 480);
+    } catch (const ESuiteError&) {
+    }
+    if (!SetImageSize(TPoint{width, height})) SetImageSize(TPoint{640, 480});
+}
+
+int TViewNet::GetEyeDistance() { return std::max(Focal(), 1); }
+
+void TViewNet::Paint() {
+    if (Canvas* target = GetCanvas()) target->Draw(0, 0, Image);
+}
+
+}  // namespace suite

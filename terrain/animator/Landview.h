@@ -1,0 +1,192 @@
+#pragma once
+// TViewNet: the animator's software renderer. It holds the loaded map (it is
+// a TNet) and an off-screen 24-bit view image into which one perspective
+// picture of the map is drawn: the background, then every grid cell as a
+// filled polygon in painter's order (far cells first), then actors,
+// anti-aliasing and text labels. There is no depth buffer.
+//
+// All drawing goes through ImageCanvas: the canvas of the view image, or a
+// recording metafile canvas while the picture is saved as WMF.
+//
+// Progress: a render shows a progress form (made by ProgressFactory) when
+// asked to or when ShowProgress is set; it is polled at most every ~30 ms
+// and its Cancel stops the render. Without a factory nothing is shown.
+#include <array>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/raster/Canvas.h"
+#include "platform/raster/Geometry.h"
+#include "platform/raster/Image24.h"
+#include "terrain/animator/ColourSchemes.h"
+#include "terrain/core/Net.h"
+
+namespace suite {
+
+class Progress;
+
+// The settings key of the animator.
+inline const std::string kAnimatorKey = "software\\Harrowfen\\Morrisk\\2.0";
+
+// Largest width or height of a view image.
+constexpr int kMaxViewSize = 8192;
+inline const std::string kMsgCreateMapFailed = "E0006 Create Map Failed: has too few grid points";
+inline const std::string kMsgInvalidViewSize = "Invalid view size: the width and the height must be 1 to 8192 pixels";
+
+// Render modes.
+constexpr int kModeSingle = 0;
+constexpr int kModeFlight = 1;
+constexpr int kModePanorama = 2;
+
+// Background codes.
+constexpr int kBackgroundSolid = 141;
+constexpr int kBackgroundGenerated = 142;
+constexpr int kBackgroundSky = 145;
+constexpr int kBackgroundSkyAndGround = 146;
+
+// Drawing quadrant of an azimuth (degrees): 0..45 and 316..360 give 0,
+// 46..135 give 1, 136..225 give 2, 226..315 give 3, the whole degrees
+// counting. Other azimuths are taken modulo 360.
+int DrawingQuadrant(double azimuth);
+
+class TViewNet : public TNet {
+public:
+    TViewNet();
+    ~TViewNet() override;
+
+    // --- what the renderer owns ---
+    LogPalette LogPal;                 // palette for displays of 8 bits or less
+    Image24 ObjectLayer;               // overlay objects drawn in map space
+    std::int32_t LayerScale = 1;       // pixels per cell of ObjectLayer
+    Image24 ActorBitmap;               // last bitmap actor loaded (during a frame)
+    std::int32_t ActorBitmapTerrain = -1;
+    Image24 Overlay;                   // bitmap overlay (scheme 11 or internal)
+    Image24 Shading;                   // shading transform
+    Image24 Image;                     // the view image
+    Canvas* ImageCanvas = nullptr;     // where everything is drawn
+    bool OverlayPending = true;
+    int DisplayDepth = 24;             // bits per pixel of the desktop, read at creation
+    bool ShowProgress = false;
+    std::string ActorDirectory;        // at most 80 characters
+
+    // Makes the progress form of a render; unset: no form.
+    std::function<std::unique_ptr<Progress>()> ProgressFactory;
+
+    // --- labels and palettes ---
+    virtual void DrawLabels();
+    virtual void InitPalette();
+    virtual void BuildSchemePalette();
+
+    // --- backgrounds (the generated and pictured skies) ---
+    virtual void GenerateBackground(Progress* status);
+    virtual void DrawTexturedBackground(Progress* status);
+
+    // --- cell colours (index is the 1-based cell index) ---
+    virtual int CellShade(std::int32_t index);
+    virtual TColor ShadeTerrainColour(int terrain, int shade, bool paletteRelative);
+    virtual TColor TerrainColour(std::int32_t index, int shade, bool paletteRelative);
+    virtual TColor VistaColour(const TNetCell& cell, std::int32_t index, bool shaded, bool standard);
+    virtual TColor GradientColour(const TNetCell& cell, std::int32_t index, bool shaded, bool standard);
+    virtual TColor SummerColour(const TNetCell& cell, std::int32_t index, bool shaded, bool standard);
+    virtual TColor Summer256Colour(const TNetCell& cell, std::int32_t index, bool shaded, bool standard);
+    virtual TColor WinterColour(const TNetCell& cell, std::int32_t index, bool shaded, bool standard);
+    virtual TColor Winter256Colour(const TNetCell& cell, std::int32_t index, bool shaded, bool standard);
+    virtual TColor DesertColour(const TNetCell& cell, std::int32_t index, bool shaded, bool standard);
+    virtual TColor PolarColour(const TNetCell& cell, std::int32_t index, bool shaded, bool standard);
+    virtual TColor ContourSteppedColour(const TNetCell& cell, bool shaded);
+    virtual TColor ContourGradualColour(const TNetCell& cell, bool shaded);
+    virtual TColor NauticalColour(const TNetCell& cell, std::int32_t index, bool shaded, bool standard,
+                                  double meanDepth);
+    virtual TColor MonoColour(const TNetCell& cell, std::int32_t index, bool shaded, bool standard);
+    virtual TColor GISColour(const TNetCell& cell, std::int32_t index, bool shaded);
+    // The fill colour of a cell under the current scheme.
+    TColor SchemeColour(const TNetCell& cell, std::int32_t index, double meanDepth, bool shaded);
+
+    // --- textures, overlays and shading (drawn over the flat cells) ---
+    virtual void FractalizeOverlay(Progress* status);
+    virtual bool GenerateShading(Progress* status, const std::string& fileName);
+    // Maps a texture onto a projected cell polygon.
+    virtual void MapOverlayToPolygon(const Image24& bitmap, const TPoint& extent, const TPoint* points,
+                                     const int* depths, int count, const TPoint& pos, int mode, double distance,
+                                     bool isObjectLayer);
+
+    // --- the pipeline ---
+    virtual void StepProgress(Progress* status, long count, int& lastPercent);
+    virtual void DrawCell(std::int32_t index, const TPoint& pos, int mode, double distance);
+    virtual void DrawCellActor(std::int32_t index, const TPoint& pos, int mode, double distance, bool animation,
+                               std::uint8_t quadrant);
+    // One picture; false when distance is 0, the view has no valid size, or
+    // the user cancelled.
+    virtual bool RenderView(int frameIndex, int frameCount, bool force, int mode, double azimuth, double elevation,
+                            double distance);
+    virtual bool DrawFrame(std::uint8_t quadrant, int step, double distance, int frameIndex, int frameCount,
+                           int mode, Progress* status);
+
+    // --- output ---
+    // Writes the view image as a 24-bit BMP (atomically).
+    virtual void SaveAsBitmap(const std::string& fileName);
+    // Renders the view again into a metafile and writes it; the view image
+    // is left as it was. False (and no file) when the render did not complete.
+    virtual bool SaveAsMetafile(const std::string& fileName);
+    virtual void CopyToClipboard();
+    // Sets the view image size; a size of 0 or above 8192 is refused with a
+    // message (false) and the image keeps its size.
+    virtual bool SetImageSize(const TPoint& size);
+    // "ViewWidth" and "ViewHeight" of the settings (defaults 640 x 480).
+    virtual void LoadViewSize();
+    virtual int GetEyeDistance();
+    // Renders a width x height picture and saves it as BMP; the view image
+    // keeps its size and picture. False (and no file) when the render did
+    // not complete or the size was refused.
+    bool RenderToFile(int width, int height, const std::string& fileName);
+
+    // Draws the view image on the control's canvas.
+    void Paint() override;
+
+    // The quadrant of the last picture drawn.
+    std::uint8_t LastQuadrant() const { return lastQuadrant_; }
+    // The colour-scheme facts of the map as they stand now.
+    SchemeSettings CurrentSchemeSettings() const;
+
+protected:
+    // The brush colour of a cell; the test colouring overrides it.
+    virtual TColor CellFillColour(const TNetCell& cell, std::int32_t index, double meanDepth);
+    // A palette-relative colour as the display shows it.
+    TColor DisplayColour(TColor colour) const;
+    // True when the progress should be polled now (at most every ~30 ms).
+    bool PollDue();
+    // Loads a picture file (BMP and the formats Qt reads); false when it cannot.
+    static bool LoadPicture(const std::string& fileName, Image24& into);
+
+    SchemeSettings frameScheme_;  // the scheme facts of the frame being drawn
+
+private:
+    void DrawObjectLayer();
+    SchemeCell SchemeCellOf(const TNetCell& cell) const;
+
+    std::unique_ptr<Canvas> imageCanvas_;
+    std::uint8_t lastQuadrant_ = 0;
+    std::chrono::steady_clock::time_point lastPoll_{};
+    bool polled_ = false;
+};
+
+// A view whose cells are painted in a colour made from their index (see
+// CellIndexColour) with no grid lines, so that an independent renderer can
+// be compared with it cell by cell.
+class TCellIndexViewNet : public TViewNet {
+public:
+    void DrawCell(std::int32_t index, const TPoint& pos, int mode, double distance) override;
+
+protected:
+    TColor CellFillColour(const TNetCell& cell, std::int32_t index, double meanDepth) override;
+};
+
+// The colour of a cell index: red, green and blue in steps of 4 (so that a
+// colour survives small rounding), blue at least 130; black is no cell.
+TColor CellIndexColour(std::int32_t index);
+// The cell index of a colour (0 for the background).
+std::int32_t CellIndexOfColour(TColor colour);
+
+}  // namespace suite

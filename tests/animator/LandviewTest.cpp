@@ -1,0 +1,426 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/raster/WmfCanvas.h"
+#include "platform/ui/Progress.h"
+#include "platform/ui/ScriptedUiServices.h"
+#include "terrain/animator/Landview.h"
+#include "terrain/core/Camera.h"
+#include "terrain/core/EnhString.h"
+#include "terrain/core/WinRegistry.h"
+#include "tests/animator/LandviewFixture.h"
+#include "tests/animator/ToolRun.h"
+#include "tests/animator/WmfCheck.h"
+
+using namespace suite;
+using namespace testtools;
+
+namespace {
+
+// Records the cells in the order they are drawn.
+class OrderView : public TViewNet {
+public:
+    std::vector<std::int32_t> order;
+    void DrawCell(std::int32_t index, const TPoint& pos, int mode, double distance) override {
+        order.push_back(index);
+        EXPECT_EQ(index, pos.X + pos.Y * (Header.Columns - 1));
+        TViewNet::DrawCell(index, pos, mode, distance);
+    }
+};
+
+// Counts the polygons drawn on the view image.
+class CountingCanvas : public Canvas {
+public:
+    using Canvas::Canvas;
+    int polygons = 0;
+    void Polygon(const TPoint* points, std::size_t count) override {
+        ++polygons;
+        Canvas::Polygon(points, count);
+    }
+};
+
+bool Render(TViewNet& view, int frameIndex = 0, int frameCount = 0) {
+    double az = 0, el = 0, dist = 0;
+    CameraAngles(view.Header.Camera, view.Header.Target, az, el, dist);
+    return view.RenderView(frameIndex, frameCount, false, kModeSingle, az, el, dist);
+}
+
+int Gentle(int c, int r) { return 20 + 3 * c + 2 * r; }
+
+// A camera at the given azimuth (degrees), looking at the map centre, its
+// distance and height in map widths.
+void PlaceCamera(TViewNet& view, double azimuthDegrees, double distance, double height) {
+    const double a = azimuthDegrees * 3.14159265358979 / 180;
+    TPoint size;
+    view.GetMapSize(size);
+    const double w = size.X;
+    view.Header.Target = {0, 0, 0};
+    view.Header.Camera = {w * distance * std::cos(a), w * distance * std::sin(a), w * height};
+}
+
+}  // namespace
+
+TEST(DrawingQuadrant, Boundaries) {
+    struct Case { double azimuth; int quadrant; };
+    const Case cases[] = {{0, 0},     {45, 0},    {45.9, 0},  {46, 1},   {135, 1},  {135.5, 1}, {136, 2},
+                          {225, 2},   {226, 3},   {315, 3},   {315.7, 3}, {316, 0},  {360, 0},   {359.9, 0},
+                          {-10, 0},   {-90, 3},   {406, 1},   {720, 0}};
+    for (const Case& c : cases) EXPECT_EQ(DrawingQuadrant(c.azimuth), c.quadrant) << c.azimuth;
+}
+
+TEST(TViewNet, CreatedWithTheDefaultViewSize) {
+    SettingsSandbox sandbox("default-size");
+    TViewNet view;
+    EXPECT_EQ(view.Image.Width(), 640);
+    EXPECT_EQ(view.Image.Height(), 480);
+    EXPECT_EQ(view.ImageCanvas, view.ImageCanvas);
+    EXPECT_TRUE(view.OverlayPending);
+}
+
+TEST(TViewNet, ViewSizeFromSettingsAndItsLimits) {
+    SettingsSandbox sandbox("view-size");
+    ScriptedUiServices ui;
+    ScopedUi scope(ui);
+    {
+        TWinRegistry reg(kAnimatorKey);
+        reg.WriteInteger("General", "ViewWidth", 320);
+        reg.WriteInteger("General", "ViewHeight", 200);
+    }
+    TViewNet view;
+    EXPECT_EQ(view.Image.Width(), 320);
+    EXPECT_EQ(view.Image.Height(), 200);
+    struct Case { int w, h; bool ok; };
+    const Case cases[] = {{0, 480, false}, {640, 0, false}, {8193, 10, false}, {10, 8193, false},
+                          {-5, 10, false}, {8192, 2, true},  {1, 1, true}};
+    for (const Case& c : cases) {
+        const std::size_t before = ui.Messages().size();
+        EXPECT_EQ(view.SetImageSize({c.w, c.h}), c.ok) << c.w << "x" << c.h;
+        EXPECT_EQ(ui.Messages().size(), before + (c.ok ? 0 : 1));
+        if (c.ok) {
+            EXPECT_EQ(view.Image.Width(), c.w);
+        }
+    }
+    EXPECT_EQ(ui.Messages().back(), kMsgInvalidViewSize);
+    {
+        TWinRegistry reg(kAnimatorKey);
+        reg.WriteInteger("General", "ViewWidth", 0);
+    }
+    TViewNet refused;  // a stored size of 0 is refused and the default taken
+    EXPECT_EQ(refused.Image.Width(), 640);
+    EXPECT_EQ(refused.Image.Height(), 480);
+}
+
+TEST(TViewNet, PaintersOrderByQuadrant) {
+    SettingsSandbox sandbox("order");
+    // 4 x 3 points: 3 x 2 cells, indices 1..3 on row 0 and 4..6 on row 1
+    struct Case { double azimuth; std::vector<std::int32_t> order; };
+    const Case cases[] = {
+        {10, {1, 4, 2, 5, 3, 6}},    // columns up, rows down the grid
+        {90, {4, 5, 6, 1, 2, 3}},    // rows from the south, columns up
+        {180, {3, 6, 2, 5, 1, 4}},   // columns down, rows down the grid
+        {270, {1, 2, 3, 4, 5, 6}},   // rows from the north, columns up
+    };
+    for (const Case& c : cases) {
+        OrderView view;
+        view.SetImageSize({64, 48});
+        MakeMap(view, 4, 3, Gentle);
+        PlaceCamera(view, c.azimuth, 1.5, 1);
+        Render(view);
+        EXPECT_EQ(view.order, c.order) << c.azimuth;
+        for (std::int32_t i = 1; i <= 6; ++i) EXPECT_EQ(view.GetCell(i)->VertexCount, 0);  // released per line
+    }
+}
+
+TEST(TViewNet, TwoByTwoMapHasOneCell) {
+    SettingsSandbox sandbox("two");
+    TCellIndexViewNet view;
+    view.SetImageSize({80, 60});
+    MakeMap(view, 2, 2, [](int, int) { return 0; });
+    SpreadPoints(view, 100);
+    view.Header.BackgroundColour = RGB(0, 0, 0);
+    PlaceCamera(view, 225, 0.02, 1);  // nearly straight above
+    ASSERT_TRUE(Render(view));
+    EXPECT_EQ(view.Image.Pixel(40, 30), CellIndexColour(1));
+    EXPECT_EQ(CellIndexOfColour(view.Image.Pixel(40, 30)), 1);
+    double az = 0, el = 0, dist = 0;
+    CameraAngles(view.Header.Camera, view.Header.Target, az, el, dist);
+    EXPECT_EQ(view.Header.ViewElevation, std::lround(el));
+    EXPECT_EQ(view.Header.ViewAzimuth, std::lround(az));
+    EXPECT_EQ(view.Distance, dist);
+}
+
+TEST(TViewNet, DistanceZeroDrawsNothing) {
+    SettingsSandbox sandbox("zero");
+    TViewNet view;
+    view.SetImageSize({40, 30});
+    MakeMap(view, 5, 5, Gentle);
+    view.Image.Fill(RGB(1, 2, 3));
+    const Image24 before = view.Image;
+    view.Header.ViewAzimuth = 77;
+    EXPECT_FALSE(view.RenderView(0, 0, true, kModeSingle, 30, 40, 0.0));
+    EXPECT_EQ(view.Image, before);
+    EXPECT_EQ(view.Header.ViewAzimuth, 77);
+}
+
+TEST(TViewNet, ThinMapsDrawOnlyTheBackground) {
+    SettingsSandbox sandbox("thin");
+    TViewNet view;
+    view.SetImageSize({40, 30});
+    MakeMap(view, 5, 5, Gentle);
+    // A map with one row of points: no cells, and no division by zero for
+    // the overlay layer.
+    view.Clear();
+    view.Header.Columns = 5;
+    view.Header.Rows = 1;
+    view.BuildCells(1, 5);
+    view.CreateGrid(1, 5, -20, 20, 0, 0);
+    view.Header.PlotOverlay = 1;
+    view.Header.BackgroundColour = RGB(9, 99, 199);
+    EXPECT_TRUE(view.RenderView(0, 0, false, kModeSingle, 30, 40, 100));
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) ASSERT_EQ(view.Image.Pixel(x, y), RGB(9, 99, 199));
+    EXPECT_EQ(view.LayerScale, 401);  // 800 div ((4 + 0) div 2) + 1
+    view.Header.Columns = 1;
+    EXPECT_TRUE(view.RenderView(0, 0, false, kModeSingle, 30, 40, 100));
+    EXPECT_EQ(view.LayerScale, 801);  // no cells in either direction: no division by zero
+    EXPECT_EQ(view.ObjectLayer.Width(), 0);
+}
+
+TEST(TViewNet, CancelStopsAndPollsAreThrottled) {
+    SettingsSandbox sandbox("cancel");
+    TViewNet view;
+    view.SetImageSize({64, 48});
+    MakeMap(view, 30, 30, Gentle);
+    PlaceCamera(view, 30, 1.2, 1);
+    view.Header.PlotText = 1;
+    view.Texts.push_back(std::make_unique<TEnhString>());
+    view.Texts.back()->Text = "never drawn";
+    NullProgress* last = nullptr;
+    long cancelAfter = 0;
+    view.ProgressFactory = [&]() {
+        auto p = std::make_unique<NullProgress>(cancelAfter);
+        last = p.get();
+        return p;
+    };
+    EXPECT_FALSE(view.RenderView(0, 0, true, kModeSingle, 30, 40, 360));
+    // A whole render polls far less often than once per cell.
+    cancelAfter = -1;
+    long polls = 0;
+    view.ProgressFactory = [&]() {
+        auto p = std::make_unique<NullProgress>(cancelAfter);
+        struct Counting : NullProgress {
+            long* total;
+            explicit Counting(long* t) : total(t) {}
+            bool Poll() override { ++*total; return false; }
+        };
+        return std::unique_ptr<Progress>(new Counting(&polls));
+    };
+    EXPECT_TRUE(view.RenderView(0, 0, true, kModeSingle, 30, 40, 360));
+    EXPECT_GE(polls, 1);
+    EXPECT_LT(polls, 29 * 29 / 10);
+    // Without a form (not forced, progress off) nothing is made at all.
+    int made = 0;
+    view.ProgressFactory = [&]() { ++made; return std::make_unique<NullProgress>(); };
+    view.Header.AntiAlias = 1;
+    EXPECT_TRUE(view.RenderView(0, 0, false, kModeSingle, 30, 40, 360));
+    EXPECT_EQ(made, 0);
+    view.ShowProgress = true;
+    EXPECT_TRUE(view.RenderView(2, 5, false, kModeFlight, 30, 40, 360));
+    EXPECT_EQ(made, 1);
+}
+
+TEST(TViewNet, CaptionsOfPictureAndAnimation) {
+    SettingsSandbox sandbox("captions");
+    // Looks at the form's captions when the frame has been drawn.
+    struct Peek : TViewNet {
+        std::string title, caption1;
+        bool DrawFrame(std::uint8_t q, int s, double d, int fi, int fc, int m, Progress* st) override {
+            const bool r = TViewNet::DrawFrame(q, s, d, fi, fc, m, st);
+            caption1 = static_cast<NullProgress*>(st)->caption1;
+            return r;
+        }
+    };
+    struct TitledProgress : NullProgress {
+        std::string* title;
+        explicit TitledProgress(std::string* t) : title(t) {}
+        void SetTitle(const std::string& t) override { *title = t; }
+    };
+    Peek view;
+    view.SetImageSize({32, 24});
+    MakeMap(view, 4, 4, Gentle);
+    view.ProgressFactory = [&]() { return std::make_unique<TitledProgress>(&view.title); };
+    EXPECT_TRUE(view.RenderView(0, 0, true, kModeSingle, 30, 40, 300));
+    EXPECT_EQ(view.title, "Drawing Projection");
+    EXPECT_EQ(view.caption1, "Drawing View");
+    EXPECT_TRUE(view.RenderView(3, 9, true, kModeFlight, 30, 40, 300));
+    EXPECT_EQ(view.title, "Creating Animation (10 Frames)");
+    EXPECT_EQ(view.caption1, "Drawing View for frame 4");
+}
+
+TEST(TViewNet, HeightStepOfMicroMetricMaps) {
+    SettingsSandbox sandbox("micro");
+    TViewNet view;
+    view.SetImageSize({32, 24});
+    MakeMap(view, 4, 4, Gentle);
+    view.Header.VerticalScale = 2.0;
+    view.Header.ExtentUnits = 4;
+    ASSERT_TRUE(view.RenderView(0, 0, false, kModeSingle, 30, 40, 300));
+    EXPECT_DOUBLE_EQ(view.ZScale, 0.5);
+    view.Header.MapUnits = 2;
+    ASSERT_TRUE(view.RenderView(0, 0, false, kModeSingle, 30, 40, 300));
+    EXPECT_DOUBLE_EQ(view.ZScale, 50.0);
+    view.Header.ExtentUnits = 0;  // never a division by zero
+    ASSERT_TRUE(view.RenderView(0, 0, false, kModeSingle, 30, 40, 300));
+    EXPECT_DOUBLE_EQ(view.ZScale, 200.0);
+}
+
+TEST(TViewNet, LaterFramesKeepThePalette) {
+    SettingsSandbox sandbox("palette");
+    TViewNet view;
+    view.SetImageSize({32, 24});
+    MakeMap(view, 4, 4, Gentle);
+    view.Header.ColourScheme = kSchemeSummer256;
+    ASSERT_TRUE(view.RenderView(0, 4, false, kModeFlight, 30, 40, 300));
+    const LogPalette first = view.LogPal;
+    view.Header.ColourScheme = kSchemeContourGradual;
+    ASSERT_TRUE(view.RenderView(3, 4, false, kModeFlight, 30, 40, 300));
+    EXPECT_EQ(view.LogPal.entries, first.entries);
+    ASSERT_TRUE(view.RenderView(0, 4, false, kModeFlight, 30, 40, 300));
+    EXPECT_NE(view.LogPal.entries, first.entries);
+}
+
+TEST(TViewNet, TerrainCodesFromAFile) {
+    SettingsSandbox sandbox("terrain");
+    TViewNet view;
+    view.SetImageSize({80, 60});
+    MakeMap(view, 2, 2, [](int, int) { return 0; });
+    view.Header.ColourScheme = kSchemeGis;
+    view.Header.TerrainColours[0] = RGB(10, 20, 30);
+    SpreadPoints(view, 100);
+    view.Header.BackgroundColour = RGB(0, 0, 0);
+    PlaceCamera(view, 225, 0.02, 1);
+    view.GetCell(1)->Terrain = 99;  // outside the tables: drawn as terrain 0
+    ASSERT_TRUE(Render(view));
+    EXPECT_EQ(view.Image.Pixel(40, 30), RGB(10, 20, 30));
+    view.GetCell(1)->Terrain = -1;  // negative: the cell is hidden
+    ASSERT_TRUE(Render(view));
+    EXPECT_EQ(view.Image.Pixel(40, 30), RGB(0, 0, 0));
+}
+
+TEST(TViewNet, EyeDistanceIsAtLeastOne) {
+    SettingsSandbox sandbox("eye");
+    TViewNet view;
+    view.SetImageSize({32, 24});
+    MakeMap(view, 4, 4, Gentle);
+    struct Case { double perspective; int eye; };
+    const Case cases[] = {{0.4, 1}, {0.5, 1}, {1.5, 2}, {2.5, 2}, {5.0, 5}, {-3, 1}};
+    for (const Case& c : cases) {
+        view.Header.Perspective = c.perspective;
+        ASSERT_TRUE(Render(view));
+        EXPECT_EQ(view.GetEyeDistance(), c.eye) << c.perspective;
+    }
+}
+
+TEST(TViewNet, RenderToFileKeepsTheView) {
+    SettingsSandbox sandbox("tofile");
+    const auto dir = TestFolder("render-to-file");
+    TViewNet view;
+    MakeMap(view, 12, 12, Gentle);
+    ASSERT_TRUE(Render(view));
+    const Image24 before = view.Image;
+    const std::string name = (dir / "print.bmp").string();
+    ASSERT_TRUE(view.RenderToFile(1600, 1200, name));
+    EXPECT_EQ(view.Image, before);
+    EXPECT_EQ(view.Image.Width(), 640);
+    const std::string identify = RequireTool({"identify-im6.q16", "identify"});
+    int code = 0;
+    EXPECT_EQ(RunCommand(identify + " -format '%w %h %[channels]' " + name, code), "1600 1200 srgb");
+    // A cancelled render writes nothing and still restores the view.
+    view.ProgressFactory = []() { return std::make_unique<NullProgress>(0); };
+    const std::string cancelled = (dir / "cancelled.bmp").string();
+    EXPECT_FALSE(view.RenderToFile(800, 600, cancelled));
+    EXPECT_FALSE(std::filesystem::exists(cancelled));
+    EXPECT_EQ(view.Image, before);
+    ScriptedUiServices ui;
+    ScopedUi scope(ui);
+    EXPECT_FALSE(view.RenderToFile(9000, 600, (dir / "huge.bmp").string()));
+    EXPECT_EQ(view.Image, before);
+}
+
+TEST(TViewNet, LabelsArePlacedByTheImageSize) {
+    SettingsSandbox sandbox("labels");
+    TViewNet view;
+    view.SetImageSize({640, 480});
+    view.SetSize(100, 50);  // the control's own size plays no part
+    MakeMap(view, 2, 2, [](int, int) { return 0; });
+    view.Header.BackgroundColour = RGB(255, 255, 255);
+    view.Header.Camera = {0, 0, -10};  // below the map: no cell is seen
+    view.Header.PlotText = 1;
+    auto label = std::make_unique<TEnhString>();
+    label->Text = "Ben";
+    label->RelX = 0.5;
+    label->RelY = 0.25;
+    label->PointSize = 12;
+    label->Font.lfHeight = 12;
+    label->Colour = RGB(0, 0, 0);
+    label->Font.SetFaceName("DejaVu Sans");
+    view.Texts.push_back(std::move(label));
+    ASSERT_TRUE(Render(view));
+    int left = 9999, top = 9999;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (view.Image.Pixel(x, y) != RGB(255, 255, 255)) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+            }
+    EXPECT_GE(left, 320);
+    EXPECT_LE(left, 324);
+    EXPECT_GE(top, 120);
+    EXPECT_LE(top, 128);
+}
+
+TEST(TViewNet, MetafileHasOnePolygonPerDrawnCellAndLeavesTheView) {
+    SettingsSandbox sandbox("metafile");
+    const auto dir = TestFolder("landview-wmf");
+    TViewNet view;
+    view.SetImageSize({320, 240});
+    MakeMap(view, 9, 9, Gentle);
+    view.Header.ColourScheme = kSchemeContourStepped;
+    PlaceCamera(view, 200, 1.2, 1);
+    CountingCanvas counting(view.Image);
+    view.ImageCanvas = &counting;
+    ASSERT_TRUE(Render(view));
+    const int drawn = counting.polygons;
+    EXPECT_GT(drawn, 30);
+    view.SaveAsBitmap((dir / "view.bmp").string());
+    const Image24 before = view.Image;
+    const std::string wmf = (dir / "view.wmf").string();
+    ASSERT_TRUE(view.SaveAsMetafile(wmf));
+    EXPECT_EQ(view.ImageCanvas, &counting);
+    EXPECT_EQ(view.Image, before);
+    const WmfFacts facts = CheckWmf(ReadWholeFile(wmf));
+    ASSERT_TRUE(facts.ok) << facts.problem;
+    EXPECT_EQ(facts.functions.at(0x0324), static_cast<std::uint32_t>(drawn));
+
+    const std::string wmf2svg = RequireTool({"wmf2svg"});
+    const std::string wmf2gd = RequireTool({"wmf2gd"});
+    const std::string compare = RequireTool({"compare-im6.q16", "compare"});
+    int code = 0;
+    const std::string svg = RunCommand(wmf2svg + " -o /dev/stdout " + wmf + " 2>/dev/null", code);
+    ASSERT_EQ(code, 0);
+    std::size_t polygons = 0;
+    for (std::size_t at = svg.find("<polygon"); at != std::string::npos; at = svg.find("<polygon", at + 1)) ++polygons;
+    EXPECT_EQ(polygons, static_cast<std::size_t>(drawn));
+    const std::string png = (dir / "view.png").string();
+    RunCommand(wmf2gd + " --maxwidth=320 --maxheight=240 --maxsize -o " + png + " " + wmf + " 2>&1", code);
+    ASSERT_EQ(code, 0);
+    // Edges fall one pixel apart between the two rasterisers; the pictures
+    // agree elsewhere.
+    const std::string rmse =
+        RunCommand(compare + " -metric RMSE " + png + " " + (dir / "view.bmp").string() + " null: 2>&1", code);
+    const auto open = rmse.find('(');
+    ASSERT_NE(open, std::string::npos) << rmse;
+    EXPECT_LT(std::atof(rmse.c_str() + open + 1), 0.08) << rmse;
+}
