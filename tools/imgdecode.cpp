@@ -25,6 +25,9 @@
 
 #include "platform/raster/ScreenDC.h"
 #include "shellext/imaging/BmpDecoder.h"
+#include "shellext/imaging/GifDecoder.h"
+#include "shellext/imaging/PcxDecoder.h"
+#include "shellext/imaging/TgaDecoder.h"
 
 using namespace suite;
 
@@ -40,6 +43,9 @@ struct DecoderEntry {
 const std::vector<DecoderEntry>& DecoderTable() {
     static const std::vector<DecoderEntry> table = {
         {"bmp", {"bmp", "dib", "rle"}, [](const std::string& p) { return std::make_unique<BmpDecoder>(p); }},
+        {"gif", {"gif"}, [](const std::string& p) { return std::make_unique<GifDecoder>(p); }},
+        {"tga", {"tga", "targa", "vda", "icb", "vst"}, [](const std::string& p) { return std::make_unique<TgaDecoder>(p); }},
+        {"pcx", {"pcx"}, [](const std::string& p) { return std::make_unique<PcxDecoder>(p); }},
     };
     return table;
 }
