@@ -294,16 +294,27 @@ void TMSBitmap::SaveAs256(TPoint size, const std::string& fileName, Progress* st
     Caption(status, "Reducing overlay to 256 colours");
     ProgressPacer pacer(status);
     file.SetSize(total);
+    // Answers already found, by colour: the last one (black answering 0 to
+    // begin with) and a direct-mapped table of earlier ones.
     TColor cachedColour = 0;
     std::uint8_t cachedIndex = 0;
+    constexpr std::size_t kMemoSize = 1 << 16;
+    std::vector<std::uint32_t> memo(kMemoSize, 0xFFFFFFFFu);  // colour << 8 | index
     for (int r = 0; r < h; ++r) {
         std::uint8_t* row = file.Memory() + kPixelOffset + static_cast<std::size_t>(r) * rowBytes;
         const int y = h - 1 - r;  // the bottom image row first
         for (int x = 0; x < w; ++x) {
-            const TColor colour = GetPixel(x, y);
+            TColor colour = GetPixel(x, y);
+            if (colour == kClrInvalid) colour = 0;
             if (colour != cachedColour) {
                 cachedColour = colour;
-                cachedIndex = NearestIndex(colour);
+                std::uint32_t& slot = memo[(colour ^ (colour >> 12)) & (kMemoSize - 1)];
+                if ((slot >> 8) == colour && slot != 0xFFFFFFFFu) {
+                    cachedIndex = static_cast<std::uint8_t>(slot & 0xFF);
+                } else {
+                    cachedIndex = NearestIndex(colour);
+                    slot = (colour << 8) | cachedIndex;
+                }
             }
             row[x] = cachedIndex;
         }
