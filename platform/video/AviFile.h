@@ -99,6 +99,7 @@ public:
                   std::uint32_t flags, std::int64_t* samplesWritten, std::int64_t* bytesWritten) override;
     std::int64_t Start() const override;
     std::int64_t Length() const override;
+    void SetHandler(FourCC handler, std::uint32_t quality) { file_->Writer()->SetHandler(number_, handler, quality); }
 
 private:
     PAVIFILE file_;

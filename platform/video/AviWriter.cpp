@@ -191,6 +191,7 @@ HRESULT AviWriter::SetFormat(int stream, std::int64_t position, const std::uint8
     std::int64_t rel = std::max<std::int64_t>(position - s.info.dwStart, 0);
     if (!s.dataWritten) {
         s.format = std::move(f);
+        s.headerFormat = s.format;
         if (video && s.info.rcFrame == AviRect{}) {
             s.info.rcFrame = {0, 0, I32At(s.format, 4), std::abs(I32At(s.format, 8))};
         }
@@ -311,7 +312,7 @@ std::vector<std::uint8_t> AviWriter::BuildHeaderList() const {
         Put16(strh, static_cast<std::uint16_t>(Clamp16(s.info.rcFrame.bottom)));
         std::vector<std::uint8_t> strl;
         PutChunk(strl, MakeFourCC('s', 't', 'r', 'h'), strh);
-        PutChunk(strl, MakeFourCC('s', 't', 'r', 'f'), s.format);
+        PutChunk(strl, MakeFourCC('s', 't', 'r', 'f'), s.headerFormat);
         if (!s.info.szName.empty()) {
             std::vector<std::uint8_t> name(s.info.szName.begin(), s.info.szName.end());
             name.push_back(0);

@@ -38,6 +38,12 @@ public:
     HRESULT SetFormat(int stream, std::int64_t position, const std::uint8_t* format, std::size_t size);
     HRESULT Write(int stream, std::int64_t position, std::int64_t samples, const std::uint8_t* data,
                   std::size_t size, std::uint32_t flags, std::int64_t* samplesWritten, std::int64_t* bytesWritten);
+    // The compressor's code and quality recorded in the stream header.
+    void SetHandler(int stream, FourCC handler, std::uint32_t quality) {
+        auto& info = streams_.at(static_cast<std::size_t>(stream)).info;
+        info.fccHandler = handler;
+        info.dwQuality = quality;
+    }
     // Marks the file as written in interleaved order (AVIF_ISINTERLEAVED).
     void SetInterleaved(bool on) { interleaved_ = on; }
 
@@ -55,7 +61,8 @@ private:
     };
     struct Stream {
         AviStreamInfo info;
-        std::vector<std::uint8_t> format;
+        std::vector<std::uint8_t> format;         // in force now
+        std::vector<std::uint8_t> headerFormat;   // at the start, for the header
         bool dataWritten = false;
         std::int64_t length = 0;       // samples written (positions for video)
         std::uint32_t largestChunk = 0;

@@ -11,6 +11,16 @@ extern "C" {
 
 namespace suite {
 
+void QuietLibav() {
+    // Damaged frames are the caller's business (a nil frame); libav's own
+    // complaints would only fill the terminal.
+    static const bool once = [] {
+        av_log_set_level(AV_LOG_FATAL);
+        return true;
+    }();
+    (void)once;
+}
+
 int LavCodecIdForFourCC(std::uint32_t code) {
     if (code == 0) return AV_CODEC_ID_NONE;
     const AVCodecTag* tags[] = {avformat_get_riff_video_tags(), nullptr};
@@ -32,6 +42,7 @@ int LavCodecIdForFourCC(std::uint32_t code) {
 }
 
 std::unique_ptr<LavDecoder> LavDecoder::Create(std::uint32_t handler, const DibFormat& format) {
+    QuietLibav();
     int id = LavCodecIdForFourCC(format.header.biCompression);
     if (id == AV_CODEC_ID_NONE) id = LavCodecIdForFourCC(handler);
     if (id == AV_CODEC_ID_NONE) return nullptr;
@@ -133,7 +144,7 @@ std::vector<std::uint8_t> LavDecoder::PackedPicture() {
         return PackDib(header, palette, bits.data(), bits.size());
     }
     scaler_ = sws_getCachedContext(scaler_, w, h, static_cast<AVPixelFormat>(frame_->format), w, h, AV_PIX_FMT_BGR24,
-                                   SWS_POINT, nullptr, nullptr, nullptr);
+                                   SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (!scaler_) return {};
     std::vector<std::uint8_t> bgr(static_cast<std::size_t>(w) * h * 3);
     std::uint8_t* dst[4] = {bgr.data(), nullptr, nullptr, nullptr};

@@ -45,6 +45,9 @@ private:
     std::vector<std::uint8_t> padded_;
 };
 
+// Keeps libav's log to fatal messages.
+void QuietLibav();
+
 // The libavcodec decoder a four-character code names, or 0 (AV_CODEC_ID_NONE).
 int LavCodecIdForFourCC(std::uint32_t code);
 

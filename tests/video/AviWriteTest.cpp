@@ -97,7 +97,7 @@ TEST(AviWrite, EveryDepthDecodesToTheSamePixels) {
 TEST(AviWrite, PaletteChangesReachTheRightPackets) {
     TempDir dir;
     const int w = 16, h = 8;
-    auto a = TestPalette(256, 1), b = TestPalette(256, 2), c = a;
+    auto a = TestPalette(256, 1), b = TestPalette(256, 2), c = b;
     c[7] = {1, 2, 3, 0};  // one entry differs
     std::vector<Written> frames = {
         {0, MakeDib(TestPicture(w, h, 0), w, h, 8, a)},

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -42,7 +43,7 @@ std::string Quote(const std::string& text) {
     return out + "'";
 }
 
-std::string Run(const std::string& command, int* status) {
+std::string RunCommand(const std::string& command, int* status) {
     std::string out;
     FILE* p = popen(command.c_str(), "r");
     if (!p) throw std::runtime_error("cannot run " + command);
@@ -56,7 +57,7 @@ std::string Run(const std::string& command, int* status) {
 }
 
 std::vector<ProbePacket> ProbePackets(const std::string& file, const std::string& stream) {
-    std::string json = Run("ffprobe -v error -select_streams " + stream +
+    std::string json = RunCommand("ffprobe -v error -select_streams " + stream +
                            " -show_entries packet=pts,size,flags:packet_side_data=side_data_type -of json " + Quote(file));
     QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(json));
     std::vector<ProbePacket> out;
@@ -75,14 +76,14 @@ std::vector<ProbePacket> ProbePackets(const std::string& file, const std::string
 }
 
 std::string ProbeStreamEntry(const std::string& file, const std::string& entry, const std::string& stream) {
-    std::string out = Run("ffprobe -v error -select_streams " + stream + " -show_entries stream=" + entry +
+    std::string out = RunCommand("ffprobe -v error -select_streams " + stream + " -show_entries stream=" + entry +
                           " -of default=noprint_wrappers=1:nokey=1 " + Quote(file));
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
     return out;
 }
 
 std::vector<DecodedFrame> FrameMd5(const std::string& file) {
-    std::string text = Run("ffmpeg -v error -i " + Quote(file) + " -map 0:v:0 -fps_mode passthrough -pix_fmt bgr24 -f framemd5 -");
+    std::string text = RunCommand("ffmpeg -v error -i " + Quote(file) + " -map 0:v:0 -fps_mode passthrough -pix_fmt bgr24 -f framemd5 -");
     std::vector<DecodedFrame> out;
     std::istringstream in(text);
     std::string line;
@@ -102,7 +103,7 @@ std::vector<DecodedFrame> FrameMd5(const std::string& file) {
 }
 
 std::vector<std::vector<std::uint8_t>> DecodeBgr24(const std::string& file, int width, int height) {
-    std::string raw = Run("ffmpeg -v error -i " + Quote(file) + " -map 0:v:0 -fps_mode passthrough -f rawvideo -pix_fmt bgr24 -");
+    std::string raw = RunCommand("ffmpeg -v error -i " + Quote(file) + " -map 0:v:0 -fps_mode passthrough -f rawvideo -pix_fmt bgr24 -");
     std::size_t frame = static_cast<std::size_t>(width) * height * 3;
     std::vector<std::vector<std::uint8_t>> out;
     for (std::size_t at = 0; frame > 0 && at + frame <= raw.size(); at += frame) {
@@ -135,19 +136,22 @@ double Psnr(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>&
 }
 
 std::vector<std::uint8_t> TestPicture(int width, int height, int frame) {
+    // Soft shading like a rendered landscape: gradients, a slow wave and a
+    // round highlight that moves from frame to frame.
     std::vector<std::uint8_t> bgr(static_cast<std::size_t>(width) * height * 3);
+    const double cx = width * (0.25 + 0.05 * frame), cy = height * (0.3 + 0.04 * frame);
+    const double sigma = std::max(2.0, width / 8.0);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             std::uint8_t* p = bgr.data() + (static_cast<std::size_t>(y) * width + x) * 3;
-            p[0] = static_cast<std::uint8_t>((x * 255) / std::max(1, width - 1));
-            p[1] = static_cast<std::uint8_t>((y * 255) / std::max(1, height - 1));
-            p[2] = static_cast<std::uint8_t>((x + y + 16 * frame) & 0xFF);
-            // A moving square.
-            int sx = (frame * 7) % std::max(1, width), sy = (frame * 5) % std::max(1, height);
-            if (x >= sx && x < sx + width / 4 && y >= sy && y < sy + height / 4) {
-                p[0] = 255 - p[0];
-                p[1] = 40;
-            }
+            double d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+            double blob = 70 * std::exp(-d2 / (2 * sigma * sigma));
+            double b = 40 + 150.0 * x / std::max(1, width - 1);
+            double g = 40 + 150.0 * y / std::max(1, height - 1) + blob;
+            double r = 120 + 50 * std::sin((x + y) / 14.0 + frame / 2.0) + blob / 2;
+            p[0] = static_cast<std::uint8_t>(std::clamp(b, 0.0, 255.0));
+            p[1] = static_cast<std::uint8_t>(std::clamp(g, 0.0, 255.0));
+            p[2] = static_cast<std::uint8_t>(std::clamp(r, 0.0, 255.0));
         }
     }
     return bgr;
@@ -161,6 +165,20 @@ std::vector<RgbQuad> TestPalette(int entries, int seed) {
                                             static_cast<std::uint8_t>((i * 53 + seed * 7) & 0xFF), 0};
     }
     return pal;
+}
+
+std::vector<RgbQuad> CubePalette(int seed) {
+    std::vector<RgbQuad> cube;
+    for (int r = 0; r < 6; ++r)
+        for (int g = 0; g < 6; ++g)
+            for (int b = 0; b < 6; ++b)
+                cube.push_back({static_cast<std::uint8_t>(b * 51), static_cast<std::uint8_t>(g * 51), static_cast<std::uint8_t>(r * 51), 0});
+    for (int i = 0; i < 40; ++i) {
+        auto v = static_cast<std::uint8_t>(i * 255 / 39);
+        cube.push_back({v, v, v, 0});
+    }
+    std::rotate(cube.begin(), cube.begin() + (seed * 37) % 256, cube.end());
+    return cube;
 }
 
 namespace {

@@ -22,7 +22,7 @@ private:
 
 // Runs a shell command; returns its standard output. The exit status goes to
 // status. A missing tool makes the command fail, and the test with it.
-std::string Run(const std::string& command, int* status = nullptr);
+std::string RunCommand(const std::string& command, int* status = nullptr);
 std::string Quote(const std::string& text);
 
 struct ProbePacket {
@@ -61,6 +61,9 @@ TestDib MakeDib(const std::vector<std::uint8_t>& bgr, int width, int height, int
                 const std::vector<RgbQuad>& palette = {});
 // A palette of n entries that spreads over the colour cube, shifted by seed.
 std::vector<RgbQuad> TestPalette(int entries, int seed);
+// The 6x6x6 colour cube and 40 greys, the entries rotated by seed: the same
+// colours in another order for each seed.
+std::vector<RgbQuad> CubePalette(int seed);
 // Top-down BGR rows of a packed DIB or a DIB format + bits.
 std::vector<std::uint8_t> Bgr24Of(const std::uint8_t* packed, std::size_t size);
 std::vector<std::uint8_t> Bgr24Of(const TestDib& dib);
