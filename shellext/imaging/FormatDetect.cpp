@@ -183,7 +183,10 @@ bool DetectHandleFormat(HFILE file, std::int32_t offset, std::int32_t length, De
     source.file = file;
     source.offset = offset;
     source.length = length;
-    return DetectImageFormat(source, buffer.data(), n, out);
+    const bool found = DetectImageFormat(source, buffer.data(), n, out);
+    // Trial decoders read through the handle; it is left at the window.
+    LSeek(file, offset, FILE_BEGIN);
+    return found;
 }
 
 bool DetectResourceFormat(const ResourceModule* module, const ResourceName& name, DetectedImage* out) {
