@@ -9,10 +9,6 @@ namespace suite {
 
 namespace {
 
-int Clamp(std::int64_t v, int lo, int hi) {
-    return static_cast<int>(std::clamp<std::int64_t>(v, lo, hi));
-}
-
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {  // b > 0
     std::int64_t q = a / b;
     if ((a % b) != 0 && a < 0) --q;
@@ -200,52 +196,18 @@ void Canvas::Polyline(const TPoint* points, std::size_t count) {
 
 // --------------------------------------------------------------- polygons
 
-void Canvas::FillPolygonEvenOdd(const TPoint* points, std::size_t count, TColor colour) {
-    std::int64_t ymin = points[0].Y, ymax = points[0].Y;
-    for (std::size_t i = 1; i < count; ++i) {
-        ymin = std::min<std::int64_t>(ymin, points[i].Y);
-        ymax = std::max<std::int64_t>(ymax, points[i].Y);
-    }
-    const int rowFirst = Clamp(ymin, 0, image_->Height());
-    const int rowEnd = Clamp(ymax, 0, image_->Height());  // bottom edge excluded
-    if (rowFirst >= rowEnd) return;
-    if (crossings_.size() < count) crossings_.resize(count);
-    double* const xs = crossings_.data();
-    for (int y = rowFirst; y < rowEnd; ++y) {
-        std::size_t n = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            const TPoint& a = points[i];
-            const TPoint& b = points[i + 1 == count ? 0 : i + 1];
-            if (a.Y == b.Y) continue;
-            const TPoint& lo = a.Y < b.Y ? a : b;
-            const TPoint& hi = a.Y < b.Y ? b : a;
-            if (y < lo.Y || y >= hi.Y) continue;
-            const double x = lo.X + static_cast<double>(static_cast<std::int64_t>(y) - lo.Y) *
-                                        static_cast<double>(static_cast<std::int64_t>(hi.X) - lo.X) /
-                                        static_cast<double>(static_cast<std::int64_t>(hi.Y) - lo.Y);
-            // Insertion into the sorted crossings of this row.
-            std::size_t k = n++;
-            while (k > 0 && xs[k - 1] > x) {
-                xs[k] = xs[k - 1];
-                --k;
-            }
-            xs[k] = x;
-        }
-        for (std::size_t k = 0; k + 1 < n; k += 2) {
-            // Pixels x with left <= x < right: left edges in, right edges out.
-            const double left = std::ceil(xs[k]);
-            const double right = std::ceil(xs[k + 1]);
-            const int x0 = static_cast<int>(std::clamp(left, -1.0, image_->Width() + 1.0));
-            const int x1 = static_cast<int>(std::clamp(right, -1.0, image_->Width() + 1.0));
-            FillSpan(y, x0, x1, colour);
-        }
-    }
+void Canvas::FillPolygon(const TPoint* points, std::size_t count, TColor colour) {
+    ScanPolygon(points, count, FillMode, 0, image_->Height(), crossings_,
+                [&](int y, std::int64_t x0, std::int64_t x1) {
+                    FillSpan(y, static_cast<int>(std::max<std::int64_t>(x0, -1)),
+                             static_cast<int>(std::min<std::int64_t>(x1, image_->Width())), colour);
+                });
 }
 
 void Canvas::Polygon(const TPoint* points, std::size_t count) {
     if (count < 2) return;
     if (count >= 3 && Brush.Style == BrushStyle::Solid) {
-        FillPolygonEvenOdd(points, count, PlainColour(Brush.Colour));
+        FillPolygon(points, count, PlainColour(Brush.Colour));
     }
     if (Pen.Style == PenStyle::Clear) return;
     for (std::size_t i = 0; i < count; ++i) {

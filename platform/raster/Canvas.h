@@ -5,7 +5,8 @@
 //  - a line from A to B sets the pixels of a Bresenham line from A up to but
 //    not including B (a pen of width 1); a wider pen stamps a disc of its
 //    width at every pixel of the line, both ends included;
-//  - a polygon is filled by the alternate (even-odd) rule with pixel centres
+//  - a polygon is filled by the alternate (even-odd) rule (or, when asked,
+//    the winding rule) with pixel centres
 //    at whole coordinates and the top-left rule: pixels on a left or top
 //    edge are in, pixels on a right or bottom edge are out, so a square from
 //    (0, 0) to (4, 4) fills x 0..3, y 0..3. The outline is then drawn with
@@ -27,6 +28,7 @@
 #include "platform/raster/Geometry.h"
 #include "platform/raster/Image24.h"
 #include "platform/raster/LogFont.h"
+#include "platform/raster/PolygonScan.h"
 
 namespace suite {
 
@@ -68,6 +70,7 @@ public:
     CanvasPen Pen;
     CanvasBrush Brush;
     CanvasFont Font;
+    PolyFillMode FillMode = PolyFillMode::Alternate;  // how polygons are filled
     BackgroundMode BkMode = BackgroundMode::Opaque;  // behind text
     TColor BkColour = 0xFFFFFF;
 
@@ -115,14 +118,14 @@ private:
     void ThinLine(int x0, int y0, int x1, int y1, bool includeLast, TColor colour);
     void StampDisc(int cx, int cy, TColor colour);
     void PrepareDisc(int width);
-    void FillPolygonEvenOdd(const TPoint* points, std::size_t count, TColor colour);
+    void FillPolygon(const TPoint* points, std::size_t count, TColor colour);
     void FillSpan(int y, int x0, int x1, TColor colour);  // x0..x1-1, clipped
     void PenRectOutline(int left, int top, int right, int bottom);
 
     Image24* image_;
     TPoint penPos_;
     // Scratch kept between calls so that drawing does not allocate.
-    std::vector<double> crossings_;
+    std::vector<PolygonCrossing> crossings_;
     std::vector<int> discHalfWidths_;
     int discWidth_ = 0;
 };
