@@ -221,12 +221,11 @@ void Canvas::Polygon(const TPoint* points, std::size_t count) {
 
 void Canvas::FillRect(const TRect& rect) {
     if (Brush.Style == BrushStyle::Clear) return;
-    const int top = std::max(std::min(rect.Top, rect.Bottom), 0);
-    const int bottom = std::min(std::max(rect.Top, rect.Bottom), image_->Height());
-    const int left = std::min(rect.Left, rect.Right);
-    const int right = std::max(rect.Left, rect.Right);
+    // An inverted rectangle is empty, as for a device context.
+    const int top = std::max(rect.Top, 0);
+    const int bottom = std::min(rect.Bottom, image_->Height());
     const TColor colour = PlainColour(Brush.Colour);
-    for (int y = top; y < bottom; ++y) FillSpan(y, left, right, colour);
+    for (int y = top; y < bottom; ++y) FillSpan(y, rect.Left, rect.Right, colour);
 }
 
 void Canvas::PenRectOutline(int left, int top, int right, int bottom) {
@@ -251,11 +250,11 @@ void Canvas::PenRectOutline(int left, int top, int right, int bottom) {
 void Canvas::Rectangle(int left, int top, int right, int bottom) {
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
+    if (right <= left || bottom <= top) return;
     if (Pen.Style == PenStyle::Clear) {
         FillRect({left, top, right - 1, bottom - 1});
         return;
     }
-    if (right <= left || bottom <= top) return;
     FillRect({left, top, right, bottom});
     PenRectOutline(left, top, right, bottom);
 }

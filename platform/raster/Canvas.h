@@ -84,7 +84,9 @@ public:
     virtual void Polygon(const TPoint* points, std::size_t count);
     virtual void Rectangle(int left, int top, int right, int bottom);
     virtual void Ellipse(int left, int top, int right, int bottom);
-    // The brush alone over Left..Right-1, Top..Bottom-1 (nothing when clear).
+    // The brush alone over Left..Right-1, Top..Bottom-1 (nothing when the
+    // brush is clear or the rectangle inverted). Rectangle and Ellipse take
+    // their corners in any order.
     virtual void FillRect(const TRect& rect);
 
     // Pixels; reads outside the image give kClrInvalid, writes there nothing.

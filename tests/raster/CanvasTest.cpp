@@ -157,6 +157,8 @@ TEST_F(CanvasFixture, RectangleAndFillRect) {
     canvas.Rectangle(1, 1, 6, 5);
     canvas.Brush.Colour = kInk;
     canvas.FillRect({6, 0, 8, 2});
+    canvas.FillRect({3, 5, 1, 4});  // inverted: nothing
+    canvas.Rectangle(7, 5, 7, 5);   // empty: nothing
     EXPECT_EQ(Picture(image), Rows({"......##",
                                     ".oooo.##",
                                     ".oooo...",

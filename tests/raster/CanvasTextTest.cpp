@@ -89,3 +89,24 @@ TEST(CanvasText, EscapementTurnsTheTextUpwards) {
 
 }  // namespace
 }  // namespace suite
+
+#include "platform/raster/ImageQt.h"
+
+namespace suite {
+namespace {
+
+TEST(ImageQt, ViewSharesThePixelsAndCopyComesBack) {
+    Image24 image(5, 3, RGB(10, 20, 30));
+    image.SetPixel(4, 2, RGB(200, 100, 50));
+    const QImage view = QImageView(static_cast<const Image24&>(image));
+    EXPECT_EQ(view.pixel(4, 2), qRgb(200, 100, 50));
+    EXPECT_EQ(view.pixel(0, 0), qRgb(10, 20, 30));
+    QImage writable = QImageView(image);
+    writable.setPixel(1, 1, qRgb(1, 2, 3));
+    EXPECT_EQ(image.Pixel(1, 1), RGB(1, 2, 3));
+    const Image24 back = FromQImage(view.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(back, image);
+}
+
+}  // namespace
+}  // namespace suite
