@@ -12,6 +12,7 @@
 //     --bottom-up      make bottom-up bitmaps
 //     --source         write the source-depth bitmap instead of the display one
 //     --info           print width, height, bits, grey and the status
+//     --detect         only detect the format: print "TYPE WIDTH HEIGHT BITS"
 //     -o FILE          output file (PPM, or PGM by extension)
 // Exit status: 0 success, 1 usage, 2 decoding failed (the status is printed).
 #include <algorithm>
@@ -28,6 +29,11 @@
 #include "shellext/imaging/GifDecoder.h"
 #include "shellext/imaging/PcxDecoder.h"
 #include "shellext/imaging/TgaDecoder.h"
+#include "shellext/imaging/FormatDetect.h"
+#include "shellext/imaging/JpegDecoder.h"
+#include "shellext/imaging/PcdDecoder.h"
+#include "shellext/imaging/PngDecoder.h"
+#include "shellext/imaging/TiffDecoder.h"
 
 using namespace suite;
 
@@ -46,6 +52,10 @@ const std::vector<DecoderEntry>& DecoderTable() {
         {"gif", {"gif"}, [](const std::string& p) { return std::make_unique<GifDecoder>(p); }},
         {"tga", {"tga", "targa", "vda", "icb", "vst"}, [](const std::string& p) { return std::make_unique<TgaDecoder>(p); }},
         {"pcx", {"pcx"}, [](const std::string& p) { return std::make_unique<PcxDecoder>(p); }},
+        {"jpeg", {"jpg", "jpeg", "jpe", "jfif"}, [](const std::string& p) { return std::make_unique<JpegDecoder>(p); }},
+        {"png", {"png"}, [](const std::string& p) { return std::make_unique<PngDecoder>(p); }},
+        {"tiff", {"tif", "tiff"}, [](const std::string& p) { return std::make_unique<TiffDecoder>(p); }},
+        {"pcd", {"pcd"}, [](const std::string& p) { return std::make_unique<PcdDecoder>(p); }},
     };
     return table;
 }
@@ -74,7 +84,7 @@ int MulDiv(int a, int b, int c) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: imgdecode [--decoder NAME] [--screen 8|16|24] [--dither 0-4] [--cube] [--fit WxH]\n"
-                 "                 [--rows N] [--bottom-up] [--source] [--info] [-o OUT.ppm|OUT.pgm] FILE\n");
+                 "                 [--rows N] [--bottom-up] [--source] [--info] [--detect] [-o OUT.ppm|OUT.pgm] FILE\n");
     return 1;
 }
 
@@ -103,7 +113,7 @@ bool WritePnm(const std::string& out, const DibSection& dib) {
 int main(int argc, char** argv) {
     std::string decoderName, output, file;
     int screen = 24, dither = 0, fitW = 0, fitH = 0, rows = 0;
-    bool cube = false, bottomUp = false, source = false, info = false;
+    bool cube = false, bottomUp = false, source = false, info = false, detect = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -119,10 +129,21 @@ int main(int argc, char** argv) {
         else if (a == "--bottom-up") bottomUp = true;
         else if (a == "--source") source = true;
         else if (a == "--info") info = true;
+        else if (a == "--detect") detect = true;
         else if (!a.empty() && a[0] != '-' && file.empty()) file = a;
         else return Usage();
     }
     if (file.empty()) return Usage();
+    if (detect) {
+        static const char* const kNames[] = {"JPEG", "GIF", "BMP", "TGA", "PCX", "TIFF", "PCD", "PNG", "FIF"};
+        DetectedImage found;
+        if (!DetectFileFormat(file.c_str(), &found)) {
+            std::printf("none\n");
+            return 2;
+        }
+        std::printf("%s %d %d %d\n", kNames[found.type], found.width, found.height, found.bits);
+        return 0;
+    }
     const DecoderEntry* entry = FindDecoder(decoderName, file);
     if (entry == nullptr) {
         std::fprintf(stderr, "imgdecode: no decoder for %s\n", file.c_str());

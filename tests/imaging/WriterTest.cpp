@@ -200,5 +200,23 @@ TEST(WriterTest, FailuresAreReported) {
     EXPECT_EQ(small.Status(), kStatusReadWriteError);
 }
 
+TEST(WriterTest, ImgconvertWritesWhatTheDocumentDecodes) {
+    const std::string tool = std::string(SUITE_BINARY_DIR) + "/tools/imgconvert";
+    const std::string bmp = TempPath("converted.bmp");
+    ASSERT_EQ(Shell("'" + tool + "' '" + Fixture("jpeg-baseline.jpg") + "' '" + bmp + "'"), 0);
+    const std::string expected = TempPath("djpeg.ppm");
+    ASSERT_EQ(Shell("djpeg -dct fast -nosmooth -outfile '" + expected + "' '" + Fixture("jpeg-baseline.jpg") + "'"), 0);
+    EXPECT_EQ(ImageMagickRgb(bmp), PnmToRgb(ReadPnm(expected)));
+    const std::string jpg = TempPath("converted.jpg");
+    ASSERT_EQ(Shell("'" + tool + "' --to jpeg '" + Fixture("pcd-landscape.pcd") + "' '" + jpg + "'"), 0);
+    const std::string q = TempPath("q2.txt");
+    ASSERT_EQ(Shell("identify-im6.q16 -format '%m %w %h %Q' '" + jpg + "' > '" + q + "'"), 0);
+    std::ifstream in(q);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "JPEG 768 512 65");
+    EXPECT_EQ(Shell("'" + tool + "' '" + Fixture("base-rose.ppm") + "' '" + bmp + "' 2>/dev/null"), 2);
+}
+
 }  // namespace
 }  // namespace suite
