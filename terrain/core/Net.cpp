@@ -53,10 +53,9 @@ void T3DObject::SetPoint(std::int32_t index, const TNetPoint& point) {
 }
 
 void T3DObject::AddCell(const TNetCell& cell) {
-    TNetCell copy = cell;
-    copy.VertexCount = 0;
     try {
-        cells_.push_back(copy);
+        cells_.push_back(cell);
+        cells_.back().VertexCount = 0;
     } catch (const std::bad_alloc&) {
         throw EMapMemory(kMsgMemoryAllocation);
     } catch (const std::length_error&) {
