@@ -78,7 +78,9 @@ std::string NextTempFileName() {
 void DeleteTempFiles() {
     if (TempCount > 0) {
         for (int i = 0; i <= TempCount; ++i) {
+            // Both kinds: the extension may have been switched since.
             DeleteIfThere(TempName(i, TempExt));
+            DeleteIfThere(TempName(i, ".BMP"));
             DeleteIfThere(TempName(i, ".JPG"));
         }
     }

@@ -35,7 +35,7 @@ void FindTempDir();
 // TempDir + zeros + "t" + number + TempExt, the part before the extension
 // padded with zeros to 8 characters ("000000t1").
 std::string NextTempFileName();
-// Deletes every temporary name handed out (with TempExt and with ".JPG");
+// Deletes every temporary name handed out (with TempExt, ".BMP" and ".JPG");
 // numbering starts again at 1.
 void DeleteTempFiles();
 

@@ -1,5 +1,7 @@
 #include "tests/builder/BuilderTestSupport.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -53,6 +55,17 @@ const fs::path& BuilderFixtures() {
         const fs::path final = fs::path(SUITE_BINARY_DIR) / "fixtures" / ("builder-" + ScriptsStamp());
         if (fs::exists(final)) return final;
         fs::create_directories(final.parent_path());
+        // One test process makes the fixtures while the others wait for it.
+        const std::string lockName = (final.parent_path() / "builder.lock").string();
+        const int lock = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        struct Unlock {
+            int fd;
+            ~Unlock() {
+                if (fd >= 0) ::close(fd);
+            }
+        } unlock{lock};
+        if (lock >= 0) ::flock(lock, LOCK_EX);
+        if (fs::exists(final)) return final;
         const fs::path tmp = final.string() + ".tmp-" + UniqueSuffix();
         const std::string script = std::string(SUITE_SOURCE_DIR) + "/tests/fixtures/make-builder-fixtures.sh";
         if (Run("sh " + Quote(script) + " " + Quote(tmp.string())) != 0) {
