@@ -154,6 +154,16 @@ bool ClipEdge3D(TVector3& a, TVector3& b) {
     return false;
 }
 
+bool CornerDepth(const TScreenVertex& i, const TScreenVertex& j, int cx, int cy, std::int16_t& depth) {
+    const double e = std::fabs(double(i.X) - cx) + std::fabs(double(i.Y) - cy);
+    const double g = std::fabs(double(j.X) - cx) + std::fabs(double(j.Y) - cy);
+    if (e + g == 0) return false;
+    const double d = std::nearbyint(e / (e + g) * i.Depth + g / (e + g) * j.Depth);
+    if (!(d >= -32768 && d <= 32767)) return false;
+    depth = static_cast<std::int16_t>(d);
+    return true;
+}
+
 int ClipCode2D(const TScreenVertex& v, int left, int right, int top, int bottom) {
     int code = 0;
     if (v.X >= right) code = 2;

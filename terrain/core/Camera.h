@@ -37,6 +37,11 @@ bool ClipEdge3D(TVector3& a, TVector3& b);
 // Outcodes of a screen vertex against a rectangle whose edges count as
 // outside: 1 left, 2 right, 4 bottom, 8 top.
 int ClipCode2D(const TScreenVertex& v, int left, int right, int top, int bottom);
+// The depth of the view corner (cx, cy) inserted after vertex i, before
+// vertex j: each vertex's depth weighted by its own distance (|dx| + |dy|)
+// to the corner, as the views have always drawn it. False when both vertices
+// sit on the corner or the depth does not fit 16 bits.
+bool CornerDepth(const TScreenVertex& i, const TScreenVertex& j, int cx, int cy, std::int16_t& depth);
 inline bool SameScreenPoint(const TScreenVertex& a, const TScreenVertex& b) { return a.X == b.X && a.Y == b.Y; }
 
 }  // namespace suite

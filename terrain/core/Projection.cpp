@@ -134,11 +134,9 @@ bool TNet::ProjectCell(TNetCell& cell, const TVector3 corners[4], double distanc
             case 6: cx = right; cy = bottom; break;
             default: continue;
         }
-        const double e = std::fabs(double(a.X) - cx) + std::fabs(double(a.Y) - cy);
-        const double g = std::fabs(double(b.X) - cx) + std::fabs(double(b.Y) - cy);
         TScreenVertex corner;
-        if (e + g == 0 || !ToScreen16(cx, corner.X) || !ToScreen16(cy, corner.Y) ||
-            !ToScreen16(e / (e + g) * a.Depth + g / (e + g) * b.Depth, corner.Depth) || !append(corner)) {
+        if (!ToScreen16(cx, corner.X) || !ToScreen16(cy, corner.Y) || !CornerDepth(a, b, cx, cy, corner.Depth) ||
+            !append(corner)) {
             n = 0;
             break;
         }

@@ -295,6 +295,11 @@ TEST(Camera, ClippingCases) {
     const Case cases[] = {{{0, 50, 0}, 1}, {{99, 50, 0}, 2}, {{50, 0, 0}, 8}, {{50, 99, 0}, 4},
                           {{50, 50, 0}, 0}, {{-5, -5, 0}, 9}, {{120, 120, 0}, 6}};
     for (const Case& c : cases) EXPECT_EQ(ClipCode2D(c.v, 0, 99, 0, 99), c.code) << c.v.X << "," << c.v.Y;
+    // The inserted corner's depth weights each point by its own distance.
+    std::int16_t depth = 0;
+    ASSERT_TRUE(CornerDepth({0, 10, 100}, {30, 0, 400}, 0, 0, depth));
+    EXPECT_EQ(depth, 325);  // 10/40 x 100 + 30/40 x 400
+    EXPECT_FALSE(CornerDepth({0, 0, 100}, {0, 0, 400}, 0, 0, depth));
     EXPECT_EQ(ClipCode3D({0, 0, -1}), 0);
     EXPECT_EQ(ClipCode3D({2, 0, -1}), 2);
     EXPECT_EQ(ClipCode3D({-2, 2, -1}), 9);
