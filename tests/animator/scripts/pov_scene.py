@@ -145,15 +145,20 @@ def scene(spec, points):
            "background { rgb <0, 0, 0> }",
            "camera { perspective location %s direction %s right %s up %s }" % (
                vec(location), vec(direction), vec(right), vec(up))]
+    # Triangles of a mesh take declared textures only.
+    for row in range(rows - 1):
+        for col in range(cols - 1):
+            index = row * (cols - 1) + col + 1
+            rr, gg, bb = cell_colour(index)
+            out.append("#declare C%d = texture { pigment { rgb <%.6f, %.6f, %.6f> } finish { ambient 1 diffuse 0 } }"
+                       % (index, rr / 255.0, gg / 255.0, bb / 255.0))
     out.append("mesh {")
     for row in range(rows - 1):
         for col in range(cols - 1):
             index = row * (cols - 1) + col + 1
             nw = row * cols + col
             ne, sw, se = nw + 1, nw + cols, nw + cols + 1
-            rr, gg, bb = cell_colour(index)
-            tex = "texture { pigment { rgb <%.6f, %.6f, %.6f> } finish { ambient 1 diffuse 0 } }" % (
-                rr / 255.0, gg / 255.0, bb / 255.0)
+            tex = "texture { C%d }" % index
             out.append("  triangle { %s, %s, %s %s }" % (vec(world(nw)), vec(world(ne)), vec(world(se)), tex))
             out.append("  triangle { %s, %s, %s %s }" % (vec(world(nw)), vec(world(se)), vec(world(sw)), tex))
     out.append("}")

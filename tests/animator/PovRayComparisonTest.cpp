@@ -1,0 +1,95 @@
+// The renderer against POV-Ray as an independent renderer: a 41 x 41 map
+// with separable heights, painted cell by cell in index colours by the
+// landview tool, and the same mesh (two flat triangles per cell, a camera
+// built from the orbit camera's matrix, no anti-aliasing, gamma 1) traced
+// by POV-Ray. The scene is written by scripts/pov_scene.py from the mesh
+// description landview writes; scripts/compare_cells.py compares the two
+// pictures cell by cell.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/ui/ScriptedUiServices.h"
+#include "terrain/animator/Landview.h"
+#include "terrain/core/Net.h"
+#include "tests/animator/LandviewFixture.h"
+#include "tests/animator/ToolRun.h"
+
+using namespace suite;
+using namespace testtools;
+
+namespace {
+
+int SeparableHeight(int c, int r) {
+    const double f = 60 * std::sin(c * 0.25) + 2.0 * c;
+    const double g = 40 * std::cos(r * 0.18);
+    return static_cast<int>(std::lround(120 + f + g));
+}
+
+struct Comparison {
+    int cells = 0;
+    double meanShift = 1e9;
+    double interiorMismatch = 1;
+};
+
+}  // namespace
+
+TEST(PovRayComparison, CellIndexPictureAgreesWithPovRay) {
+    SettingsSandbox sandbox("povray");
+    ScriptedUiServices ui;
+    ScopedUi scope(ui);
+    const auto dir = TestFolder("povray");
+    const std::string landview = std::string(SUITE_BINARY_DIR) + "/tools/landview";
+    ASSERT_TRUE(std::filesystem::exists(landview)) << "build the landview tool first";
+    const std::string povray = RequireTool({"povray"});
+    const std::string convert = RequireTool({"convert-im6.q16", "convert"});
+    const std::string python = RequireTool({"python3"});
+    ASSERT_FALSE(povray.empty() || convert.empty() || python.empty());
+    const std::string scripts = std::string(SUITE_SOURCE_DIR) + "/tests/animator/scripts/";
+
+    TNet net;
+    MakeMap(net, 41, 41, SeparableHeight);
+    net.Header.VerticalScale = 4.0;  // relief enough for cells to hide each other
+    const std::string map = (dir / "separable.lem").string();
+    SaveMapFile(net, map);
+    TPoint size;
+    net.GetMapSize(size);
+    const double w = size.X;
+
+    // Three cameras in different drawing quadrants, looking at the middle.
+    struct Camera { const char* name; double azimuth, distance, height; };
+    const Camera cameras[] = {{"q0", 20, 0.35, 0.75}, {"q1", 110, 0.3, 0.7}, {"q3", 300, 0.5, 0.6}};
+    for (const Camera& cam : cameras) {
+        const double a = cam.azimuth * 3.14159265358979 / 180;
+        char eye[128];
+        std::snprintf(eye, sizeof eye, "%.3f,%.3f,%.3f", w * cam.distance * std::cos(a),
+                      w * cam.distance * std::sin(a), w * cam.height);
+        const std::string base = (dir / cam.name).string();
+        int code = 0;
+        std::string out = RunCommand(landview + " " + map + " " + base + ".bmp --size 640x480 --cell-index --camera " +
+                                         eye + " --target 0,0,0 --mesh " + base + ".mesh 2>&1",
+                                     code);
+        ASSERT_EQ(code, 0) << out;
+        out = RunCommand(python + " " + scripts + "pov_scene.py " + base + ".mesh " + base + ".pov 2>&1", code);
+        ASSERT_EQ(code, 0) << out;
+        out = RunCommand("cd " + dir.string() + " && " + povray + " +I" + base + ".pov +O" + base +
+                             "-pov.ppm +FP +W640 +H480 -A -D -V File_Gamma=1.0 2>&1",
+                         code);
+        ASSERT_EQ(code, 0) << out;
+        out = RunCommand(convert + " " + base + ".bmp " + base + ".ppm 2>&1", code);
+        ASSERT_EQ(code, 0) << out;
+        out = RunCommand(python + " " + scripts + "compare_cells.py " + base + ".ppm " + base + "-pov.ppm 2>&1", code);
+        ASSERT_EQ(code, 0) << out;
+        Comparison c;
+        ASSERT_EQ(std::sscanf(out.c_str(), "cells=%d mean_shift=%lf interior_mismatch=%lf", &c.cells, &c.meanShift,
+                              &c.interiorMismatch),
+                  3)
+            << out;
+        EXPECT_GT(c.cells, 1000) << cam.name;
+        EXPECT_LE(c.meanShift, 0.4) << cam.name << ": " << out;
+        EXPECT_LE(c.interiorMismatch, 0.0002) << cam.name << ": " << out;
+        std::printf("%s: %s", cam.name, out.c_str());
+    }
+}

@@ -1,0 +1,158 @@
+// landview: renders a landscape map file to a BMP or WMF picture.
+//
+//   landview MAP.lem OUT.bmp|OUT.wmf [options]
+//     --size WxH           picture size (default: the view size of the settings, 640 x 480)
+//     --camera X,Y,Z       eye point in world units (default: the map's)
+//     --target X,Y,Z       point looked at (default: the map's)
+//     --scheme N           colour scheme 0..14 (default: the map's)
+//     --perspective P      perspective factor (default: the map's)
+//     --background RRGGBB  solid background colour (hexadecimal red, green, blue)
+//     --cell-index         paint every cell in a colour made from its index, no grid
+//     --mesh FILE          also write the mesh description (for an independent renderer)
+//     --repeat N           render N times (timing)
+// Prints the size, the cells drawn and the time taken.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/base/Errors.h"
+#include "platform/base/Stream.h"
+#include "platform/ui/ScriptedUiServices.h"
+#include "platform/ui/UiServices.h"
+#include "terrain/animator/Landview.h"
+#include "terrain/animator/MeshDescription.h"
+#include "terrain/core/Camera.h"
+
+using namespace suite;
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: landview MAP.lem OUT.bmp|OUT.wmf [--size WxH] [--camera X,Y,Z] [--target X,Y,Z]\n"
+                 "                [--scheme N] [--perspective P] [--background RRGGBB] [--cell-index]\n"
+                 "                [--mesh FILE] [--repeat N]\n");
+    return 2;
+}
+
+bool ParseVector(const char* text, TVector3& v) {
+    return std::sscanf(text, "%lf,%lf,%lf", &v.X, &v.Y, &v.Z) == 3;
+}
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+    if (s.size() < tail.size()) return false;
+    for (std::size_t i = 0; i < tail.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - tail.size() + i])) != tail[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) return Usage();
+    const std::string mapFile = argv[1];
+    const std::string outFile = argv[2];
+    int width = 0, height = 0, scheme = -1, repeat = 1;
+    long background = -1;
+    double perspective = 0;
+    bool cellIndex = false, haveCamera = false, haveTarget = false;
+    TVector3 camera, target;
+    std::string meshFile;
+    for (int i = 3; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool more = i + 1 < argc;
+        if (a == "--size" && more) {
+            if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2) return Usage();
+        } else if (a == "--camera" && more) {
+            if (!ParseVector(argv[++i], camera)) return Usage();
+            haveCamera = true;
+        } else if (a == "--target" && more) {
+            if (!ParseVector(argv[++i], target)) return Usage();
+            haveTarget = true;
+        } else if (a == "--scheme" && more) {
+            scheme = std::atoi(argv[++i]);
+        } else if (a == "--perspective" && more) {
+            perspective = std::atof(argv[++i]);
+        } else if (a == "--background" && more) {
+            background = std::strtol(argv[++i], nullptr, 16);
+        } else if (a == "--cell-index") {
+            cellIndex = true;
+        } else if (a == "--mesh" && more) {
+            meshFile = argv[++i];
+        } else if (a == "--repeat" && more) {
+            repeat = std::max(1, std::atoi(argv[++i]));
+        } else {
+            return Usage();
+        }
+    }
+    // Messages go to the terminal, not to dialogs.
+    ScriptedUiServices ui;
+    ScopedUi scope(ui);
+    auto report = [&]() {
+        for (const std::string& m : ui.Messages()) std::fprintf(stderr, "landview: %s\n", m.c_str());
+    };
+    try {
+        std::unique_ptr<TViewNet> view = cellIndex ? std::make_unique<TCellIndexViewNet>() : std::make_unique<TViewNet>();
+        {
+            TFileStream in(mapFile, FileMode::OpenRead);
+            if (!view->LoadFromStream(in)) {
+                std::fprintf(stderr, "landview: %s\n", view->LoadMessage().c_str());
+                return 1;
+            }
+        }
+        TMapHeader& h = view->Header;
+        if (haveCamera) h.Camera = camera;
+        if (haveTarget) h.Target = target;
+        if (scheme >= 0) h.ColourScheme = static_cast<std::uint8_t>(scheme);
+        if (perspective > 0) h.Perspective = perspective;
+        if (background >= 0) {
+            h.Background = kBackgroundSolid;
+            h.BackgroundColour = RGB((background >> 16) & 0xFF, (background >> 8) & 0xFF, background & 0xFF);
+        }
+        if (cellIndex) {
+            h.GridStyle = 2;
+            h.AntiAlias = 0;
+            h.PlotText = 0;
+            h.PlotOverlay = 0;
+            h.Background = kBackgroundSolid;
+            h.BackgroundColour = RGB(0, 0, 0);
+        }
+        if (width > 0 || height > 0) {
+            if (!view->SetImageSize(TPoint{width, height})) {
+                report();
+                return 1;
+            }
+        }
+        double azimuth = 0, elevation = 0, distance = 0;
+        CameraAngles(h.Camera, h.Target, azimuth, elevation, distance);
+        const bool metafile = EndsWith(outFile, ".wmf");
+        const auto start = std::chrono::steady_clock::now();
+        bool done = true;
+        for (int r = 0; r < repeat && done; ++r) {
+            done = metafile ? view->SaveAsMetafile(outFile)
+                            : view->RenderView(0, 0, false, kModeSingle, azimuth, elevation, distance);
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!done) {
+            report();
+            std::fprintf(stderr, "landview: nothing drawn (the eye is on the target)\n");
+            return 1;
+        }
+        if (!metafile) view->SaveAsBitmap(outFile);
+        if (!meshFile.empty()) WriteMeshDescription(*view, meshFile);
+        const long cells = static_cast<long>(view->Header.Columns - 1) * (view->Header.Rows - 1);
+        std::printf("%s: %dx%d, %ld cells, %.3f s per picture, %.1f ns per cell\n", outFile.c_str(),
+                    view->Image.Width(), view->Image.Height(), cells, seconds / repeat,
+                    cells > 0 ? seconds / repeat / static_cast<double>(cells) * 1e9 : 0.0);
+        report();
+        return 0;
+    } catch (const std::exception& e) {
+        report();
+        std::fprintf(stderr, "landview: %s\n", e.what());
+        return 1;
+    }
+}
