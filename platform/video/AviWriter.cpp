@@ -228,8 +228,10 @@ HRESULT AviWriter::Write(int stream, std::int64_t position, std::int64_t samples
                                          static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(I32At(s.format, 8))));
                 if (size != expected) return AVIERR_BADSIZE;
                 type = "db";
+                chunkFlags = AVIIF_KEYFRAME;  // every uncompressed frame stands alone
+            } else {
+                chunkFlags = flags & AVIIF_KEYFRAME;
             }
-            chunkFlags = flags & AVIIF_KEYFRAME;
         } else if (s.info.fccType == streamtypeAUDIO) {
             type = "wb";
             chunkFlags = AVIIF_KEYFRAME;

@@ -10,7 +10,7 @@ namespace suite {
 AviGetFrame::AviGetFrame(std::shared_ptr<AviReadStream> stream) : stream_(std::move(stream)) {}
 AviGetFrame::~AviGetFrame() = default;
 
-const std::uint8_t* AviGetFrame::GetFrame(std::int64_t position) {
+std::uint8_t* AviGetFrame::GetFrame(std::int64_t position) {
     const MediaStream& m = stream_->Media();
     if (position < static_cast<std::int64_t>(m.info.dwStart) || m.chunks.empty()) return nullptr;
     std::int64_t chunk = m.ChunkOf(std::min(position, static_cast<std::int64_t>(m.info.dwStart) + m.length - 1));
@@ -152,7 +152,7 @@ PGETFRAME AVIStreamGetFrameOpen(const PAVISTREAM& stream, const BitmapInfoHeader
     return std::make_unique<AviGetFrame>(read);
 }
 
-const std::uint8_t* AVIStreamGetFrame(const PGETFRAME& getFrame, std::int32_t position) {
+std::uint8_t* AVIStreamGetFrame(const PGETFRAME& getFrame, std::int32_t position) {
     return getFrame ? getFrame->GetFrame(position) : nullptr;
 }
 

@@ -22,7 +22,7 @@ public:
     ~AviGetFrame();
     // The packed DIB of the frame at a position; nil when there is none or it
     // cannot be decoded. Valid until the next call or until the object goes.
-    const std::uint8_t* GetFrame(std::int64_t position);
+    std::uint8_t* GetFrame(std::int64_t position);
     std::size_t FrameSize() const { return packed_.size(); }
 
 private:
@@ -44,7 +44,7 @@ using PGETFRAME = std::unique_ptr<AviGetFrame>;
 
 // wanted nil: frames in their own format (the only form offered).
 PGETFRAME AVIStreamGetFrameOpen(const PAVISTREAM& stream, const BitmapInfoHeader* wanted);
-const std::uint8_t* AVIStreamGetFrame(const PGETFRAME& getFrame, std::int32_t position);
+std::uint8_t* AVIStreamGetFrame(const PGETFRAME& getFrame, std::int32_t position);
 void AVIStreamGetFrameClose(PGETFRAME& getFrame);
 
 }  // namespace suite
