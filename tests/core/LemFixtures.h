@@ -14,13 +14,27 @@
 
 namespace lemtest {
 
-inline std::filesystem::path TempFolder() {
-    static const std::filesystem::path folder = [] {
+// A folder of this test run, removed with its contents when the run ends.
+class RunFolder {
+public:
+    RunFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "lemtestXXXXXX").string();
-        char* made = mkdtemp(pattern.data());
-        return std::filesystem::path(made ? made : "/tmp");
-    }();
-    return folder;
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~RunFolder() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline std::filesystem::path TempFolder() {
+    static const RunFolder folder;
+    EXPECT_FALSE(folder.Path().empty()) << "no temporary folder";
+    return folder.Path();
 }
 
 inline std::filesystem::path FixtureFolder() {
