@@ -1,0 +1,172 @@
+// avitool: looks into AVI and WAV files and re-saves them with our AVI layer.
+//   avitool info FILE
+//   avitool extract FILE FOLDER [FIRST [COUNT]]     frames as FOLDER/f0001.bmp ...
+//   avitool save SOURCE TARGET [-c FOURCC] [-q QUALITY] [-k KEYFRAMES] [-s SOUNDFILE]
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "avi/builder/Aviunit.h"
+#include "platform/video/AviSave.h"
+#include "platform/video/DibFormat.h"
+#include "platform/video/GetFrame.h"
+
+using namespace suite;
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: avitool info FILE\n"
+                 "       avitool extract FILE FOLDER [FIRST [COUNT]]\n"
+                 "       avitool save SOURCE TARGET [-c FOURCC] [-q QUALITY] [-k KEYFRAMES] [-s SOUNDFILE]\n"
+                 "compressors:");
+    for (const auto& c : AvailableCompressors()) std::fprintf(stderr, " \"%s\"", FourCCText(c.code).c_str());
+    std::fprintf(stderr, "\n");
+    return 2;
+}
+
+int Fail(const std::string& what, HRESULT hr) {
+    std::fprintf(stderr, "avitool: %s: %s\n", what.c_str(), AVIErrorText(hr).c_str());
+    return 1;
+}
+
+void PrintFormat(const AviStreamInfo& info, const std::vector<std::uint8_t>& format) {
+    auto u16 = [&](std::size_t at) { return at + 2 <= format.size() ? format[at] | (format[at + 1] << 8) : 0; };
+    auto u32 = [&](std::size_t at) {
+        return at + 4 <= format.size() ? static_cast<std::uint32_t>(u16(at)) | (static_cast<std::uint32_t>(u16(at + 2)) << 16) : 0u;
+    };
+    if (info.fccType == streamtypeVIDEO) {
+        DibFormat f;
+        if (!DibFormat::Parse(format, f)) return;
+        std::string compression = f.header.biCompression == BI_RGB ? "RGB" : f.header.biCompression == BI_RLE8 ? "RLE8" : FourCCText(f.header.biCompression);
+        std::printf("  format: %d x %d, %u bits, %s%s, %zu palette entries\n", f.Width(), f.Height(), f.header.biBitCount,
+                    compression.c_str(), f.TopDown() ? ", top-down" : "", f.palette.size());
+    } else if (info.fccType == streamtypeAUDIO) {
+        std::printf("  format: tag 0x%04X, %d channels, %u samples/s, %u bytes/s, block %d, %d bits\n", u16(0), u16(2), u32(4),
+                    u32(8), u16(12), u16(14));
+    }
+}
+
+int Info(const std::string& name) {
+    PAVIFILE file;
+    HRESULT hr = AVIFileOpen(file, name, OF_READ, nullptr);
+    if (hr != AVIERR_OK) return Fail(name, hr);
+    AviFileInfo fi;
+    AVIFileInfo(file, fi);
+    std::printf("%s: %s, %u streams, %u x %u\n", name.c_str(), fi.szFileType.c_str(), fi.dwStreams, fi.dwWidth, fi.dwHeight);
+    for (std::int32_t i = 0;; ++i) {
+        PAVISTREAM s;
+        if (AVIFileGetStream(file, s, 0, i) != AVIERR_OK) break;
+        AviStreamInfo si;
+        AVIStreamInfo(s, si);
+        std::printf("stream %d: %s, handler \"%s\", rate %u/%u, start %u, length %u, sample size %u%s%s\n", i,
+                    FourCCText(si.fccType).c_str(), FourCCText(si.fccHandler).c_str(), si.dwRate, si.dwScale, si.dwStart,
+                    si.dwLength, si.dwSampleSize, si.szName.empty() ? "" : ", name ", si.szName.c_str());
+        std::int32_t size = 0;
+        if (AVIStreamReadFormat(s, 0, nullptr, size) == AVIERR_OK && size > 0) {
+            std::vector<std::uint8_t> format(static_cast<std::size_t>(size));
+            AVIStreamReadFormat(s, 0, format.data(), size);
+            PrintFormat(si, format);
+        }
+        if (si.fccType == streamtypeVIDEO) {
+            if (auto read = std::dynamic_pointer_cast<AviReadStream>(s)) {
+                std::size_t keys = 0, empty = 0;
+                for (const auto& c : read->Media().chunks) {
+                    keys += (c.flags & AVIIF_KEYFRAME) && c.size > 0;
+                    empty += c.size == 0;
+                }
+                std::printf("  frames: %u, key frames %zu, empty positions %zu, palette changes %u\n", si.dwLength, keys,
+                            empty, si.dwFormatChangeCount);
+            }
+        }
+    }
+    return 0;
+}
+
+int Extract(const std::string& name, const std::string& folder, long first, long count) {
+    TAVIReader reader;
+    if (!reader.Open(name)) return 1;
+    if (!reader.HasVideo) {
+        std::fprintf(stderr, "avitool: %s has no video\n", name.c_str());
+        return 1;
+    }
+    std::filesystem::create_directories(folder);
+    long last = count < 0 ? reader.FrameCount : std::min<long>(reader.FrameCount, first + count);
+    long written = 0;
+    for (long i = std::max(0L, first); i < last; ++i) {
+        TDIBRecord dib;
+        if (!reader.GetFrame(static_cast<std::int32_t>(i), dib)) {
+            std::fprintf(stderr, "avitool: frame %ld cannot be read\n", i);
+            return 1;
+        }
+        char file[32];
+        std::snprintf(file, sizeof file, "f%04ld.bmp", i + 1);
+        if (!SaveBMPFile((std::filesystem::path(folder) / file).string(), dib)) return 1;
+        ++written;
+    }
+    std::printf("%ld frames written to %s\n", written, folder.c_str());
+    return 0;
+}
+
+int Save(int argc, char** argv) {
+    std::string source = argv[2], target = argv[3];
+    std::string codec = "DIB ", sound;
+    std::uint32_t quality = 7500, keyEvery = 0;
+    for (int i = 4; i + 1 < argc; i += 2) {
+        std::string opt = argv[i];
+        if (opt == "-c") codec = argv[i + 1];
+        else if (opt == "-q") quality = static_cast<std::uint32_t>(std::strtoul(argv[i + 1], nullptr, 10));
+        else if (opt == "-k") keyEvery = static_cast<std::uint32_t>(std::strtoul(argv[i + 1], nullptr, 10));
+        else if (opt == "-s") sound = argv[i + 1];
+        else return Usage();
+    }
+    if ((argc - 4) % 2) return Usage();
+    PAVIFILE src, snd;
+    HRESULT hr = AVIFileOpen(src, source, OF_READ, nullptr);
+    if (hr != AVIERR_OK) return Fail(source, hr);
+    PAVISTREAM streams[2];
+    if ((hr = AVIFileGetStream(src, streams[0], streamtypeVIDEO, 0)) != AVIERR_OK) return Fail(source + " has no video", hr);
+    if (!sound.empty()) {
+        if ((hr = AVIFileOpen(snd, sound, OF_READ, nullptr)) != AVIERR_OK) return Fail(sound, hr);
+        if ((hr = AVIFileGetStream(snd, streams[1], streamtypeAUDIO, 0)) != AVIERR_OK) return Fail(sound + " has no sound", hr);
+    } else {
+        AVIFileGetStream(src, streams[1], streamtypeAUDIO, 0);
+    }
+    AviCompressOptions video, audio;
+    video.fccType = streamtypeVIDEO;
+    video.fccHandler = mmioStringToFOURCC(codec, 0);
+    video.dwQuality = quality;
+    video.dwKeyFrameEvery = keyEvery;
+    if (!FindCompressor(video.fccHandler)) return Usage();
+    audio.dwInterleaveEvery = 1;
+    AviCompressOptions* options[2] = {&video, &audio};
+    int count = streams[1] ? 2 : 1;
+    int lastPercent = -1;
+    hr = AVISaveV(target, nullptr,
+                  [&](int percent) {
+                      if (percent / 10 != lastPercent / 10) std::fprintf(stderr, "\r%3d%%", percent);
+                      lastPercent = percent;
+                      return 0;
+                  },
+                  count, streams, options);
+    std::fprintf(stderr, "\n");
+    if (hr != AVIERR_OK) return Fail(target, hr);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) return Usage();
+    std::string command = argv[1];
+    if (command == "info" && argc == 3) return Info(argv[2]);
+    if (command == "extract" && argc >= 4 && argc <= 6) {
+        return Extract(argv[2], argv[3], argc > 4 ? std::strtol(argv[4], nullptr, 10) : 0,
+                       argc > 5 ? std::strtol(argv[5], nullptr, 10) : -1);
+    }
+    if (command == "save" && argc >= 4) return Save(argc, argv);
+    return Usage();
+}
