@@ -32,6 +32,7 @@ struct Chunk {
     std::int64_t dataEnd = 0;   // clamped to the enclosing list
     std::uint32_t size = 0;     // as declared
     std::int64_t next = 0;      // start of the following chunk
+    bool Cut() const { return dataStart + size > dataEnd; }
 };
 
 // Walks the chunks between begin and end; a chunk that runs past the end is
@@ -58,6 +59,7 @@ private:
 };
 
 std::vector<std::uint8_t> ReadChunkBytes(TStream& s, const Chunk& c) {
+    if (c.Cut()) throw EFileInvalid("Header chunk runs past its list");
     std::int64_t n = c.dataEnd - c.dataStart;
     if (n < 0 || static_cast<std::uint64_t>(n) > kMaxFormatBytes) throw EFileInvalid("Format block too large");
     s.SetPosition(c.dataStart);
@@ -75,6 +77,7 @@ std::uint16_t U16At(const std::vector<std::uint8_t>& b, std::size_t at) {
 }
 
 AviStreamInfo ReadStreamHeader(TStream& s, const Chunk& c) {
+    if (c.Cut()) throw EFileInvalid("Stream header runs past its list");
     std::int64_t n = c.dataEnd - c.dataStart;
     if (n < 48) throw EFileInvalid("Stream header too short");
     s.SetPosition(c.dataStart);
@@ -218,6 +221,9 @@ MediaFile ParseAvi(TStream& s, std::int64_t end) {
             s.SetPosition(c.dataStart);
             FourCC type = s.ReadU32();
             if (type == kHdrl) {
+                // Headers cut short cannot be trusted; data cut short is
+                // read as far as it goes.
+                if (c.Cut()) throw EReadError("Header list cut short");
                 haveHeader = true;
                 ChunkWalker hw(s, c.dataStart + 4, c.dataEnd);
                 Chunk h;
