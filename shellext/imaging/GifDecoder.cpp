@@ -219,7 +219,12 @@ bool GifDecoder::DecodeRows(int n, int* rectCount, ImageRect* rects) {
         int y = 0;
         for (;;) {
             if (sourceRows_ >= height_) return SetStatus(kStatusDataEnded);
-            for (int x = 0; x < width_; ++x) rowBuffer_[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(NextPixel());
+            if (endOfData_ && stackSize_ == 0) {
+                // The data has ended: every further pixel is index 0.
+                std::fill(rowBuffer_.begin(), rowBuffer_.begin() + width_, 0);
+            } else {
+                for (int x = 0; x < width_; ++x) rowBuffer_[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(NextPixel());
+            }
             const std::int64_t g = interlaced_ ? interlaceRow_ : sourceRows_;
             ++sourceRows_;
             if (interlaced_) AdvanceInterlace();

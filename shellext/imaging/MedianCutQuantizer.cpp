@@ -52,43 +52,35 @@ void MedianCutQuantizer::AddPixels(const std::uint8_t* row, int count) {
 }
 
 void MedianCutQuantizer::Shrink(Box& box) {
-    // Moves each bound inward to the first and last plane holding a cell.
-    for (int axis = 0; axis < 3; ++axis) {
-        auto planeHasCell = [&](int v) {
-            int lo[3] = {box.min[0], box.min[1], box.min[2]};
-            int hi[3] = {box.max[0], box.max[1], box.max[2]};
-            lo[axis] = hi[axis] = v;
-            for (int r = lo[0]; r <= hi[0]; ++r)
-                for (int g = lo[1]; g <= hi[1]; ++g)
-                    for (int b = lo[2]; b <= hi[2]; ++b)
-                        if (Cell(r, g, b) != 0) return true;
-            return false;
-        };
-        if (box.max[axis] > box.min[axis]) {
-            for (int v = box.min[axis]; v <= box.max[axis]; ++v)
-                if (planeHasCell(v)) {
-                    box.min[axis] = v;
-                    break;
-                }
+    // The bounds move inward to the first and last planes holding a cell:
+    // the bounding box of the box's non-empty cells.
+    int lo[3] = {box.max[0], box.max[1], box.max[2]};
+    int hi[3] = {box.min[0], box.min[1], box.min[2]};
+    box.colourCount = 0;
+    for (int r = box.min[0]; r <= box.max[0]; ++r)
+        for (int g = box.min[1]; g <= box.max[1]; ++g) {
+            const std::uint16_t* line = &Cell(r, g, 0);
+            for (int b = box.min[2]; b <= box.max[2]; ++b) {
+                if (line[b] == 0) continue;
+                ++box.colourCount;
+                lo[0] = std::min(lo[0], r);
+                hi[0] = std::max(hi[0], r);
+                lo[1] = std::min(lo[1], g);
+                hi[1] = std::max(hi[1], g);
+                lo[2] = std::min(lo[2], b);
+                hi[2] = std::max(hi[2], b);
+            }
         }
-        if (box.max[axis] > box.min[axis]) {
-            for (int v = box.max[axis]; v >= box.min[axis]; --v)
-                if (planeHasCell(v)) {
-                    box.max[axis] = v;
-                    break;
-                }
+    if (box.colourCount > 0)
+        for (int axis = 0; axis < 3; ++axis) {
+            box.min[axis] = lo[axis];
+            box.max[axis] = hi[axis];
         }
-    }
     box.volume = 0;
     for (int axis = 0; axis < 3; ++axis) {
         std::int64_t len = static_cast<std::int64_t>((box.max[axis] - box.min[axis]) << kShift[axis]) * kScale[axis];
         box.volume += len * len;
     }
-    box.colourCount = 0;
-    for (int r = box.min[0]; r <= box.max[0]; ++r)
-        for (int g = box.min[1]; g <= box.max[1]; ++g)
-            for (int b = box.min[2]; b <= box.max[2]; ++b)
-                if (Cell(r, g, b) != 0) ++box.colourCount;
 }
 
 void MedianCutQuantizer::ComputeColour(const Box& box, int index) {
