@@ -56,11 +56,10 @@ void TStatus::SetCaption2(const std::string& text) { Label2->setText(QString::fr
 void TStatus::SetPercent(int percent) { Gauge1->setValue(std::clamp(percent, 0, 100)); }
 
 bool TStatus::Poll() {
-    auto now = std::chrono::steady_clock::now();
-    if (!pumped_ || now - lastPump_ >= kPollInterval) {
-        pumped_ = true;
-        lastPump_ = now;
+    if (!pumped_ || clock_() - lastPump_ >= kPollInterval) {
         QCoreApplication::processEvents();
+        pumped_ = true;
+        lastPump_ = clock_();
     }
     return !running_;
 }

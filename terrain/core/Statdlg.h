@@ -7,6 +7,7 @@
 #include <QDialog>
 
 #include <chrono>
+#include <functional>
 
 #include "platform/ui/Progress.h"
 
@@ -36,8 +37,12 @@ public:
     bool Poll() override;
     bool Cancelled() const override { return !running_; }
 
-    // The shortest time between two runs of the event loop from Poll().
+    // The shortest time between two runs of the event loop from Poll(),
+    // counted from the end of the previous run.
     static constexpr std::chrono::milliseconds kPollInterval{30};
+    // The clock Poll() reads (tests give one they move by hand).
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    void SetClock(Clock clock) { clock_ = std::move(clock); }
 
 public slots:
     // Clears the running flag; nothing else.
@@ -51,6 +56,7 @@ private:
     bool running_ = true;
     bool pumped_ = false;
     std::chrono::steady_clock::time_point lastPump_{};
+    Clock clock_ = [] { return std::chrono::steady_clock::now(); };
 };
 
 }  // namespace suite

@@ -5,7 +5,6 @@
 #include <QTest>
 
 #include <chrono>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -94,12 +93,16 @@ TEST(StatusForm, PollLetsTheEventLoopRunAtMostEveryThirtyMilliseconds) {
     EXPECT_FALSE(form.Cancelled());
     EXPECT_TRUE(form.Poll());
 
+    auto now = std::chrono::steady_clock::time_point{};
     TStatus second;
+    second.SetClock([&now] { return now; });
     second.show();
     EXPECT_FALSE(second.Poll());  // runs the loop once
     QMetaObject::invokeMethod(second.AbortButton, "click", Qt::QueuedConnection);
+    now += std::chrono::milliseconds(29);
     EXPECT_FALSE(second.Poll());  // too soon: the loop does not run again
-    std::this_thread::sleep_for(TStatus::kPollInterval + std::chrono::milliseconds(5));
+    EXPECT_TRUE(second.Running());
+    now += std::chrono::milliseconds(1);
     EXPECT_TRUE(second.Poll());
 }
 
