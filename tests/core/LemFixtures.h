@@ -37,13 +37,20 @@ inline std::filesystem::path TempFolder() {
     return folder.Path();
 }
 
+// The fixtures live in the build folder and are made again whenever the
+// script is newer than they are.
 inline std::filesystem::path FixtureFolder() {
     static const std::filesystem::path folder = [] {
-        const auto out = TempFolder() / "fixtures";
-        const std::string command = std::string("python3 \"") + SUITE_SOURCE_DIR +
-                                    "/tests/fixtures/make-lem-fixtures.py\" \"" + out.string() + "\"";
-        const int status = std::system(command.c_str());
-        EXPECT_EQ(status, 0) << "make-lem-fixtures.py failed: " << command;
+        namespace fs = std::filesystem;
+        const fs::path script = fs::path(SUITE_SOURCE_DIR) / "tests/fixtures/make-lem-fixtures.py";
+        const fs::path out = fs::path(SUITE_BINARY_DIR) / "tests/lem-fixtures";
+        const fs::path probe = out / "sample-4x3.lem";
+        std::error_code ec;
+        if (!fs::exists(probe, ec) || fs::last_write_time(script, ec) > fs::last_write_time(probe, ec)) {
+            const std::string command = "python3 \"" + script.string() + "\" \"" + out.string() + "\"";
+            const int status = std::system(command.c_str());
+            EXPECT_EQ(status, 0) << "make-lem-fixtures.py failed: " << command;
+        }
         return out;
     }();
     return folder;
