@@ -2,12 +2,15 @@
 // and corner insertion, against GLU and hand-worked cases.
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
 #include <GL/glu.h>
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <random>
 
+#include "platform/gl/OffscreenGL.h"
 #include "terrain/core/Camera.h"
 #include "terrain/core/Net.h"
 
@@ -108,6 +111,7 @@ TEST(Camera, LevelViewsMatchGluProject) {
     std::mt19937 rng(11);
     std::uniform_real_distribution<double> unit(0, 1);
     const int w = 640, h = 480;
+    OffscreenGL::Instance().MakeCurrent(16, 16);  // GLU builds its matrices on the GL stacks
     int compared = 0;
     for (int view = 0; view < 200; ++view) {
         const double azimuth = 360 * unit(rng);
@@ -121,29 +125,21 @@ TEST(Camera, LevelViewsMatchGluProject) {
         const TVector3 t = net.Header.Target;
         ASSERT_FALSE(net.SetCamera(w, h, focal, azimuth, 90, distance));
 
-        // The same camera in GLU's terms.
+        // The same camera through GLU on Mesa's matrix stacks.
         const double a = DegToRad(azimuth);
         GLdouble model[16], projection[16];
         const GLint viewport[4] = {0, 0, w, h};
-        {
-            // gluLookAt and gluPerspective build their matrices on the GL
-            // stack; compute the same matrices directly instead.
-            const TVector3 eye{t.X + distance * std::cos(a), t.Y + distance * std::sin(a), t.Z};
-            const TVector3 f{-std::cos(a), -std::sin(a), 0};
-            const TVector3 up{0, 0, 1};
-            const TVector3 s = CrossProduct(f, up);
-            const TVector3 u = CrossProduct(s, f);
-            const double m[16] = {s.X, u.X, -f.X, 0, s.Y, u.Y, -f.Y, 0, s.Z, u.Z, -f.Z, 0,
-                                  -DotProduct(s, eye), -DotProduct(u, eye), DotProduct(f, eye), 1};
-            std::copy(m, m + 16, model);
-            const double fovy = 2 * std::atan(net.SinHalfY() * perspective);
-            const double aspect = net.SinHalfX() / net.SinHalfY();
-            const double cot = 1 / std::tan(fovy / 2);
-            const double zNear = 1, zFar = 1e6;
-            const double p[16] = {cot / aspect, 0, 0, 0, 0, cot, 0, 0, 0, 0, (zFar + zNear) / (zNear - zFar), -1,
-                                  0, 0, 2 * zFar * zNear / (zNear - zFar), 0};
-            std::copy(p, p + 16, projection);
-        }
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        gluLookAt(t.X + distance * std::cos(a), t.Y + distance * std::sin(a), t.Z, t.X, t.Y, t.Z, 0, 0, 1);
+        glGetDoublev(GL_MODELVIEW_MATRIX, model);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        // The view's half height stands for y / depth = SY x P, its half
+        // width for x / depth = SX x P.
+        const double fovy = 2 * std::atan(net.SinHalfY() * perspective) * 180 / std::numbers::pi;
+        gluPerspective(fovy, net.SinHalfX() / net.SinHalfY(), 1, 1e6);
+        glGetDoublev(GL_PROJECTION_MATRIX, projection);
         for (int c = 0; c < 5; ++c) {
             TVector3 corners[4];
             for (auto& corner : corners) {
