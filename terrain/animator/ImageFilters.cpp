@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "platform/base/Arith.h"
+#include "platform/raster/Image24.h"
 #include "platform/ui/Progress.h"
+#include "terrain/animator/MSBitmap.h"
 
 namespace suite {
 
@@ -97,6 +99,26 @@ void AntiAlias(PixelBuffer& bitmap, Progress* status) {
             bitmap.SetPixel(x, y, Rgb(sr / count, sg / count, sb / count));
         }
     }
+}
+
+int MSBitmapPixels::Width() const { return bitmap_.Width(); }
+int MSBitmapPixels::Height() const { return bitmap_.Height(); }
+std::uint32_t MSBitmapPixels::GetPixel(int x, int y) const { return bitmap_.GetPixel(x, y); }
+void MSBitmapPixels::SetPixel(int x, int y, std::uint32_t colour) { bitmap_.SetPixel(x, y, colour); }
+
+int ImagePixels::Width() const { return image_.Width(); }
+int ImagePixels::Height() const { return image_.Height(); }
+std::uint32_t ImagePixels::GetPixel(int x, int y) const { return image_.PixelAt(x, y); }
+void ImagePixels::SetPixel(int x, int y, std::uint32_t colour) { image_.SetPixelAt(x, y, colour); }
+
+void ApplyContrast(TMSBitmap& bitmap, double factor) {
+    MSBitmapPixels pixels(bitmap);
+    ApplyContrast(pixels, factor);
+}
+
+void AntiAlias(Image24& bitmap, Progress* status) {
+    ImagePixels pixels(bitmap);
+    AntiAlias(pixels, status);
 }
 
 }  // namespace suite

@@ -11,6 +11,8 @@
 namespace suite {
 
 class Progress;
+class TMSBitmap;
+class Image24;
 
 // A picture seen one pixel at a time; colours are 0x00BBGGRR. Callers keep
 // coordinates inside 0..Width-1, 0..Height-1.
@@ -38,10 +40,37 @@ int ContrastValue(int v, double factor);
 
 // The contrast curve on every pixel; the factor is limited to 0..2.
 void ApplyContrast(PixelBuffer& bitmap, double factor);
+void ApplyContrast(TMSBitmap& bitmap, double factor);
 
 // Replaces every pixel by the mean of its 3 x 3 neighbourhood (the pixels of
 // it that lie in the picture). `status` may be null; it shows the percentage
 // and is never asked to cancel.
 void AntiAlias(PixelBuffer& bitmap, Progress* status);
+void AntiAlias(Image24& bitmap, Progress* status);
+
+// The memory bitmap and the 24-bit image as pixel buffers.
+class MSBitmapPixels : public PixelBuffer {
+public:
+    explicit MSBitmapPixels(TMSBitmap& bitmap) : bitmap_(bitmap) {}
+    int Width() const override;
+    int Height() const override;
+    std::uint32_t GetPixel(int x, int y) const override;
+    void SetPixel(int x, int y, std::uint32_t colour) override;
+
+private:
+    TMSBitmap& bitmap_;
+};
+
+class ImagePixels : public PixelBuffer {
+public:
+    explicit ImagePixels(Image24& image) : image_(image) {}
+    int Width() const override;
+    int Height() const override;
+    std::uint32_t GetPixel(int x, int y) const override;
+    void SetPixel(int x, int y, std::uint32_t colour) override;
+
+private:
+    Image24& image_;
+};
 
 }  // namespace suite

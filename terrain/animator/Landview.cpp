@@ -24,19 +24,6 @@ namespace {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(30);
 
-// The view image seen by the image filters.
-class ImagePixels : public PixelBuffer {
-public:
-    explicit ImagePixels(Image24& image) : image_(image) {}
-    int Width() const override { return image_.Width(); }
-    int Height() const override { return image_.Height(); }
-    std::uint32_t GetPixel(int x, int y) const override { return image_.PixelAt(x, y); }
-    void SetPixel(int x, int y, std::uint32_t colour) override { image_.SetPixelAt(x, y, colour); }
-
-private:
-    Image24& image_;
-};
-
 // The directory of the running program.
 std::string ProgramDirectory() {
     std::error_code ec;
@@ -433,8 +420,7 @@ bool TViewNet::DrawFrame(std::uint8_t quadrant, int step, double distance, int f
 
     if (Header.AntiAlias) {
         if (status) status->SetCaption2("AntiAliasing");
-        ImagePixels pixels(Image);
-        AntiAlias(pixels, status);
+        AntiAlias(Image, status);
     }
     if (Header.PlotText) {
         if (status) status->SetCaption2("Adding Text");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/ui/Progress.h"
+#include "terrain/animator/MSBitmap.h"
 #include "terrain/animator/ImageFilters.h"
 
 using namespace suite;
@@ -108,4 +109,14 @@ TEST(AntiAlias, UsesUnfilteredValues) {
     EXPECT_EQ(img.GetPixel(0, 0), 0x0000007Fu);  // 255 / 2
     EXPECT_EQ(img.GetPixel(1, 0), 0x00000055u);  // 255 / 3
     EXPECT_EQ(img.GetPixel(2, 0), 0x00000000u);
+}
+
+
+TEST(ApplyContrast, OnTheMemoryBitmap) {
+    TMSBitmap bitmap(TPoint{3, 2});  // every pixel (63, 127, 255)
+    ApplyContrast(bitmap, 2.0);
+    // 127 - 64 x 2 = -1 -> 0; 127 stays; 127 + 128 x 2 -> 255
+    EXPECT_EQ(bitmap.GetPixel(2, 1), 0x00FF7F00u);
+    ApplyContrast(bitmap, 0.0);
+    EXPECT_EQ(bitmap.GetPixel(0, 0), 0x007F7F7Fu);
 }

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+
 #include <cmath>
 #include <vector>
 
 #include "platform/raster/WmfCanvas.h"
 #include "platform/ui/Progress.h"
+#include "platform/raster/DisplayFacts.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "terrain/animator/Landview.h"
 #include "terrain/core/Camera.h"
@@ -423,4 +428,49 @@ TEST(TViewNet, MetafileHasOnePolygonPerDrawnCellAndLeavesTheView) {
     const auto open = rmse.find('(');
     ASSERT_NE(open, std::string::npos) << rmse;
     EXPECT_LT(std::atof(rmse.c_str() + open + 1), 0.08) << rmse;
+}
+
+
+
+TEST(TViewNet, PaletteColoursOnAnEightBitDisplay) {
+    SettingsSandbox sandbox("eight-bit");
+    DisplayFacts facts;
+    facts.BitsPerPixel = 8;
+    DisplayFactsOverride eightBits(facts);
+    TViewNet view;
+    EXPECT_EQ(view.DisplayDepth, 8);
+    view.SetImageSize({80, 60});
+    MakeMap(view, 2, 2, [](int, int) { return 0; });
+    SpreadPoints(view, 100);
+    view.Header.ColourScheme = kSchemeGis;
+    view.Header.TerrainColours[0] = RGB(13, 201, 77);  // not in the palette: the scheme puts it there
+    view.Header.BackgroundColour = RGB(0, 0, 0);
+    PlaceCamera(view, 225, 0.02, 1);
+    ASSERT_TRUE(Render(view));
+    EXPECT_EQ(view.Image.Pixel(40, 30), RGB(13, 201, 77));
+    view.Header.ColourScheme = kSchemeContourGradual;  // its colours come from a 128-entry ramp
+    ASSERT_TRUE(Render(view));
+    const TColor drawn = view.Image.Pixel(40, 30);
+    bool inPalette = false;
+    for (const PaletteEntry& e : view.LogPal.entries) inPalette |= RGB(e.red, e.green, e.blue) == drawn;
+    EXPECT_TRUE(inPalette);
+}
+
+TEST(TViewNet, CopyToClipboardAndPaint) {
+    SettingsSandbox sandbox("clipboard");
+    TViewNet view;
+    view.SetImageSize({30, 20});
+    view.Image.Fill(RGB(200, 100, 50));
+    view.CopyToClipboard();
+    const QImage copied = QGuiApplication::clipboard()->image();
+    ASSERT_EQ(copied.width(), 30);
+    ASSERT_EQ(copied.height(), 20);
+    EXPECT_EQ(copied.pixelColor(5, 5).red(), 200);
+    EXPECT_EQ(copied.pixelColor(5, 5).blue(), 50);
+    Image24 screen(40, 40, RGB(0, 0, 0));
+    Canvas canvas(screen);
+    view.SetCanvas(&canvas);
+    view.Paint();
+    EXPECT_EQ(screen.Pixel(29, 19), RGB(200, 100, 50));
+    EXPECT_EQ(screen.Pixel(30, 19), RGB(0, 0, 0));
 }
