@@ -1,0 +1,105 @@
+// imgconv: converts an image between BMP, Targa and JPEG through the frame
+// builder's image object, optionally stretched, reduced to a bit count or
+// changed by a colour effect.
+//
+//   imgconv [--size WxH] [--depth BITS] [--effect NAME [--colour R,G,B]] SOURCE DEST
+//
+// Without options the file conversion by extensions is used (BMP, TGA to JPG,
+// TGA to BMP, JPG to BMP, equal extensions copy). With options the source is
+// loaded, stretched and converted as a build conforms a frame, the effect is
+// applied and the result saved as BMP (or JPEG for a ".jpg" name).
+// Effects: negative, random, scale, maximum, adjust.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "avi/builder/Dibobj.h"
+#include "avi/builder/JpegOptions.h"
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: imgconv [--size WxH] [--depth BITS] [--effect negative|random|scale|maximum|adjust"
+                 " [--colour R,G,B]] SOURCE DEST\n");
+    return 2;
+}
+
+bool ParseColour(const char* text, std::int32_t out[3]) {
+    return std::sscanf(text, "%d,%d,%d", &out[0], &out[1], &out[2]) == 3;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace suite;
+    int width = 0, height = 0, depth = 0;
+    std::uint8_t effect = 0;
+    std::int32_t colour[3] = {255, 255, 255};
+    int i = 1;
+    for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; ++i) {
+        const std::string opt = argv[i];
+        if (i + 1 >= argc) return Usage();
+        const char* value = argv[++i];
+        if (opt == "--size") {
+            if (std::sscanf(value, "%dx%d", &width, &height) != 2 || width < 1 || height < 1) return Usage();
+        } else if (opt == "--depth") {
+            depth = std::atoi(value);
+        } else if (opt == "--colour") {
+            if (!ParseColour(value, colour)) return Usage();
+        } else if (opt == "--effect") {
+            const std::string e = value;
+            if (e == "negative") effect = kEffectNegative;
+            else if (e == "random") effect = kEffectRandom;
+            else if (e == "scale") effect = kEffectColourScale;
+            else if (e == "maximum") effect = kEffectMaximumColour;
+            else if (e == "adjust") effect = kEffectAdjustToColour;
+            else return Usage();
+        } else {
+            return Usage();
+        }
+    }
+    if (argc - i != 2) return Usage();
+    const std::string source = argv[i], destination = argv[i + 1];
+    try {
+        if (width == 0 && depth == 0 && effect == 0) {
+            if (!ConvertImageFile(source, destination)) {
+                std::fprintf(stderr, "imgconv: cannot convert %s to %s\n", source.c_str(), destination.c_str());
+                return 1;
+            }
+            return 0;
+        }
+        TDIBObject image;
+        if (!image.LoadFromFile(source)) {
+            std::fprintf(stderr, "imgconv: cannot read %s\n", source.c_str());
+            return 1;
+        }
+        const BitmapInfoHeader h = image.DIB.Header();
+        if (width != 0 || depth != 0) {
+            if (width == 0) {
+                width = h.biWidth;
+                height = h.biHeight;
+            }
+            if (!image.DrawStretched(width, height)) return 1;
+            image.ConvertToDepth(depth != 0 ? depth : 24);
+        }
+        if (effect != 0) {
+            image.EffectMode = effect;
+            for (int c = 0; c < 3; ++c) image.EffectColor[c] = colour[c];
+            image.ApplyEffect();
+        }
+        if (!image.SaveToFile(destination)) {
+            std::fprintf(stderr, "imgconv: cannot write %s\n", destination.c_str());
+            return 1;
+        }
+    } catch (const EJpegAbort&) {
+        std::fprintf(stderr, "imgconv: JPEG error: %s\n", JpegLastMessage().c_str());
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "imgconv: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
