@@ -1,11 +1,15 @@
 // Fuzz target of the landscape map file reader: any input is either refused
 // with a message or read into a map that writes back, reads again and writes
-// the same bytes a second time.
+// the same bytes a second time. The map is then projected from the camera
+// its header holds, whatever numbers that camera has.
+#include <cmath>
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
 #include "platform/base/Stream.h"
+#include "terrain/core/Camera.h"
 #include "terrain/core/Net.h"
 
 using namespace suite;
@@ -25,5 +29,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TMemoryStream second;
     again.SaveToStream(second);
     if (second.Bytes() != first.Bytes()) std::abort();
+
+    double azimuth, elevation, distance;
+    CameraAngles(net.Header.Camera, net.Header.Target, azimuth, elevation, distance);
+    const double p = net.Header.Perspective;
+    const int focal = std::isfinite(p) && std::fabs(p) < 1e6 ? static_cast<int>(std::lround(p)) : 1;
+    net.SetCamera(64, 48, focal, azimuth, elevation, distance);
+    const std::int32_t cells = std::min<std::int32_t>(net.GetCellCount(), 4096);
+    for (std::int32_t i = 1; i <= cells; ++i) {
+        net.ProjectCellAt(i, distance, net.Header.VerticalScale);
+        if (net.GetCell(i)->VertexCount > kMaxCellVertices) std::abort();
+        TVector3 centre;
+        net.ProjectCellCentre(i, centre, distance, net.Header.VerticalScale);
+        net.ProjectedHeight(i, distance, net.Header.VerticalScale, 100);
+    }
     return 0;
 }
