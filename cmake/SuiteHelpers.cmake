@@ -1,3 +1,4 @@
+set(SUITE_TEST_SHARDS 4 CACHE STRING "CTest entries per test program")
 set(SUITE_SANITIZER_DEFAULTS ${CMAKE_CURRENT_LIST_DIR}/SanitizerDefaults.cpp)
 
 # suite_library(NAME DIR [DEPS ...] [QT])
@@ -51,9 +52,15 @@ function(suite_tests name dir label)
   target_compile_definitions(${name} PRIVATE
     SUITE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     SUITE_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  include(GoogleTest)
-  gtest_discover_tests(${name}
-    PROPERTIES LABELS ${label}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-    DISCOVERY_TIMEOUT 60)
+  # A few CTest entries per program, each running one shard of its cases:
+  # enough to keep the cores busy without paying a sanitizer start-up for
+  # every single case.
+  foreach(_shard RANGE 1 ${SUITE_TEST_SHARDS})
+    math(EXPR _index "${_shard} - 1")
+    add_test(NAME ${name}.${_shard} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name}.${_shard} PROPERTIES
+      LABELS ${label}
+      TIMEOUT 1500
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${SUITE_TEST_SHARDS};GTEST_SHARD_INDEX=${_index}")
+  endforeach()
 endfunction()
