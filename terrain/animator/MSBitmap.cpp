@@ -56,7 +56,10 @@ void Caption(Progress* status, const char* text) {
     status->SetPercent(0);
 }
 
-int RoundInt(double v) { return static_cast<int>(Round(std::clamp(v, -1.0e9, 1.0e9))); }
+int RoundInt(double v) { return std::isnan(v) ? 0 : static_cast<int>(Round(std::clamp(v, -1.0e9, 1.0e9))); }
+
+// Round(done x 100 / total), 100 when there is nothing to do.
+int RowPercent(double done, double total) { return total > 0 ? RoundInt(done / total * 100) : 100; }
 
 void SaveBytes(const std::vector<std::uint8_t>& bytes, const std::string& fileName) {
     TAtomicSave out(fileName);
@@ -187,7 +190,7 @@ void TMSBitmap::OptimalPalette(const std::string& fileName, Progress* status) {
             std::uint32_t& n = counts[(p[2] >> 4) * 1024 + (p[1] >> 3) * 32 + (p[0] >> 3)];
             if (n < 65535) ++n;
         }
-        pacer.Percent(RoundInt(double(y) * width_ / (double(width_) * height_) * 100));
+        pacer.Percent(RowPercent(double(y) * width_, double(width_) * height_));
     }
     // Keep the 226 fullest bins: each bin fuller than the emptiest kept one
     // takes its slot; of equally empty slots the first is replaced.
@@ -319,7 +322,7 @@ void TMSBitmap::SaveAs256(TPoint size, const std::string& fileName, Progress* st
             row[x] = cachedIndex;
         }
         std::memset(row + w, 0, rowBytes - static_cast<std::size_t>(w));
-        pacer.Percent(RoundInt(double(r) * w / (double(w) * h) * 100));
+        pacer.Percent(RowPercent(double(r) * w, double(w) * h));
     }
     palette_.reset();
     SaveBytes(file.Bytes(), fileName);

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/base/Stream.h"
+#include "platform/raster/DibTypes.h"
 #include "platform/raster/DisplayFacts.h"
 #include "platform/ui/Progress.h"
 #include "terrain/animator/MSBitmap.h"
@@ -216,6 +217,20 @@ TEST(MSBitmap, OptimalPaletteOfManyColoursStaysWithin256) {
         if (!kept.count(i)) {
             EXPECT_LE(counts[static_cast<std::size_t>(i)], fewestKept) << i;
         }
+    }
+}
+
+TEST(MSBitmap, EmptyImagesSaveAndFractalize) {
+    const auto dir = TestFolder("msbitmap-empty");
+    for (const TPoint size : {TPoint{0, 0}, TPoint{0, 5}, TPoint{5, 0}}) {
+        TMSBitmap bmp(size);
+        NullProgress progress;
+        const std::string file = (dir / "empty.bmp").string();
+        bmp.OptimalPalette(file, &progress);
+        EXPECT_EQ(ReadWholeFile(file).size(), 1078u + DibStride(std::uint32_t(size.X), 8) * std::uint32_t(size.Y));
+        bmp.Fractalize({0, 0, size.X, size.Y}, 32, 2, 1, false, &progress, 1);
+        bmp.SaveToFile(file);
+        EXPECT_EQ(ReadWholeFile(file).size(), 54u + DibStride(std::uint32_t(size.X), 24) * std::uint32_t(size.Y));
     }
 }
 
