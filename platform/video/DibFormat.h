@@ -28,7 +28,7 @@ struct DibFormat {
 };
 
 // Largest picture side the video layer accepts.
-constexpr std::int32_t kMaxVideoSide = 16384;
+constexpr std::int32_t kMaxVideoSide = 8192;
 
 // Top-down rows of width x 3 bytes (blue, green, red) from an uncompressed
 // DIB; false when the format is not one or the bits are too short.

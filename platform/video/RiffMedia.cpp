@@ -17,7 +17,6 @@ constexpr FourCC kWave = MakeFourCC('W', 'A', 'V', 'E');
 constexpr FourCC kHdrl = MakeFourCC('h', 'd', 'r', 'l');
 constexpr FourCC kStrl = MakeFourCC('s', 't', 'r', 'l');
 constexpr FourCC kMovi = MakeFourCC('m', 'o', 'v', 'i');
-constexpr FourCC kRec = MakeFourCC('r', 'e', 'c', ' ');
 constexpr FourCC kAvih = MakeFourCC('a', 'v', 'i', 'h');
 constexpr FourCC kStrh = MakeFourCC('s', 't', 'r', 'h');
 constexpr FourCC kStrf = MakeFourCC('s', 't', 'r', 'f');
