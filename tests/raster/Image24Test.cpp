@@ -14,7 +14,7 @@
 namespace suite {
 namespace {
 
-std::string Run(const std::string& command, int& code) {
+std::string RunTool(const std::string& command, int& code) {
     std::string out;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
@@ -56,10 +56,10 @@ TEST(Image24, BmpReadsBackThroughImageMagick) {
     EXPECT_EQ(std::filesystem::file_size(file), 54u + 3u * 16u);
 
     int code = 0;
-    const std::string size = Run("$(command -v identify-im6.q16 || command -v identify) -format '%w %h %z' '" + file + "'", code);
+    const std::string size = RunTool("$(command -v identify-im6.q16 || command -v identify) -format '%w %h %z' '" + file + "'", code);
     ASSERT_EQ(code, 0) << "ImageMagick identify is needed";
     EXPECT_EQ(size, "5 3 8");
-    const std::string raw = Run("$(command -v convert-im6.q16 || command -v convert) '" + file + "' -depth 8 rgb:-", code);
+    const std::string raw = RunTool("$(command -v convert-im6.q16 || command -v convert) '" + file + "' -depth 8 rgb:-", code);
     ASSERT_EQ(code, 0);
     ASSERT_EQ(raw.size(), 45u);
     for (int y = 0; y < 3; ++y)
