@@ -194,9 +194,7 @@ bool TNet::LoadFromStream(TStream& stream, Progress* progress) {
         int smallest = 32000;
         for (std::int32_t i = 1; i <= n; ++i) {
             const std::int16_t z = stream.ReadI16();
-            TNetPoint point = *GetPoint(i);
-            point.Z = z;
-            SetPoint(i, point);
+            GetPoint(i)->Z = z;
             if (z != kNullHeight) {
                 if (z > largest) largest = z;
                 if (z < smallest) smallest = z;
@@ -221,12 +219,11 @@ bool TNet::LoadFromStream(TStream& stream, Progress* progress) {
         status.Caption("Loading Terrains");
         for (std::int32_t i = 1; i <= m; ++i) {
             const std::int16_t code = stream.ReadI16();
-            TNetCell cell = *GetCell(i);
+            TNetCell& cell = *GetCell(i);
             int h[4];
             for (int k = 0; k < 4; ++k) h[k] = GetPoint(CellCorner(cell, k + 1, Header.Columns))->Z;
             CellShape(h, cell.MeanHeight, cell.Aspect, cell.Slope, cell.IsNull);
             cell.Terrain = code;
-            SetCell(i, cell);
             status.Step(i, m);
             if (status.Cancelled()) return CancelLoad();
         }
