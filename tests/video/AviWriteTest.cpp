@@ -134,5 +134,53 @@ TEST(AviWrite, PaletteChangesReachTheRightPackets) {
     }
 }
 
+TEST(AviWrite, HeadersLargerThanTheRoomKeptForThemMoveTheData) {
+    TempDir dir;
+    std::string path = dir.Path("bighead.avi");
+    const int w = 8, h = 4;
+    std::vector<std::uint8_t> sound(400);
+    for (std::size_t i = 0; i < sound.size(); ++i) sound[i] = static_cast<std::uint8_t>(i * 7);
+    {
+        PAVIFILE file;
+        ASSERT_EQ(AVIFileOpen(file, path, OF_CREATE | OF_WRITE, nullptr), AVIERR_OK);
+        PAVISTREAM video, audio;
+        ASSERT_EQ(AVIFileCreateStream(file, video, VideoInfo(w, h, 5)), AVIERR_OK);
+        AviStreamInfo ai;
+        ai.fccType = streamtypeAUDIO;
+        ai.dwScale = 1;
+        ai.dwRate = 8000;
+        ai.dwSampleSize = 1;
+        ASSERT_EQ(AVIFileCreateStream(file, audio, ai), AVIERR_OK);
+        // PCM, 8 bits mono, with 6000 bytes of extra format data.
+        std::vector<std::uint8_t> wave = {1, 0, 1, 0, 0x40, 0x1F, 0, 0, 0x40, 0x1F, 0, 0, 1, 0, 8, 0, 0x70, 0x17};
+        wave.resize(18 + 6000, 0xAB);
+        ASSERT_EQ(AVIStreamSetFormat(audio, 0, wave.data(), static_cast<std::int32_t>(wave.size())), AVIERR_OK);
+        for (int i = 0; i < 2; ++i) {
+            TestDib d = MakeDib(TestPicture(w, h, i), w, h, 24);
+            ASSERT_EQ(AVIStreamSetFormat(video, i, d.format.data(), static_cast<std::int32_t>(d.format.size())), AVIERR_OK);
+            ASSERT_EQ(AVIStreamWrite(video, i, 1, d.bits.data(), static_cast<std::int32_t>(d.bits.size()), 0, nullptr, nullptr),
+                      AVIERR_OK);
+        }
+        ASSERT_EQ(AVIStreamWrite(audio, 0, 400, sound.data(), 400, 0, nullptr, nullptr), AVIERR_OK);
+        // Sound samples must fill whole samples of the stream's size.
+        AviStreamInfo a2 = ai;
+        a2.dwSampleSize = 2;
+        PAVISTREAM audio2;
+        ASSERT_EQ(AVIFileCreateStream(file, audio2, a2), AVIERR_OK);
+        ASSERT_EQ(AVIStreamSetFormat(audio2, 0, wave.data(), 18), AVIERR_OK);
+        EXPECT_EQ(AVIStreamWrite(audio2, 0, 3, sound.data(), 5, 0, nullptr, nullptr), AVIERR_BADSIZE);
+    }
+    EXPECT_EQ(ProbePackets(path).size(), 2u);
+    EXPECT_EQ(RunCommand("ffmpeg -v error -i " + Quote(path) + " -map 0:a:0 -c:a copy -f u8 -"),
+              std::string(sound.begin(), sound.end()));
+    PAVIFILE file;
+    ASSERT_EQ(AVIFileOpen(file, path, OF_READ, nullptr), AVIERR_OK);
+    PAVISTREAM audio;
+    ASSERT_EQ(AVIFileGetStream(file, audio, streamtypeAUDIO, 0), AVIERR_OK);
+    std::int32_t size = 0;
+    ASSERT_EQ(AVIStreamReadFormat(audio, 0, nullptr, size), AVIERR_OK);
+    EXPECT_EQ(size, 6018);
+}
+
 }  // namespace
 }  // namespace suite
