@@ -335,13 +335,11 @@ void TMSBitmap::Fractalize(TRect rect, int amplitude, int blockSize, int minBloc
     minBlock = std::max(minBlock, 1);
     const double total = std::trunc(double(width_) * height_ * 2 / (double(minBlock) * minBlock)) - 1;
     double counter = 0;
-    std::mt19937 random(seed ? *seed
-                             : static_cast<std::uint32_t>(
-                                   std::chrono::steady_clock::now().time_since_epoch().count()));
-    const auto randomBelow = [&](int range) {
-        if (range <= 0) return 0;
-        return static_cast<int>(std::uniform_int_distribution<int>(0, range - 1)(random));
-    };
+    const auto clock = std::chrono::steady_clock::now().time_since_epoch().count();
+    random_.seed(seed ? *seed : static_cast<std::uint32_t>(clock));
+    // Only the part of the rectangle on the image is textured.
+    rect = {std::max(rect.Left, 0), std::max(rect.Top, 0), std::min(rect.Right, width_),
+            std::min(rect.Bottom, height_)};
     const int w = rect.Right - rect.Left, h = rect.Bottom - rect.Top;
     ProgressPacer pacer(status);
     const auto showCounter = [&] {
@@ -354,23 +352,12 @@ void TMSBitmap::Fractalize(TRect rect, int amplitude, int blockSize, int minBloc
         const int halfRange = RoundInt(double(amplitude) / (2.0 * pass));
         for (int yo = 0; yo < h; yo += size) {
             for (int xo = 0; xo < w; xo += size) {
-                const double average =
-                    (randomBelow(range) + randomBelow(range) + randomBelow(range) + randomBelow(range)) / 4.0;
-                const int offset = static_cast<int>(std::trunc(average - halfRange));
+                const int offset = static_cast<int>(std::trunc(RandomAverage(range) - halfRange));
                 const int right = std::min(xo + size, w), bottom = std::min(yo + size, h);
                 if (addMode) {
                     Brighten(offset, rect.Left + xo, rect.Top + yo, rect.Left + right, rect.Top + bottom);
                 } else {
-                    // One of the four corners of the block, at random.
-                    const int cx = randomBelow(2) == 0 ? std::max(xo, 1) : std::min(xo + size, w - 1);
-                    const int cy = randomBelow(2) == 0 ? std::max(yo, 1) : std::min(yo + size, h - 1);
-                    const int px = std::clamp(rect.Left + cx, 0, std::max(width_ - 1, 0));
-                    const int py = std::clamp(rect.Top + cy, 0, std::max(height_ - 1, 0));
-                    TColor corner = GetPixel(px, py);
-                    if (corner == kClrInvalid) corner = 0;
-                    const TColor colour = RGB(ClampChannel(int(GetRValue(corner)), offset),
-                                              ClampChannel(int(GetGValue(corner)), offset),
-                                              ClampChannel(int(GetBValue(corner)), offset));
+                    const TColor colour = RandomCornerColour(rect, xo, yo, size, offset);
                     FillRect(colour, rect.Left + xo, rect.Top + yo, rect.Left + right, rect.Top + bottom);
                 }
                 counter += 1;
@@ -383,6 +370,28 @@ void TMSBitmap::Fractalize(TRect rect, int amplitude, int blockSize, int minBloc
     }
     counter = std::max(counter, total);
     showCounter();
+}
+
+int TMSBitmap::Random(int range) {
+    if (range <= 0) return 0;
+    return std::uniform_int_distribution<int>(0, range - 1)(random_);
+}
+
+double TMSBitmap::RandomAverage(int range) {
+    return (Random(range) + Random(range) + Random(range) + Random(range)) / 4.0;
+}
+
+TColor TMSBitmap::RandomCornerColour(TRect rect, int xo, int yo, int size, int offset) {
+    const int w = rect.Right - rect.Left, h = rect.Bottom - rect.Top;
+    // One of the four corners of the block, at random, kept on the image.
+    const int cx = Random(2) == 0 ? std::max(xo, 1) : std::min(xo + size, w - 1);
+    const int cy = Random(2) == 0 ? std::max(yo, 1) : std::min(yo + size, h - 1);
+    const int px = std::clamp(rect.Left + cx, 0, std::max(width_ - 1, 0));
+    const int py = std::clamp(rect.Top + cy, 0, std::max(height_ - 1, 0));
+    TColor corner = GetPixel(px, py);
+    if (corner == kClrInvalid) corner = 0;
+    return RGB(ClampChannel(int(GetRValue(corner)), offset), ClampChannel(int(GetGValue(corner)), offset),
+               ClampChannel(int(GetBValue(corner)), offset));
 }
 
 // ------------------------------------------------------------ colour blend

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "platform/base/Errors.h"
@@ -78,8 +79,9 @@ public:
     // Writes the image as an 8-bit palettised BMP of Size.
     virtual void SaveAs256(TPoint size, const std::string& fileName, Progress* status);
 
-    // Random block-subdivision texture over Rect. Seed makes the result
-    // repeatable; without one the clock seeds the generator.
+    // Random block-subdivision texture over Rect (the part of it on the
+    // image). Seed makes the result repeatable; without one the clock seeds
+    // the generator. Stops early when Status is cancelled.
     void Fractalize(TRect rect, int amplitude, int blockSize, int minBlock, bool addMode, Progress* status,
                     std::optional<std::uint32_t> seed = std::nullopt);
 
@@ -96,12 +98,20 @@ private:
     std::uint8_t* PixelAddress(int x, int y);
     const std::uint8_t* PixelAddress(int x, int y) const;
     std::uint8_t NearestIndex(TColor colour);
+    // A random whole number 0..Range-1 (0 when Range is below 1).
+    int Random(int range);
+    // The mean of four random numbers 0..Range-1.
+    double RandomAverage(int range);
+    // A corner pixel of the block at (XO, YO) of Rect, chosen at random, with
+    // Offset added to each channel.
+    TColor RandomCornerColour(TRect rect, int xo, int yo, int size, int offset);
 
     TMemoryStream stream_;
     int rowBytes_ = 0;
     int dataOffset_ = 54;
     std::array<TPaletteBin, kOptimalColours> colours_{};
     std::unique_ptr<std::array<TPaletteEntry, 256>> palette_;
+    std::mt19937 random_;
     int width_ = 0;
     int height_ = 0;
 };

@@ -243,11 +243,18 @@ TEST(MSBitmap, FractalizeRepeatsWithTheSameSeed) {
     }
     EXPECT_EQ(a.Stream().Bytes(), b.Stream().Bytes());
     EXPECT_NE(a.Stream().Bytes(), c.Stream().Bytes());
-    // A rectangle reaching past the image only touches the image.
+    // A rectangle reaching past the image textures only its part on the
+    // image; one wholly outside changes nothing.
     TMSBitmap d({10, 10});
     d.Fractalize({5, 5, 50, 50}, 32, 8, 1, false, nullptr, 1);
     d.Fractalize({-20, -20, 3, 3}, 32, 0, 0, true, nullptr, 1);
     EXPECT_EQ(d.Stream().Bytes().size(), 54u + 32u * 10u);
+    EXPECT_EQ(d.GetPixel(4, 9), RGB(63, 127, 255));
+    EXPECT_EQ(d.GetPixel(9, 4), RGB(63, 127, 255));
+    TMSBitmap e({10, 10});
+    const auto before = e.Stream().Bytes();
+    e.Fractalize({20, 20, 1000000000, 1000000000}, 32, 2, 1, false, nullptr, 1);
+    EXPECT_EQ(e.Stream().Bytes(), before);
 }
 
 TEST(MSBitmap, BlendColourTable) {
