@@ -430,7 +430,7 @@ bool TViewNet::DrawFrame(std::uint8_t quadrant, int step, double distance, int f
     return true;
 }
 
-void TViewNet::DrawCell(std::int32_t index, const TPoint&, int, double) {
+void TViewNet::DrawCell(std::int32_t index, const TPoint& pos, int mode, double distance) {
     TNetCell* cell = GetCell(index);
     if (!cell || cell->VertexCount < 1 || cell->Terrain < 0) return;
     const int count = std::min<int>(cell->VertexCount, kMaxCellVertices);
@@ -469,11 +469,11 @@ void TViewNet::DrawCell(std::int32_t index, const TPoint&, int, double) {
     if (textured && count >= 3) {
         TPoint size;
         GetMapSize(size);
-        MapOverlayToPolygon(Overlay, size, points.data(), depths.data(), count, TPoint{}, 0, Distance, false);
+        MapOverlayToPolygon(Overlay, size, points.data(), depths.data(), count, pos, mode, distance, false);
     }
     if ((Header.PlotOverlay & 0xFF) != 0) {
         MapOverlayToPolygon(ObjectLayer, TPoint{Header.WorldWidth, Header.WorldHeight}, points.data(), depths.data(),
-                            count, TPoint{}, 0, Distance, true);
+                            count, pos, mode, distance, true);
     }
     if (textured) {
         if (Header.GridStyle == 2) {

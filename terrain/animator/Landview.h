@@ -79,7 +79,8 @@ public:
     virtual void InitPalette();
     virtual void BuildSchemePalette();
 
-    // --- backgrounds (the generated and pictured skies) ---
+    // --- backgrounds (the generated and pictured skies; the flat renderer
+    //     leaves the white fill: these are the textured renderer's) ---
     virtual void GenerateBackground(Progress* status);
     virtual void DrawTexturedBackground(Progress* status);
 
@@ -104,7 +105,8 @@ public:
     // The fill colour of a cell under the current scheme.
     TColor SchemeColour(const TNetCell& cell, std::int32_t index, double meanDepth, bool shaded);
 
-    // --- textures, overlays and shading (drawn over the flat cells) ---
+    // --- textures, overlays and shading (drawn over the flat cells; the
+    //     flat renderer draws none of them: these are the textured renderer's) ---
     virtual void FractalizeOverlay(Progress* status);
     virtual bool GenerateShading(Progress* status, const std::string& fileName);
     // Maps a texture onto a projected cell polygon.
@@ -115,6 +117,7 @@ public:
     // --- the pipeline ---
     virtual void StepProgress(Progress* status, long count, int& lastPercent);
     virtual void DrawCell(std::int32_t index, const TPoint& pos, int mode, double distance);
+    // Places the terrain's actor on a projected cell (the textured renderer's; none here).
     virtual void DrawCellActor(std::int32_t index, const TPoint& pos, int mode, double distance, bool animation,
                                std::uint8_t quadrant);
     // One picture; false when distance is 0, the view has no valid size, or
@@ -157,8 +160,10 @@ protected:
     TColor DisplayColour(TColor colour) const;
     // True when the progress should be polled now (at most every ~30 ms).
     bool PollDue();
-    // Loads a picture file (BMP and the formats Qt reads); false when it cannot.
-    static bool LoadPicture(const std::string& fileName, Image24& into);
+    // Loads the picture file of a bitmap overlay; false when it cannot. The
+    // flat renderer has no textures and loads nothing: the textured
+    // renderer supplies the loading together with the texture mapping.
+    virtual bool LoadPicture(const std::string& fileName, Image24& into);
 
     SchemeSettings frameScheme_;  // the scheme facts of the frame being drawn
 

@@ -1,0 +1,65 @@
+// The landview tool: a map file to a BMP or WMF at a given size, with the
+// map's own camera and scheme or ones given on the command line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/base/Stream.h"
+#include "platform/ui/ScriptedUiServices.h"
+#include "terrain/core/Net.h"
+#include "tests/animator/LandviewFixture.h"
+#include "tests/animator/ToolRun.h"
+#include "tests/animator/WmfCheck.h"
+
+using namespace suite;
+using namespace testtools;
+
+TEST(LandviewTool, RendersBmpAndWmfAndRefusesBadSizes) {
+    SettingsSandbox sandbox("tool");
+    ScriptedUiServices ui;
+    ScopedUi scope(ui);
+    const auto dir = TestFolder("landview-tool");
+    const std::string landview = std::string(SUITE_BINARY_DIR) + "/tools/landview";
+    ASSERT_TRUE(std::filesystem::exists(landview)) << "build the landview tool first";
+    const std::string identify = RequireTool({"identify-im6.q16", "identify"});
+
+    TNet net;
+    MakeMap(net, 21, 17, [](int c, int r) { return 50 + 4 * c - 3 * r; });
+    net.Header.Camera = {-600, -700, 500};
+    const std::string map = (dir / "map.lem").string();
+    SaveMapFile(net, map);
+
+    struct Case { std::string args; std::string out; int code; std::string expect; };
+    const Case cases[] = {
+        {"", "default.bmp", 0, "640 480"},
+        {"--size 300x200 --scheme 8", "contour.bmp", 0, "300 200"},
+        {"--size 300x200 --camera 400,400,300 --target 10,0,20 --perspective 2", "moved.bmp", 0, "300 200"},
+        {"--size 0x200", "zero.bmp", 1, ""},
+        {"--size 9000x200", "huge.bmp", 1, ""},
+        {"--camera 0,0,0 --target 0,0,0", "eye.bmp", 1, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string out = (dir / c.out).string();
+        int code = 0;
+        const std::string printed = RunCommand(landview + " " + map + " " + out + " " + c.args + " 2>&1", code);
+        EXPECT_EQ(code, c.code) << c.args << "\n" << printed;
+        if (c.code == 0) {
+            EXPECT_NE(printed.find("s per picture"), std::string::npos) << printed;
+            EXPECT_EQ(RunCommand(identify + " -format '%w %h' " + out, code), c.expect);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(out)) << c.args;
+        }
+    }
+    int code = 0;
+    const std::string wmf = (dir / "view.wmf").string();
+    const std::string printed = RunCommand(landview + " " + map + " " + wmf + " --size 320x240 2>&1", code);
+    ASSERT_EQ(code, 0) << printed;
+    const WmfFacts facts = CheckWmf(ReadWholeFile(wmf));
+    EXPECT_TRUE(facts.ok) << facts.problem;
+    EXPECT_EQ(facts.boxRight, 320);
+    EXPECT_GT(facts.functions.at(0x0324), 100u);
+    const std::string missing = RunCommand(landview + " " + (dir / "none.lem").string() + " x.bmp 2>&1", code);
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(missing.find("none.lem"), std::string::npos) << missing;
+}
