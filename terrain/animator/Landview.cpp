@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "platform/base/Arith.h"
+#include "platform/base/AtomicSave.h"
 #include "platform/base/Locations.h"
 #include "platform/raster/DisplayFacts.h"
 #include "platform/ui/Progress.h"
@@ -501,7 +502,11 @@ void TViewNet::DrawLabels() {
 
 // ---------------------------------------------------------------- output
 
-void TViewNet::SaveAsBitmap(const std::string& fileName) { Image.SaveBmp(fileName); }
+void TViewNet::SaveAsBitmap(const std::string& fileName) {
+    TAtomicSave file(fileName);
+    Image.WriteBmp(file);
+    file.Commit();
+}
 
 bool TViewNet::SetImageSize(const TPoint& size) {
     if (size.X < 1 || size.Y < 1 || size.X > kMaxViewSize || size.Y > kMaxViewSize) {
