@@ -98,7 +98,7 @@ bool GifWriter::EncodePixel(std::uint8_t k) {
     const std::uint32_t key = (static_cast<std::uint32_t>(prefix_) << 8) | k;
     int h = (k << 4) + prefix_;
     if (h >= kHashSize) h -= kHashSize;
-    auto slot = [this](int i) { return static_cast<std::size_t>(i); };
+    auto slot = [](int i) { return static_cast<std::size_t>(i); };
     if (codes_[slot(h)] != 0) {
         if (keys_[slot(h)] == key) {
             prefix_ = codes_[slot(h)];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "shellext/imaging/PngWrapper.h"
 
@@ -71,7 +72,14 @@ bool PngDecoder::BeginDecode() {
     if (interlaced_) {
         ClearBitmaps();
         updateRect_ = ImageRect{0, 0, outputWidth_, outputHeight_};
-        image_.assign(rowBytes * static_cast<std::size_t>(height_), 0);
+        // The whole picture is held while the passes arrive.
+        const std::size_t imageBytes = rowBytes * static_cast<std::size_t>(height_);
+        if (imageBytes > DibSection::kMaxBytes) return SetStatus(kStatusSetupFailed);
+        try {
+            image_.assign(imageBytes, 0);
+        } catch (const std::bad_alloc&) {
+            return SetStatus(kStatusSetupFailed);
+        }
     }
     row_.assign(rowBytes, 0);
     rowWidth_ = width_;

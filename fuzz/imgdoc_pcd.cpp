@@ -1,0 +1,7 @@
+// The PcdDecoder over any bytes.
+#include "fuzz/imgdoc_decoder.h"
+#include "shellext/imaging/PcdDecoder.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    return FuzzDecoder<suite::PcdDecoder>(data, size);
+}
