@@ -182,6 +182,7 @@ int GifDecoder::NextPixel() {
 bool GifDecoder::BeginDecode() {
     // Sized to the widest row the sinks copy from.
     rowBuffer_.assign(static_cast<std::size_t>(width_) + 8, 0);
+    rowCleared_ = false;
     input_.Allocate(kInputSize);
     rowsDone_ = 0;
     sourceRows_ = 0;
@@ -221,7 +222,8 @@ bool GifDecoder::DecodeRows(int n, int* rectCount, ImageRect* rects) {
             if (sourceRows_ >= height_) return SetStatus(kStatusDataEnded);
             if (endOfData_ && stackSize_ == 0) {
                 // The data has ended: every further pixel is index 0.
-                std::fill(rowBuffer_.begin(), rowBuffer_.begin() + width_, 0);
+                if (!rowCleared_) std::fill(rowBuffer_.begin(), rowBuffer_.end(), 0);
+                rowCleared_ = true;
             } else {
                 for (int x = 0; x < width_; ++x) rowBuffer_[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(NextPixel());
             }

@@ -35,6 +35,7 @@ private:
     bool interlaced_ = false;
     int background_ = 0;
     std::vector<std::uint8_t> rowBuffer_;
+    bool rowCleared_ = false;
     int rowsDone_ = 0;
     int sourceRows_ = 0;
     int interlaceRow_ = 0;

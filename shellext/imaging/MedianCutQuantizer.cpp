@@ -163,52 +163,59 @@ void MedianCutQuantizer::FillInverseBlock(int r, int g, int b) {
         minc[c] = (first[c] << kShift[c]) + ((1 << kShift[c]) >> 1);
         maxc[c] = minc[c] + ((1 << (kBlockLog[c] + kShift[c])) - (1 << kShift[c]));
     }
-    // Colours that can be nearest to some cell of the block.
-    std::vector<std::int64_t> minDist(static_cast<std::size_t>(colours_));
-    std::int64_t minMaxDist = LLONG_MAX;
+    // Colours that can be nearest to some cell of the block. Distances fit
+    // 32 bits: at most (510^2 + 765^2 + 255^2).
+    std::array<int, 256> minDist{};
+    int minMaxDist = INT_MAX;
     for (int i = 0; i < colours_; ++i) {
-        std::int64_t mind = 0, maxd = 0;
+        int mind = 0, maxd = 0;
         for (int c = 0; c < 3; ++c) {
-            int x = palette_[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)];
-            std::int64_t t;
+            const int x = palette_[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)];
+            int t;
             if (x < minc[c]) {
-                t = static_cast<std::int64_t>(x - minc[c]) * kScale[c];
+                t = (x - minc[c]) * kScale[c];
                 mind += t * t;
-                t = static_cast<std::int64_t>(x - maxc[c]) * kScale[c];
+                t = (x - maxc[c]) * kScale[c];
                 maxd += t * t;
             } else if (x > maxc[c]) {
-                t = static_cast<std::int64_t>(x - maxc[c]) * kScale[c];
+                t = (x - maxc[c]) * kScale[c];
                 mind += t * t;
-                t = static_cast<std::int64_t>(x - minc[c]) * kScale[c];
+                t = (x - minc[c]) * kScale[c];
                 maxd += t * t;
             } else {
-                int centre = (minc[c] + maxc[c]) >> 1;
-                t = static_cast<std::int64_t>(x <= centre ? x - maxc[c] : x - minc[c]) * kScale[c];
+                const int centre = (minc[c] + maxc[c]) >> 1;
+                t = (x <= centre ? x - maxc[c] : x - minc[c]) * kScale[c];
                 maxd += t * t;
             }
         }
         minDist[static_cast<std::size_t>(i)] = mind;
         minMaxDist = std::min(minMaxDist, maxd);
     }
-    std::vector<int> candidates;
+    std::array<int, 256> candidates{};
+    std::array<int, 256 * 3> candidateColour{};
+    int candidateCount = 0;
     for (int i = 0; i < colours_; ++i)
-        if (minDist[static_cast<std::size_t>(i)] <= minMaxDist) candidates.push_back(i);
+        if (minDist[static_cast<std::size_t>(i)] <= minMaxDist) {
+            candidates[static_cast<std::size_t>(candidateCount)] = i;
+            for (int c = 0; c < 3; ++c)
+                candidateColour[static_cast<std::size_t>(candidateCount * 3 + c)] =
+                    palette_[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)];
+            ++candidateCount;
+        }
     const int n0 = 1 << kBlockLog[0], n1 = 1 << kBlockLog[1], n2 = 1 << kBlockLog[2];
     for (int i0 = 0; i0 < n0; ++i0)
         for (int i1 = 0; i1 < n1; ++i1)
             for (int i2 = 0; i2 < n2; ++i2) {
-                const int v[3] = {minc[0] + (i0 << kShift[0]), minc[1] + (i1 << kShift[1]), minc[2] + (i2 << kShift[2])};
-                std::int64_t best = LLONG_MAX;
+                const int v0 = minc[0] + (i0 << kShift[0]), v1 = minc[1] + (i1 << kShift[1]), v2 = minc[2] + (i2 << kShift[2]);
+                int best = INT_MAX;
                 int bestIndex = 0;
-                for (int idx : candidates) {
-                    std::int64_t d = 0;
-                    for (int c = 0; c < 3; ++c) {
-                        std::int64_t t = static_cast<std::int64_t>(v[c] - palette_[static_cast<std::size_t>(c)][static_cast<std::size_t>(idx)]) * kScale[c];
-                        d += t * t;
-                    }
-                    if (d < best) {
+                for (int k = 0; k < candidateCount; ++k) {
+                    const int* col = &candidateColour[static_cast<std::size_t>(k * 3)];
+                    const int d0 = (v0 - col[0]) * kScale[0], d1 = (v1 - col[1]) * kScale[1], d2 = (v2 - col[2]) * kScale[2];
+                    const int d = d0 * d0 + d1 * d1 + d2 * d2;
+                    if (d < best) {  // the first candidate wins a tie
                         best = d;
-                        bestIndex = idx;
+                        bestIndex = candidates[static_cast<std::size_t>(k)];
                     }
                 }
                 Cell(first[0] + i0, first[1] + i1, first[2] + i2) = static_cast<std::uint16_t>(bestIndex + 1);
