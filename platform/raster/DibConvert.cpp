@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "platform/base/Errors.h"
 #include "platform/raster/HalftonePalette.h"
@@ -83,6 +84,14 @@ bool DecodeRle(const BitmapInfoHeader& h, const std::vector<RgbQuad>& palette, c
         for (int col = 0; col < out.width; ++col)
             PutIndex(out, col, out.height - 1 - row, index[static_cast<std::size_t>(row) * out.width + col], palette);
     return true;
+}
+
+// The map of the last palette used on this thread: frames of one build
+// share their palette, and the map's tables fill as frames go by.
+NearestColourMap& MapFor(const std::vector<RgbQuad>& palette) {
+    thread_local std::unique_ptr<NearestColourMap> last;
+    if (!last || last->Palette() != palette) last = std::make_unique<NearestColourMap>(palette);
+    return *last;
 }
 
 }  // namespace
@@ -166,7 +175,7 @@ DibPixels BgrToDib(const BgrImage& image, int bits, const std::vector<RgbQuad>& 
     d.header.biClrUsed = static_cast<std::uint32_t>(d.palette.size());
     d.bits.assign(static_cast<std::size_t>(stride * image.height), 0);
     d.header.biSizeImage = static_cast<std::uint32_t>(d.bits.size());
-    NearestColourMap map(d.palette);
+    NearestColourMap& map = MapFor(d.palette);
     for (int row = 0; row < image.height; ++row) {
         const std::uint8_t* src = image.Pixel(0, image.height - 1 - row);
         std::uint8_t* dst = d.bits.data() + row * stride;
