@@ -474,3 +474,32 @@ TEST(TViewNet, CopyToClipboardAndPaint) {
     EXPECT_EQ(screen.Pixel(29, 19), RGB(200, 100, 50));
     EXPECT_EQ(screen.Pixel(30, 19), RGB(0, 0, 0));
 }
+
+TEST(TViewNet, MetafileCarriesTheLabels) {
+    SettingsSandbox sandbox("metafile-labels");
+    const auto dir = TestFolder("landview-wmf-labels");
+    TViewNet view;
+    view.SetImageSize({200, 150});
+    MakeMap(view, 5, 5, Gentle);
+    PlaceCamera(view, 30, 1.2, 1);
+    view.Header.PlotText = 1;
+    auto label = std::make_unique<TEnhString>();
+    label->Text = "Summit";
+    label->RelX = 0.25;
+    label->RelY = 0.5;
+    label->PointSize = 10;
+    label->Font.lfHeight = 10;
+    label->Font.SetFaceName("DejaVu Sans");
+    view.Texts.push_back(std::move(label));
+    const std::string wmf = (dir / "labels.wmf").string();
+    ASSERT_TRUE(view.SaveAsMetafile(wmf));
+    const WmfFacts facts = CheckWmf(ReadWholeFile(wmf));
+    ASSERT_TRUE(facts.ok) << facts.problem;
+    EXPECT_EQ(facts.functions.at(0x0521), 1u);  // one text record
+    EXPECT_GE(facts.functions.at(0x02FB), 1u);  // its font
+    const std::string wmf2svg = RequireTool({"wmf2svg"});
+    int code = 0;
+    const std::string svg = RunCommand(wmf2svg + " -o /dev/stdout " + wmf + " 2>/dev/null", code);
+    ASSERT_EQ(code, 0);
+    EXPECT_NE(svg.find("Summit"), std::string::npos);
+}
