@@ -34,7 +34,41 @@ TColor Canvas::Pixel(int x, int y) const { return image_->Pixel(x, y); }
 
 void Canvas::SetPixel(int x, int y, TColor colour) { image_->SetPixel(x, y, colour); }
 
-void Canvas::FillSpan(int y, int x0, int x1, TColor colour) {
+namespace {
+
+// One pixel's three bytes combined with a colour by a pen mode.
+inline void MixPixel(std::uint8_t* p, std::uint8_t b, std::uint8_t g, std::uint8_t r, PenMode mode) {
+    switch (mode) {
+        case PenMode::Copy:
+            p[0] = b, p[1] = g, p[2] = r;
+            break;
+        case PenMode::Not:
+            p[0] = static_cast<std::uint8_t>(~p[0]), p[1] = static_cast<std::uint8_t>(~p[1]),
+            p[2] = static_cast<std::uint8_t>(~p[2]);
+            break;
+        case PenMode::Xor:
+            p[0] ^= b, p[1] ^= g, p[2] ^= r;
+            break;
+        case PenMode::NotXor:
+            p[0] = static_cast<std::uint8_t>(~(p[0] ^ b)), p[1] = static_cast<std::uint8_t>(~(p[1] ^ g)),
+            p[2] = static_cast<std::uint8_t>(~(p[2] ^ r));
+            break;
+    }
+}
+
+}  // namespace
+
+void Canvas::PutPixel(int x, int y, TColor colour) {
+    if (!image_->Contains(x, y)) return;
+    if (Pen.Mode == PenMode::Copy) {
+        image_->SetPixelAt(x, y, colour);
+        return;
+    }
+    MixPixel(image_->Row(y) + 3 * x, static_cast<std::uint8_t>(GetBValue(colour)),
+             static_cast<std::uint8_t>(GetGValue(colour)), static_cast<std::uint8_t>(GetRValue(colour)), Pen.Mode);
+}
+
+void Canvas::FillSpan(int y, int x0, int x1, TColor colour, PenMode mode) {
     if (y < 0 || y >= image_->Height()) return;
     x0 = std::max(x0, 0);
     x1 = std::min(x1, image_->Width());
@@ -44,6 +78,10 @@ void Canvas::FillSpan(int y, int x0, int x1, TColor colour) {
     const std::uint8_t r = static_cast<std::uint8_t>(GetRValue(colour));
     std::uint8_t* p = image_->Row(y) + 3 * x0;
     std::uint8_t* const end = image_->Row(y) + 3 * x1;
+    if (mode != PenMode::Copy) {
+        for (; p != end; p += 3) MixPixel(p, b, g, r, mode);
+        return;
+    }
     for (; p != end; p += 3) {
         p[0] = b;
         p[1] = g;
@@ -86,6 +124,7 @@ void Canvas::ThinLine(int x0, int y0, int x1, int y1, bool includeLast, TColor c
     }
     if (first >= last) return;
 
+    const bool copy = Pen.Mode == PenMode::Copy;
     const std::int64_t twoMajor = 2 * std::max<std::int64_t>(major, 1);
     std::int64_t numerator = 2 * first * minor + major;
     std::int64_t minorPos = minorStart + minorStep * FloorDiv(numerator, twoMajor);
@@ -93,10 +132,12 @@ void Canvas::ThinLine(int x0, int y0, int x1, int y1, bool includeLast, TColor c
     std::int64_t majorPos = majorStart + static_cast<std::int64_t>(majorStep) * first;
     for (std::int64_t i = first; i < last; ++i) {
         if (minorPos >= 0 && minorPos < minorLimit) {
-            if (xMajor) {
-                image_->SetPixelAt(static_cast<int>(majorPos), static_cast<int>(minorPos), colour);
+            const int px = static_cast<int>(xMajor ? majorPos : minorPos);
+            const int py = static_cast<int>(xMajor ? minorPos : majorPos);
+            if (copy) {
+                image_->SetPixelAt(px, py, colour);
             } else {
-                image_->SetPixelAt(static_cast<int>(minorPos), static_cast<int>(majorPos), colour);
+                PutPixel(px, py, colour);
             }
         }
         majorPos += majorStep;
@@ -225,7 +266,13 @@ void Canvas::FillRect(const TRect& rect) {
     const int top = std::max(rect.Top, 0);
     const int bottom = std::min(rect.Bottom, image_->Height());
     const TColor colour = PlainColour(Brush.Colour);
-    for (int y = top; y < bottom; ++y) FillSpan(y, rect.Left, rect.Right, colour);
+    for (int y = top; y < bottom; ++y) FillSpan(y, rect.Left, rect.Right, colour, PenMode::Copy);
+}
+
+void Canvas::FillShapeRect(int left, int top, int right, int bottom) {
+    if (Brush.Style == BrushStyle::Clear) return;
+    const TColor colour = PlainColour(Brush.Colour);
+    for (int y = std::max(top, 0); y < std::min(bottom, image_->Height()); ++y) FillSpan(y, left, right, colour);
 }
 
 void Canvas::PenRectOutline(int left, int top, int right, int bottom) {
@@ -236,8 +283,8 @@ void Canvas::PenRectOutline(int left, int top, int right, int bottom) {
         FillSpan(top, left, right, colour);
         if (b != top) FillSpan(b, left, right, colour);
         for (int y = std::max(top + 1, 0); y < std::min(b, image_->Height()); ++y) {
-            image_->SetPixel(left, y, colour);
-            image_->SetPixel(r, y, colour);
+            PutPixel(left, y, colour);
+            if (r != left) PutPixel(r, y, colour);
         }
         return;
     }
@@ -252,10 +299,11 @@ void Canvas::Rectangle(int left, int top, int right, int bottom) {
     if (top > bottom) std::swap(top, bottom);
     if (right <= left || bottom <= top) return;
     if (Pen.Style == PenStyle::Clear) {
-        FillRect({left, top, right - 1, bottom - 1});
+        FillShapeRect(left, top, right - 1, bottom - 1);
         return;
     }
-    FillRect({left, top, right, bottom});
+    // The inside, then the border over it.
+    FillShapeRect(left + 1, top + 1, right - 1, bottom - 1);
     PenRectOutline(left, top, right, bottom);
 }
 

@@ -38,15 +38,24 @@ enum class BackgroundMode { Transparent, Opaque };
 // Raster operations of the blits: copy, and, or, xor of source and target.
 enum class RasterOp { SrcCopy, SrcAnd, SrcPaint, SrcInvert };
 
+// How the pen and the shape fills combine with the pixels already there:
+// copy, invert them, exclusive-or with the colour, or the inverse of that.
+// Drawing twice in Not, Xor or NotXor mode with a one-pixel pen restores
+// the picture (rubber lines). FillRect, SetPixel and text always copy.
+enum class PenMode { Copy, Not, Xor, NotXor };
+
 struct CanvasPen {
     TColor Colour = 0x000000;
     int Width = 1;  // pixels; 0 counts as 1
     PenStyle Style = PenStyle::Solid;
+    PenMode Mode = PenMode::Copy;
+    friend bool operator==(const CanvasPen&, const CanvasPen&) = default;
 };
 
 struct CanvasBrush {
     TColor Colour = 0xFFFFFF;
     BrushStyle Style = BrushStyle::Solid;
+    friend bool operator==(const CanvasBrush&, const CanvasBrush&) = default;
 };
 
 // A font: the LOGFONT-like description plus the text colour.
@@ -121,7 +130,11 @@ private:
     void StampDisc(int cx, int cy, TColor colour);
     void PrepareDisc(int width);
     void FillPolygon(const TPoint* points, std::size_t count, TColor colour);
-    void FillSpan(int y, int x0, int x1, TColor colour);  // x0..x1-1, clipped
+    // x0..x1-1 of row y, clipped, combined by Mode (the pen's by default).
+    void FillSpan(int y, int x0, int x1, TColor colour) { FillSpan(y, x0, x1, colour, Pen.Mode); }
+    void FillSpan(int y, int x0, int x1, TColor colour, PenMode mode);
+    void PutPixel(int x, int y, TColor colour);  // clipped, by the pen's mode
+    void FillShapeRect(int left, int top, int right, int bottom);  // the brush, by the pen's mode
     void PenRectOutline(int left, int top, int right, int bottom);
 
     Image24* image_;

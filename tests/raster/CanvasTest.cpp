@@ -272,3 +272,53 @@ TEST(CanvasBlit, StretchTakesTheNearestPixel) {
 
 }  // namespace
 }  // namespace suite
+
+namespace suite {
+namespace {
+
+TEST(CanvasPenMode, InvertingShapesDrawnTwiceLeaveNoTrace) {
+    Image24 image(20, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 20; ++x) image.SetPixel(x, y, RGB(x * 12, y * 15, 77));
+    const Image24 original = image;
+    Canvas canvas(image);
+    canvas.Pen.Mode = PenMode::Not;
+    canvas.Brush.Style = BrushStyle::Clear;
+    const auto drawAll = [&] {
+        canvas.Rectangle(2, 3, 15, 12);
+        canvas.Rectangle(5, 5, 6, 9);  // one pixel wide
+        canvas.MoveTo(0, 0);
+        canvas.LineTo(19, 7);
+        canvas.Ellipse(1, 1, 18, 14);
+        const TPoint path[] = {{3, 3}, {12, 4}, {9, 13}};
+        canvas.Polygon(path, 3);
+    };
+    drawAll();
+    EXPECT_NE(image, original);
+    EXPECT_EQ(image.Pixel(2, 3), RGB(255 - 24, 255 - 45, 255 - 77));
+    drawAll();
+    EXPECT_EQ(image, original);
+}
+
+TEST(CanvasPenMode, XorAndNotXorCombineWithThePenColour) {
+    Image24 image(4, 1, RGB(0x0F, 0xF0, 0x55));
+    Canvas canvas(image);
+    canvas.Pen.Colour = RGB(0xFF, 0x00, 0x05);
+    canvas.Pen.Mode = PenMode::Xor;
+    canvas.MoveTo(0, 0);
+    canvas.LineTo(1, 0);
+    EXPECT_EQ(image.Pixel(0, 0), RGB(0xF0, 0xF0, 0x50));
+    canvas.Pen.Mode = PenMode::NotXor;
+    canvas.MoveTo(1, 0);
+    canvas.LineTo(2, 0);
+    EXPECT_EQ(image.Pixel(1, 0), RGB(0x0F, 0x0F, 0xAF));
+    // Fill rectangles and single pixels copy whatever the pen mode.
+    canvas.Brush.Colour = RGB(1, 2, 3);
+    canvas.FillRect({2, 0, 3, 1});
+    canvas.SetPixel(3, 0, RGB(4, 5, 6));
+    EXPECT_EQ(image.Pixel(2, 0), RGB(1, 2, 3));
+    EXPECT_EQ(image.Pixel(3, 0), RGB(4, 5, 6));
+}
+
+}  // namespace
+}  // namespace suite
