@@ -120,7 +120,7 @@ void WmfCanvas::Ellipse(int left, int top, int right, int bottom) {
 }
 
 void WmfCanvas::FillRect(const TRect& rect) {
-    if (Brush.Style == BrushStyle::Clear) return;
+    if (Brush.Style == BrushStyle::Clear || rect.Right <= rect.Left || rect.Bottom <= rect.Top) return;
     // The brush alone: a rectangle drawn with no pen, one pixel larger to
     // make up for the outline it lacks.
     const CanvasPen saved = Pen;
