@@ -71,6 +71,17 @@ TEST(PngDecoderTest, InterlacedFileSharpensPassByPass) {
     EXPECT_GT(steps, 46 / 10);  // later passes deliver rows again
 }
 
+TEST(PngDecoderTest, ShrunkInterlacedFileEndsAsTheSequentialOne) {
+    PngDecoder interlaced(Fixture("png-interlaced.png"));
+    PngDecoder sequential(Fixture("png24.png"));
+    const Decoded a = DecodeAll(interlaced, 35, 23, 4);
+    const Decoded b = DecodeAll(sequential, 35, 23, 4);
+    ASSERT_TRUE(a.ok);
+    ASSERT_TRUE(b.ok);
+    EXPECT_EQ(a.width, 35);
+    EXPECT_TRUE(a.rgb == b.rgb);
+}
+
 TEST(PngDecoderTest, OnePixelInterlacedFileCompletes) {
     const std::string file = TempPath("one.png");
     ASSERT_EQ(Shell("convert-im6.q16 -size 1x1 xc:'#ff8000' -interlace PNG PNG24:'" + file + "'"), 0);
