@@ -91,7 +91,7 @@ def mat_vec(m, v):
 
 
 def read_mesh(path):
-    spec = {}
+    fields = {}
     points = []
     with open(path) as f:
         for line in f:
@@ -99,18 +99,18 @@ def read_mesh(path):
             if not parts:
                 continue
             if parts[0].isalpha():
-                spec[parts[0]] = [float(p) for p in parts[1:]]
+                fields[parts[0]] = [float(p) for p in parts[1:]]
             else:
                 points.append(tuple(float(p) for p in parts))
-    return spec, points
+    return fields, points
 
 
-def scene(spec, points):
-    w, h = int(spec["view"][0]), int(spec["view"][1])
-    p = spec["perspective"][0]
-    eye, target = spec["eye"], spec["target"]
-    zscale = spec["zscale"][0]
-    cols, rows = int(spec["grid"][0]), int(spec["grid"][1])
+def scene(fields, points):
+    w, h = int(fields["view"][0]), int(fields["view"][1])
+    p = fields["perspective"][0]
+    eye, target = fields["eye"], fields["target"]
+    zscale = fields["zscale"][0]
+    cols, rows = int(fields["grid"][0]), int(fields["grid"][1])
     az, el, dist = camera_angles(eye, target)
     focal = max(1, round(p))
     sx = math.sin(math.atan(w * 0.5 / focal))
@@ -168,9 +168,9 @@ def scene(spec, points):
 def main():
     if len(sys.argv) != 3:
         sys.exit("usage: pov_scene.py MESH.txt OUT.pov")
-    spec, points = read_mesh(sys.argv[1])
+    fields, points = read_mesh(sys.argv[1])
     with open(sys.argv[2], "w") as f:
-        f.write(scene(spec, points))
+        f.write(scene(fields, points))
 
 
 if __name__ == "__main__":
