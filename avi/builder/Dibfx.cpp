@@ -8,6 +8,8 @@
 
 namespace suite {
 
+TSavedPalette GlobalPalette{};
+
 namespace {
 
 std::mt19937& EffectRandom() {

@@ -14,6 +14,9 @@ namespace suite {
 // fourth byte is never written here.
 using TSavedPalette = std::array<RgbQuad, 256>;
 
+// The palette last written into the video being built.
+extern TSavedPalette GlobalPalette;
+
 void MakeQuad(RgbQuad& quad, int red, int green, int blue, int reserved);
 
 // Colour functions: P is the colour, E the effect colour; only blue, green
