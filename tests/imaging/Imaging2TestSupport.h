@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -41,11 +42,19 @@ inline std::string FixtureDir() {
 
 inline std::string Fixture(const std::string& name) { return FixtureDir() + "/" + name; }
 
+// A file name in a folder of this test process, removed when it ends.
 inline std::string TempPath(const std::string& name) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string base = std::string(tmp != nullptr ? tmp : "/tmp") + "/suite-imaging2-" + std::to_string(::getpid());
-    Shell("mkdir -p '" + base + "'");
-    return base + "/" + name;
+    struct Folder {
+        std::string path;
+        Folder() {
+            const char* tmp = std::getenv("TMPDIR");
+            path = std::string(tmp != nullptr ? tmp : "/tmp") + "/suite-imaging2-" + std::to_string(::getpid());
+            Shell("mkdir -p '" + path + "'");
+        }
+        ~Folder() { Shell("rm -rf '" + path + "'"); }
+    };
+    static const Folder folder;
+    return folder.path + "/" + name;
 }
 
 struct Pnm {
