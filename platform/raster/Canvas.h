@@ -5,12 +5,12 @@
 //  - a line from A to B sets the pixels of a Bresenham line from A up to but
 //    not including B (a pen of width 1); a wider pen stamps a disc of its
 //    width at every pixel of the line, both ends included;
-//  - a polygon is filled by the alternate (even-odd) rule (or, when asked,
-//    the winding rule) with pixel centres
-//    at whole coordinates and the top-left rule: pixels on a left or top
-//    edge are in, pixels on a right or bottom edge are out, so a square from
-//    (0, 0) to (4, 4) fills x 0..3, y 0..3. The outline is then drawn with
-//    the pen as a closed polyline;
+//  - a polygon is filled by the alternate (even-odd) rule, or the winding
+//    rule when FillMode asks for it, with pixel centres at whole coordinates
+//    and the top-left rule: pixels on a left or top edge are in, pixels on a
+//    right or bottom edge are out, so a square from (0, 0) to (4, 4) fills
+//    x 0..3, y 0..3. The outline is then drawn with the pen as a closed
+//    polyline;
 //  - a rectangle covers Left..Right-1 and Top..Bottom-1 (the outline on its
 //    border); with a clear pen the fill is one pixel narrower and shorter;
 //  - an ellipse fits its bounding rectangle Left..Right-1, Top..Bottom-1;
@@ -146,8 +146,9 @@ private:
 };
 
 // Makes sure Qt's font system can be used (creates an off-screen
-// QGuiApplication when the program has none). The canvas calls it before
-// any text work; programs with their own application object are unaffected.
+// QGuiApplication when the program has no application object). The canvas
+// calls it before any text work. A program that makes its own QApplication
+// must do so before it first draws or measures text.
 void EnsureFontSystem();
 
 }  // namespace suite
