@@ -3,6 +3,7 @@
 
 #include <tiffio.h>
 
+#include "platform/base/Stream.h"
 #include "shellext/imaging/TiffDecoder.h"
 #include "tests/imaging/Imaging2TestSupport.h"
 
@@ -92,6 +93,33 @@ TEST(TiffDecoderTest, OrientationFourIsDeliveredBottomUp) {
     ASSERT_EQ(count, 1);
     EXPECT_EQ(rects[0], (ImageRect{0, 230, 320, 240}));
     EXPECT_EQ(d.UpdateRect(), (ImageRect{0, 230, 320, 240}));
+}
+
+TEST(TiffDecoderTest, ReadsFromAResourceAndAFileWindow) {
+    TiffDecoder fromPath(Fixture("tiff-lzw.tif"));
+    const Decoded expected = DecodeAll(fromPath);
+    ASSERT_TRUE(expected.ok);
+
+    const std::vector<std::uint8_t> bytes = ReadWholeFile(Fixture("tiff-lzw.tif"));
+    ResourceModule module;
+    module.AddRcData(std::string("SCAN"), bytes);
+    TiffDecoder fromResource(&module, std::string("SCAN"));
+    const Decoded viaResource = DecodeAll(fromResource);
+    ASSERT_TRUE(viaResource.ok) << viaResource.status;
+    EXPECT_TRUE(viaResource.rgb == expected.rgb);
+
+    // The same file 1000 bytes into another one, read through a window.
+    const std::string file = TempPath("window.tif");
+    ASSERT_EQ(Shell("(head -c 1000 /dev/urandom; cat '" + Fixture("tiff-lzw.tif") + "'; head -c 99 /dev/zero) > '" + file + "'"), 0);
+    const HFILE h = LOpen(file.c_str(), OF_READ);
+    ASSERT_NE(h, HFILE_ERROR);
+    {
+        TiffDecoder fromWindow(h, 1000, static_cast<std::int32_t>(bytes.size()));
+        const Decoded viaWindow = DecodeAll(fromWindow);
+        ASSERT_TRUE(viaWindow.ok) << viaWindow.status;
+        EXPECT_TRUE(viaWindow.rgb == expected.rgb);
+    }
+    LClose(h);
 }
 
 TEST(TiffDecoderTest, RefusesTiledDeepAndTooWideFiles) {
