@@ -199,7 +199,9 @@ bool DIBFromPacked(TDIBRecord& dib, std::uint8_t* packed, std::size_t packedSize
         PutU32(packed + 32, h.biClrUsed);
     }
     if (h.biWidth <= 0 || h.biHeight == 0 || h.biClrUsed > 256) return false;
-    const std::int64_t infoSize = 40 + 4 * static_cast<std::int64_t>(h.biClrUsed);
+    std::int64_t infoSize = 40 + 4 * static_cast<std::int64_t>(h.biClrUsed);
+    // Bit-field frames carry their three masks where the palette would be.
+    if (h.biCompression == BI_BITFIELDS && h.biClrUsed == 0) infoSize += 12;
     std::int64_t height = h.biHeight < 0 ? -static_cast<std::int64_t>(h.biHeight) : h.biHeight;
     std::int64_t bitsSize = RowBytes(h.biWidth, h.biBitCount) * height;
     if (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS) {

@@ -188,6 +188,17 @@ TEST(DibRecord, PackedDibGetsItsPaletteCount) {
     EXPECT_FALSE(DIBFromPacked(dib, nullptr, 0));
     // A block shorter than its header says is refused.
     EXPECT_FALSE(DIBFromPacked(dib, packed.data(), packed.size() - 1));
+    // A 16-bit frame with bit fields: the masks belong to the info block.
+    std::vector<std::uint8_t> fields(52 + 4 * 2, 0);
+    BitmapInfoHeader f;
+    f.biWidth = 2;
+    f.biHeight = 2;
+    f.biBitCount = 16;
+    f.biCompression = BI_BITFIELDS;
+    EncodeInfoHeader(f, fields.data());
+    ASSERT_TRUE(DIBFromPacked(dib, fields.data(), fields.size()));
+    EXPECT_EQ(dib.InfoSize(), 52);
+    EXPECT_EQ(dib.Bits(), fields.data() + 52);
 }
 
 TEST(DibRecord, MoveKeepsBlocksAndFreeEmpties) {

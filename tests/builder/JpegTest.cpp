@@ -61,6 +61,7 @@ TEST(JpegDecoding, ByteIdenticalToDjpeg) {
         [](auto& o) { o.Quantize = true; o.Colors = 64; o.Dither = o.DitherOrdered = true; });
     add("grayscale", "photo.jpg", "-grayscale", [](auto& o) { o.GrayScale = true; });
     add("grey input", "grey.jpg", "", [](auto&) {});
+    add("density in dots per centimetre", "dense.jpg", "", [](auto&) {});
     add("no smoothing", "photo.jpg", "-nosmooth", [](auto& o) { o.NoSmooth = true; });
     add("one pass", "photo.jpg", "-colors 100 -onepass", [](auto& o) { o.Quantize = true; o.Colors = 100; o.OnePass = true; });
     add("fast without quantising", "photo.jpg", "-fast", [](auto& o) { o.Fast = o.NoSmooth = true; });
