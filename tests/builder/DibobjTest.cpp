@@ -5,6 +5,7 @@
 #include "avi/builder/Dibobj.h"
 #include "avi/builder/Jpegdec.h"
 #include "avi/builder/Tempimg.h"
+#include "avi/builder/WindowCapture.h"
 #include "platform/raster/HalftonePalette.h"
 #include "tests/builder/BuilderTestSupport.h"
 
@@ -178,6 +179,40 @@ TEST(ImageFiles, ConvertByExtensions) {
     EXPECT_FALSE(fs::exists(dir.File("x.tga")));
     EXPECT_FALSE(ConvertImageFile(Fixture("text.jpg"), dir.File("y.bmp")));
     EXPECT_FALSE(ConvertImageFile(Fixture("photo4.bmp"), dir.File("z.jpg")));
+}
+
+}  // namespace
+}  // namespace suite
+
+namespace suite {
+namespace {
+
+class FakeCapturer : public TWindowCapturer {
+public:
+    bool Capture(TWindowHandle window, bool wholeWindow, TFrameBitmap& bitmap) override {
+        lastWindow = window;
+        lastWhole = wholeWindow;
+        if (window == 0) return false;  // a minimised window: nothing to read
+        bitmap.SetSize(3, 2);
+        return true;
+    }
+    TWindowHandle lastWindow = 0;
+    bool lastWhole = false;
+};
+
+TEST(WindowCapture, GoesThroughTheInstalledCapturer) {
+    TFrameBitmap bitmap;
+    EXPECT_FALSE(CaptureWindow(42, bitmap, true));
+    FakeCapturer fake;
+    SetWindowCapturer(&fake);
+    EXPECT_TRUE(CaptureWindow(42, bitmap, true));
+    EXPECT_EQ(fake.lastWindow, 42u);
+    EXPECT_TRUE(fake.lastWhole);
+    EXPECT_EQ(bitmap.Width(), 3);
+    TFrameBitmap untouched;
+    EXPECT_FALSE(CaptureWindow(0, untouched, false));
+    EXPECT_TRUE(untouched.Empty());
+    SetWindowCapturer(nullptr);
 }
 
 }  // namespace
