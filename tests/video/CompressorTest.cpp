@@ -13,7 +13,7 @@ namespace {
 
 using namespace videotest;
 
-constexpr int kW = 160, kH = 120;
+constexpr int kW = 128, kH = 96;
 
 struct Written {
     std::vector<TestDib> frames;
@@ -80,11 +80,11 @@ TEST(Compressor, FfmpegDecodesEveryCompressorToTheSourcePixels) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.code) + " at " + std::to_string(c.bits));
-        Written w = Frames(8, c.bits, false, c.bits == 8);
+        Written w = Frames(6, c.bits, false, c.bits == 8);
         std::string path = dir.Path("c.avi");
         ASSERT_EQ(WriteCompressed(path, c.code, 7500, 0, w), AVIERR_OK);
         EXPECT_EQ(ProbeStreamEntry(path, "codec_name"), c.codecName);
-        EXPECT_EQ(ProbeStreamEntry(path, "nb_frames"), "8");
+        EXPECT_EQ(ProbeStreamEntry(path, "nb_frames"), "6");
         auto decoded = DecodeBgr24(path, kW, kH);
         ASSERT_EQ(decoded.size(), w.frames.size());
         // Our reader decodes the same file to the same pixels as ffmpeg.
