@@ -13,7 +13,9 @@
 #include "platform/raster/DisplayFacts.h"
 #include "platform/ui/Progress.h"
 #include "platform/ui/UiServices.h"
+#include "terrain/animator/Backgrounds.h"
 #include "terrain/animator/ImageFilters.h"
+#include "terrain/animator/ShadeTransform.h"
 #include "terrain/core/Camera.h"
 #include "terrain/core/EnhString.h"
 #include "terrain/core/GraphObj.h"
@@ -192,15 +194,57 @@ TColor TViewNet::CellFillColour(const TNetCell& cell, std::int32_t, double meanD
 
 // ---------------------------------------------------------------- hooks of the textured pictures
 
-void TViewNet::GenerateBackground(Progress*) {}
-void TViewNet::DrawTexturedBackground(Progress*) {}
-void TViewNet::FractalizeOverlay(Progress*) {}
-bool TViewNet::GenerateShading(Progress*, const std::string&) { return false; }
+void TViewNet::GenerateBackground(Progress* status) { PaintGeneratedBackground(ImageCanvas->Image(), status); }
+
+void TViewNet::DrawTexturedBackground(Progress* status) {
+    PicturedBackground b;
+    b.WithGround = Header.Background == kBackgroundSkyAndGround;
+    b.SkyFile = Header.SkyFile.Text();
+    b.GroundFile = Header.GroundFile.Text();
+    b.HorizonPos = SignedByte(Header.HorizonPos);
+    b.ViewAzimuth = Header.ViewAzimuth;
+    b.MistLevel = Header.MistLevel;
+    b.MistColour = PlainColour(Header.BackgroundColour);
+    PaintPicturedBackground(ImageCanvas->Image(), b, status);
+}
+
+void TViewNet::FractalizeOverlay(Progress* status) {
+    InternalOverlayJob job;
+    job.Columns = Header.Columns;
+    job.Rows = Header.Rows;
+    const bool shaded = Header.ShadeInternal != 0;
+    job.ColourOf = [this, shaded](int col, int row) {
+        const std::int32_t index = row * (Header.Columns - 1) + col + 1;
+        const TNetCell* cell = GetCell(index);
+        return cell ? PlainColour(SchemeColour(*cell, index, 5000.0, shaded)) : TColor{0};
+    };
+    job.FractalLevel = Header.FractalLevel;
+    job.FractalDensity = SignedByte(Header.FractalDensity);
+    job.FileName = Header.InternalOverlayFile.Text();
+    job.EightBit = DisplayDepth <= 8;
+    BuildInternalOverlay(job, status);
+}
+
+bool TViewNet::GenerateShading(Progress* status, const std::string& fileName) {
+    ShadingJob job;
+    job.Columns = Header.Columns;
+    job.Rows = Header.Rows;
+    job.OverlayWidth = Overlay.Width();
+    job.OverlayHeight = Overlay.Height();
+    job.ShadeOf = [this](int col, int row) { return CellShade(row * (Header.Columns - 1) + col + 1); };
+    job.Contrast = SignedByte(Header.ShadingContrast);
+    job.FileName = fileName;
+    if (!BuildShadingTransform(job, status)) return false;
+    // The transform is read back as the texture mapping samples it.
+    Image24 shading;
+    if (LoadPicture(fileName, shading)) Shading = std::move(shading);
+    return true;
+}
 void TViewNet::MapOverlayToPolygon(const Image24&, const TPoint&, const TPoint*, const int*, int, const TPoint&, int,
                                    double, bool) {}
 void TViewNet::DrawCellActor(std::int32_t, const TPoint&, int, double, bool, std::uint8_t) {}
 
-bool TViewNet::LoadPicture(const std::string&, Image24&) { return false; }
+bool TViewNet::LoadPicture(const std::string& fileName, Image24& into) { return LoadPictureFile(fileName, into); }
 
 // ---------------------------------------------------------------- progress
 
