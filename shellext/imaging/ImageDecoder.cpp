@@ -296,8 +296,9 @@ bool ImageDecoder::SetupOutput() {
     }
     if (wantSourceDib_) {
         header.biBitCount = static_cast<std::uint16_t>(sourceDepth_);
-        if (rowsFromFilePalette && sourceDepth_ <= 8) {
-            // The source keeps the file's indices, so it shows the file's colours.
+        if ((rowsFromFilePalette || (grey_ && bits_ <= 8)) && sourceDepth_ <= 8) {
+            // The source keeps the file's indices (or every grey level), so it
+            // shows the file's colours whatever the display shares.
             std::array<RgbQuad, 256> quads{};
             for (int i = 0; i < 256; ++i)
                 quads[static_cast<std::size_t>(i)] = RgbQuad{filePalette_[3 * static_cast<std::size_t>(i) + 2],

@@ -150,13 +150,17 @@ TEST(ImageDecoder, GreyEightBitsShowThrough236Entries) {
     SetScreenBitsPerPixel(8);
     MemoryDecoder d(2, 1, 8, 8, true, 256);
     d.pixels_ = {255, 128};
-    ASSERT_TRUE(PrepareOutput(d, 8, 0, false));
+    ASSERT_TRUE(PrepareOutput(d, 8, 0, false, true));
     ASSERT_TRUE(RunToEnd(d));
     EXPECT_EQ(d.GetOutputPalette().count, 236);
     EXPECT_EQ(d.GetPalette()->Count(), 236);
     RgbImage img = ToImage(*d.DisplayBitmap());
     EXPECT_EQ(img.At(0, 0), 0xFEFEFEu);  // entry 235, grey 254
     EXPECT_EQ(img.At(1, 0), 0x7E7E7Eu);  // entry 117, grey 126
+    // The source keeps all 256 levels.
+    RgbImage source = ToImage(*d.SourceDib());
+    EXPECT_EQ(source.At(0, 0), 0xFFFFFFu);
+    EXPECT_EQ(source.At(1, 0), 0x808080u);
 }
 
 TEST(ImageDecoder, OneBitRowsMakeOneBitBitmapsWhateverDepthIsAsked) {
