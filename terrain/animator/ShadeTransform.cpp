@@ -28,9 +28,15 @@ TColor WeightedColour(TColor a, TColor b, TColor c) {
 
 namespace {
 
-// A channel's share of a weight. The products of whole weights come out a
-// hair under the whole number in floating point; that hair is not cut off.
-int Share(unsigned channel, double weight) { return static_cast<int>(channel * weight + 1e-7); }
+// The blend of a channel: the weighted sum cut to a whole number. The sum is
+// cut once, not each share, so that four equal corners give their own colour
+// back (the shares' fractions would otherwise darken it by up to 3); a hair
+// is added for sums that floating point leaves just under a whole number.
+int Blend(const double (&values)[4], const double (&weights)[4]) {
+    double sum = 0;
+    for (int i = 0; i < 4; ++i) sum += values[i] * weights[i];
+    return static_cast<int>(sum + 1e-7);
+}
 
 // The bilinear blend of four corner colours over X0..X1, Y0..Y1 (inclusive).
 void BlendQuarter(TMSBitmap& bitmap, int x0, int x1, int y0, int y1, TColor topLeft, TColor topRight,
@@ -41,17 +47,18 @@ void BlendQuarter(TMSBitmap& bitmap, int x0, int x1, int y0, int y1, TColor topL
     const double w = x1 - x0 == 0 ? 1.0 : x1 - x0;
     const double h = y1 - y0 == 0 ? 1.0 : y1 - y0;
     const TColor corners[4] = {topLeft, topRight, bottomRight, bottomLeft};
+    double red[4], green[4], blue[4];
+    for (int i = 0; i < 4; ++i) {
+        red[i] = GetRValue(corners[i]);
+        green[i] = GetGValue(corners[i]);
+        blue[i] = GetBValue(corners[i]);
+    }
     for (int x = fromX; x <= toX; ++x) {
         const double fx = std::fabs((x - x0) / w);
         for (int y = fromY; y <= toY; ++y) {
             const double fy = std::fabs((y - y0) / h);
             const double weights[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), fx * fy, (1 - fx) * fy};
-            int r = 0, g = 0, b = 0;
-            for (int i = 0; i < 4; ++i) {
-                r += Share(GetRValue(corners[i]), weights[i]);
-                g += Share(GetGValue(corners[i]), weights[i]);
-                b += Share(GetBValue(corners[i]), weights[i]);
-            }
+            const int r = Blend(red, weights), g = Blend(green, weights), b = Blend(blue, weights);
             bitmap.SetPixel(x, y, RGB(std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255)));
         }
     }
