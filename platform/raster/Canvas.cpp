@@ -9,8 +9,11 @@ namespace suite {
 
 namespace {
 
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {  // b > 0
-    std::int64_t q = a / b;
+// Floor of a / b for b > 0, wide enough for products of two coordinate
+// differences.
+using Wide = __int128;
+Wide FloorDiv(Wide a, Wide b) {
+    Wide q = a / b;
     if ((a % b) != 0 && a < 0) --q;
     return q;
 }
@@ -126,9 +129,12 @@ void Canvas::ThinLine(int x0, int y0, int x1, int y1, bool includeLast, TColor c
 
     const bool copy = Pen.Mode == PenMode::Copy;
     const std::int64_t twoMajor = 2 * std::max<std::int64_t>(major, 1);
-    std::int64_t numerator = 2 * first * minor + major;
-    std::int64_t minorPos = minorStart + minorStep * FloorDiv(numerator, twoMajor);
-    std::int64_t error = numerator - FloorDiv(numerator, twoMajor) * twoMajor;
+    // The error term at the first step walked (a line starting inside the
+    // image needs no division).
+    const Wide numerator = Wide{2} * first * minor + major;
+    const Wide steps = first == 0 ? 0 : FloorDiv(numerator, twoMajor);
+    std::int64_t minorPos = minorStart + minorStep * static_cast<std::int64_t>(steps);
+    std::int64_t error = static_cast<std::int64_t>(numerator - steps * twoMajor);
     std::int64_t majorPos = majorStart + static_cast<std::int64_t>(majorStep) * first;
     for (std::int64_t i = first; i < last; ++i) {
         if (minorPos >= 0 && minorPos < minorLimit) {
@@ -213,8 +219,10 @@ void Canvas::DrawLine(int x0, int y0, int x1, int y1, bool includeLast) {
         last = std::min<std::int64_t>(steps, static_cast<std::int64_t>(std::ceil(t1 * steps)) + 1);
     }
     for (std::int64_t i = first; i <= last; ++i) {
-        const std::int64_t px = steps == 0 ? x0 : x0 + FloorDiv(2 * i * dx + steps, 2 * steps);
-        const std::int64_t py = steps == 0 ? y0 : y0 + FloorDiv(2 * i * dy + steps, 2 * steps);
+        const std::int64_t px =
+            steps == 0 ? x0 : x0 + static_cast<std::int64_t>(FloorDiv(Wide{2} * i * dx + steps, Wide{2} * steps));
+        const std::int64_t py =
+            steps == 0 ? y0 : y0 + static_cast<std::int64_t>(FloorDiv(Wide{2} * i * dy + steps, Wide{2} * steps));
         if (px < -margin || py < -margin || px >= image_->Width() + margin || py >= image_->Height() + margin) {
             continue;
         }
@@ -331,10 +339,11 @@ void Canvas::Ellipse(int left, int top, int right, int bottom) {
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
     if (right <= left || bottom <= top) return;
-    const double cx = left + (right - left - 1) / 2.0;
-    const double cy = top + (bottom - top - 1) / 2.0;
-    const double a = (right - left) / 2.0;
-    const double b = (bottom - top) / 2.0;
+    const double width = static_cast<double>(right) - left, height = static_cast<double>(bottom) - top;
+    const double cx = left + (width - 1) / 2.0;
+    const double cy = top + (height - 1) / 2.0;
+    const double a = width / 2.0;
+    const double b = height / 2.0;
     const int rowFirst = std::max(top, 0);
     const int rowEnd = std::min(bottom, image_->Height());
 

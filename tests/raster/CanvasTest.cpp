@@ -192,6 +192,20 @@ TEST_F(CanvasFixture, EllipseFitsItsBox) {
                                   "......."}));
 }
 
+TEST_F(CanvasFixture, HugeShapesAreClippedWithoutOverflow) {
+    canvas.Ellipse(-2000000000, -2000000000, 2000000000, 2000000000);
+    EXPECT_EQ(image.Pixel(3, 3), kFill);
+    canvas.MoveTo(-2000000000, -1999999999);
+    canvas.LineTo(2000000000, 1999999999);  // through (0, 0), nearly diagonal
+    EXPECT_EQ(image.Pixel(4, 4), kInk);
+    canvas.Pen.Width = 5;
+    canvas.Ellipse(-2000000000, -10, 2000000000, 20);
+    canvas.Rectangle(-2000000000, 1, 2000000000, 3);
+    canvas.MoveTo(-2000000000, 2);
+    canvas.LineTo(2000000000, 2);
+    EXPECT_EQ(image.Pixel(0, 2), kInk);
+}
+
 TEST_F(CanvasFixture, WidePenStampsADisc) {
     Image24 img(9, 7);
     Canvas c(img);
