@@ -307,6 +307,9 @@ TEST(Aviunit, WriteAudioCopiesTheSoundByteForByte) {
         EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
         std::string copied = CommandOutput("ffmpeg -v error -i " + test::Quote(path) + " -map 0:a -c:a copy -f data -");
         EXPECT_TRUE(copied == expected) << copied.size() << " bytes against " << expected.size();
+        EXPECT_EQ(CommandOutput("ffprobe -v error -select_streams a:0 -show_entries stream_tags=title -of "
+                                "default=noprint_wrappers=1:nokey=1 " + test::Quote(path)),
+                  "Audio Stream\n");
     }
 }
 
