@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 
 #include "platform/raster/ScreenDC.h"
 #include "shellext/imaging/BmpDecoder.h"
@@ -193,15 +192,6 @@ bool ImageDocument::FinishLoad(bool freeIfIncomplete) {
     palette_ = decoder_->TakePalette();
     decoder_->Finish();
     decoder_.reset();
-    if (grey_ && bits_ == 8 && sourceDib_ && sourceDib_->BitCount() == 8) {
-        // The source keeps every grey level; only the display shares 236.
-        std::array<RgbQuad, 256> ramp{};
-        for (int i = 0; i < 256; ++i) {
-            const auto v = static_cast<std::uint8_t>(i);
-            ramp[static_cast<std::size_t>(i)] = RgbQuad{v, v, v, 0};
-        }
-        sourceDib_->SetColorTable(0, 256, ramp.data());
-    }
     if (progress < kProgressComplete && freeIfIncomplete) FreeBitmaps();
     return true;
 }
