@@ -409,80 +409,119 @@ TColor BlendColour(TColor colour, TColor towards, double amount, double range) {
 
 // ------------------------------------------------------------- backgrounds
 
+namespace {
+
+// The offsets i in 0..count (inclusive) whose pixel Origin + Sign * i lies
+// in 0..Limit-1; false when there are none.
+bool VisibleSteps(std::int64_t origin, int sign, std::int64_t count, int limit, std::int64_t& first,
+                  std::int64_t& last) {
+    if (sign > 0) {
+        first = std::max<std::int64_t>(0, -origin);
+        last = std::min<std::int64_t>(count, limit - 1 - origin);
+    } else {
+        first = std::max<std::int64_t>(0, origin - (limit - 1));
+        last = std::min<std::int64_t>(count, origin);
+    }
+    return first <= last;
+}
+
+TColor Clamped(int red, int green, int blue) {
+    return RGB(std::clamp(red, 0, 255), std::clamp(green, 0, 255), std::clamp(blue, 0, 255));
+}
+
+}  // namespace
+
 bool GenerateSky(Image24& bitmap, TRect rect, Progress* status) {
-    const int w = rect.Right - rect.Left, h = rect.Bottom - rect.Top;
-    const int half = w / 2;
-    const int tenth = std::max(w / 10, 1);  // narrower than 10: no spread
+    const std::int64_t w = std::int64_t{rect.Right} - rect.Left, h = std::int64_t{rect.Bottom} - rect.Top;
+    const std::int64_t half = w / 2;
+    const std::int64_t tenth = std::max<std::int64_t>(w / 10, 1);  // narrower than 10: no spread
+    std::int64_t x0, x1, y0, y1;
+    if (!VisibleSteps(rect.Left, 1, w, bitmap.Width(), x0, x1)) return true;
+    if (!VisibleSteps(rect.Top, 1, h, bitmap.Height(), y0, y1)) return true;
     ProgressPacer pacer(status);
-    for (int y = 0; y <= h; ++y) {
-        pacer.Percent(h > 0 ? y * 100 / h : 100);
+    for (std::int64_t y = y0; y <= y1; ++y) {
+        pacer.Percent(h > 0 ? static_cast<int>(y * 100 / h) : 100);
         if (pacer.Cancelled()) return false;
-        const double g = double(y) / (h + 1) * 16 + 1;
-        const double f = h > 0 ? double(h - y) / h : 1.0;
-        for (int x = 0; x <= w; ++x) {
-            const double d = std::abs(x - half) / double(tenth) * f;
-            const int red = RoundInt(5 * g + d) + 128, green = RoundInt(3.5 * g + d) + 152,
-                      blue = RoundInt(g) + 208;
-            bitmap.SetPixel(rect.Left + x, rect.Top + y,
-                            RGB(std::clamp(red, 0, 255), std::clamp(green, 0, 255), std::clamp(blue, 0, 255)));
+        const double g = double(y) / double(h + 1) * 16 + 1;
+        const double f = h > 0 ? double(h - y) / double(h) : 1.0;
+        for (std::int64_t x = x0; x <= x1; ++x) {
+            const double d = double(std::abs(x - half)) / double(tenth) * f;
+            bitmap.SetPixelAt(static_cast<int>(rect.Left + x), static_cast<int>(rect.Top + y),
+                              Clamped(RoundInt(5 * g + d) + 128, RoundInt(3.5 * g + d) + 152, RoundInt(g) + 208));
         }
     }
     return true;
 }
 
 bool GenerateGround(Image24& bitmap, TRect rect, Progress* status) {
-    const int w = rect.Right - rect.Left, h = rect.Bottom - rect.Top;
-    const int half = w / 2;
-    const int tenth = std::max(w / 10, 1);
-    const int n = h - 20;
+    const std::int64_t w = std::int64_t{rect.Right} - rect.Left, h = std::int64_t{rect.Bottom} - rect.Top;
+    const std::int64_t half = w / 2;
+    const std::int64_t tenth = std::max<std::int64_t>(w / 10, 1);
+    const std::int64_t n = h - 20;
+    std::int64_t x0, x1;
+    if (!VisibleSteps(rect.Left, 1, w, bitmap.Width(), x0, x1)) return true;
     ProgressPacer pacer(status);
-    for (int i = 0; i <= n; ++i) {
-        pacer.Percent(n > 0 ? i * 100 / n : 100);
-        if (pacer.Cancelled()) return false;
-        const double g = double(i) / (n + 1) * 33 + 1;
-        const double f = n > 0 ? double(n - i) / n : 1.0;
-        for (int x = 0; x <= w; ++x) {
-            const double d = std::abs(x - half) / double(tenth) * f;
-            const int red = RoundInt(1.6 * g + d) + 60, green = RoundInt(g + d) + 95, blue = RoundInt(g + d) + 60;
-            bitmap.SetPixel(rect.Left + x, rect.Bottom - i,
-                            RGB(std::clamp(red, 0, 255), std::clamp(green, 0, 255), std::clamp(blue, 0, 255)));
+    std::int64_t i0, i1;
+    if (n >= 0 && VisibleSteps(rect.Bottom, -1, n, bitmap.Height(), i0, i1)) {
+        for (std::int64_t i = i0; i <= i1; ++i) {
+            pacer.Percent(n > 0 ? static_cast<int>(i * 100 / n) : 100);
+            if (pacer.Cancelled()) return false;
+            const double g = double(i) / double(n + 1) * 33 + 1;
+            const double f = n > 0 ? double(n - i) / double(n) : 1.0;
+            for (std::int64_t x = x0; x <= x1; ++x) {
+                const double d = double(std::abs(x - half)) / double(tenth) * f;
+                bitmap.SetPixelAt(static_cast<int>(rect.Left + x), static_cast<int>(rect.Bottom - i),
+                                  Clamped(RoundInt(1.6 * g + d) + 60, RoundInt(g + d) + 95, RoundInt(g + d) + 60));
+            }
         }
     }
     // The haze band along the horizon.
-    for (int j = 0; j <= 20; ++j) {
-        const double t = j * 0.05 * 84;
-        const TColor colour = RGB(213 - RoundInt(t), 211 - RoundInt(t), 225 - RoundInt(1.60000103 * t));
-        for (int x = 0; x <= w; ++x) bitmap.SetPixel(rect.Left + x, rect.Top + j, colour);
+    std::int64_t j0, j1;
+    if (VisibleSteps(rect.Top, 1, 20, bitmap.Height(), j0, j1)) {
+        for (std::int64_t j = j0; j <= j1; ++j) {
+            const double t = double(j) * 0.05 * 84;
+            const TColor colour = RGB(213 - RoundInt(t), 211 - RoundInt(t), 225 - RoundInt(1.60000103 * t));
+            for (std::int64_t x = x0; x <= x1; ++x) {
+                bitmap.SetPixelAt(static_cast<int>(rect.Left + x), static_cast<int>(rect.Top + j), colour);
+            }
+        }
     }
     return true;
 }
 
 bool PerspectiveWarp(Image24& target, const Image24& source, int flipBase, TRect rect, double azimuth, double span,
                      bool isSky, double mistLevel, TColor mistColour, Progress* status) {
-    const int h = rect.Bottom - rect.Top;
+    const std::int64_t h = std::int64_t{rect.Bottom} - rect.Top;
     if (h <= 0 || source.Empty()) return true;
-    const int halfW = (rect.Right - rect.Left) / 2;
+    const std::int64_t halfW = (std::int64_t{rect.Right} - rect.Left) / 2;
     const double r = (source.Width() - 1) * 0.5;
     const double a = std::atan(0.01 * r);
-    const double step = a / h;
+    const double step = a / double(h);
     const double k = 1 / std::tan(a + 0.25);
     constexpr double kDegToRad = 0.017453;
+    // Rows y = Top + i land on Y (sky) or FlipBase - Y (ground).
+    std::int64_t i0, i1, x0, x1;
+    const bool rowsVisible = isSky ? VisibleSteps(rect.Top, 1, h, target.Height(), i0, i1)
+                                   : VisibleSteps(std::int64_t{flipBase} - rect.Top, -1, h, target.Height(), i0, i1);
+    if (!rowsVisible || !VisibleSteps(rect.Left, 1, std::int64_t{rect.Right} - rect.Left, target.Width(), x0, x1)) {
+        return true;
+    }
     ProgressPacer pacer(status);
-    for (int y = rect.Top; y <= rect.Bottom; ++y) {
-        const double t = std::tan((y - rect.Top) * step + 0.25) * k * r;
-        const int row = isSky ? y : flipBase - y;
-        if (row >= 0 && row < target.Height()) {
-            for (int x = std::max(rect.Left, 0); x <= std::min(rect.Right, target.Width() - 1); ++x) {
-                const double turn = halfW != 0 ? double(x - halfW) / halfW * span / 2 : 0.0;
-                const double angle = (turn + azimuth) * kDegToRad;
-                TColor colour = BilinearPixel(source, r + t * std::sin(angle), r + t * std::cos(angle));
-                if (mistLevel != 5000) {
-                    colour = BlendColour(colour, mistColour, double(y - rect.Top) / h * mistLevel, mistLevel);
-                }
-                target.SetPixelAt(x, row, colour);
+    for (std::int64_t i = i0; i <= i1; ++i) {
+        const std::int64_t y = rect.Top + i;
+        const double t = std::tan(double(i) * step + 0.25) * k * r;
+        const int row = static_cast<int>(isSky ? y : flipBase - y);
+        for (std::int64_t dx = x0; dx <= x1; ++dx) {
+            const std::int64_t x = rect.Left + dx;
+            const double turn = halfW != 0 ? double(x - halfW) / double(halfW) * span / 2 : 0.0;
+            const double angle = (turn + azimuth) * kDegToRad;
+            TColor colour = BilinearPixel(source, r + t * std::sin(angle), r + t * std::cos(angle));
+            if (mistLevel != 5000) {
+                colour = BlendColour(colour, mistColour, double(i) / double(h) * mistLevel, mistLevel);
             }
+            target.SetPixelAt(static_cast<int>(x), row, colour);
         }
-        pacer.Percent((y - rect.Top) * 100 / h);
+        pacer.Percent(static_cast<int>(i * 100 / h));
         if (pacer.Cancelled()) return false;
     }
     return true;

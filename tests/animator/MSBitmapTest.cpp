@@ -285,7 +285,11 @@ TEST(Backgrounds, SkyAtTheTopCentre) {
 
 TEST(Backgrounds, DegenerateRectanglesDoNotDivideByZero) {
     Image24 view(12, 30);
-    struct Case { TRect rect; } cases[] = {{{0, 0, 5, 10}}, {{0, 3, 12, 3}}, {{0, 0, 0, 0}}, {{-50, -50, 80, 80}}};
+    struct Case { TRect rect; } cases[] = {{{0, 0, 5, 10}},
+                                           {{0, 3, 12, 3}},
+                                           {{0, 0, 0, 0}},
+                                           {{-50, -50, 80, 80}},
+                                           {{-2000000000, -2000000000, 2000000000, 2000000000}}};
     for (const Case& c : cases) {
         EXPECT_TRUE(GenerateSky(view, c.rect, nullptr));
         EXPECT_TRUE(GenerateGround(view, c.rect, nullptr));
