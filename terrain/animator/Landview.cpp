@@ -16,6 +16,7 @@
 #include "terrain/animator/Backgrounds.h"
 #include "terrain/animator/ImageFilters.h"
 #include "terrain/animator/ShadeTransform.h"
+#include "terrain/animator/TextureMap.h"
 #include "terrain/core/Camera.h"
 #include "terrain/core/EnhString.h"
 #include "terrain/core/GraphObj.h"
@@ -240,8 +241,48 @@ bool TViewNet::GenerateShading(Progress* status, const std::string& fileName) {
     if (LoadPicture(fileName, shading)) Shading = std::move(shading);
     return true;
 }
-void TViewNet::MapOverlayToPolygon(const Image24&, const TPoint&, const TPoint*, const int*, int, const TPoint&, int,
-                                   double, bool) {}
+void TViewNet::MapOverlayToPolygon(const Image24& bitmap, const TPoint& extent, const TPoint* points,
+                                   const int* depths, int count, const TPoint&, int mode, double distance,
+                                   bool isObjectLayer) {
+    if (count < 3 || count > kMaxCellVertices || bitmap.Empty() || ImageCanvas == nullptr) return;
+    TextureSettings s;
+    s.Columns = Header.Columns;
+    s.Rows = Header.Rows;
+    s.Roughness = Header.Roughness;
+    for (std::size_t c = 0; c < 3; ++c) {
+        s.PlaneSeed[c] = Header.PlaneSeed[c];
+        s.FreqSeed[c] = Header.FreqSeed[c];
+    }
+    s.MistLevel = Header.MistLevel;
+    s.MistColour = PlainColour(Header.BackgroundColour);
+    s.ShadingDensity = SignedByte(Header.ShadingDensity);
+    s.Shading = &Shading;
+    s.DisplayDepth = DisplayDepth;
+    s.Panorama = mode == kModePanorama;
+    std::array<TRealPoint, kMaxCellVertices> uv;
+    for (int i = 0; i < count; ++i) {
+        const TScreenVertex v{NarrowToInt16(points[i].X), NarrowToInt16(points[i].Y), NarrowToInt16(depths[i])};
+        TVector3 world;
+        ScreenToWorld(v, world, Distance, ZScale);
+        uv[static_cast<std::size_t>(i)] = MapTexturePoint(world.X, world.Y, extent, bitmap.Width(), bitmap.Height(),
+                                                          Header.Columns, Header.Rows);
+    }
+    int i = 1;
+    std::array<int, 3> fan{};
+    while (NextFanTriangle(count, i, fan)) {
+        TextureTriangle t;
+        double depthSum = 0;
+        for (std::size_t k = 0; k < 3; ++k) {
+            const auto vertex = static_cast<std::size_t>(fan[k]);
+            t.Screen[k] = points[vertex];
+            t.Texture[k] = uv[vertex];
+            depthSum += depths[vertex];
+        }
+        t.EyeDistance = std::max(distance - depthSum / 3, 0.0);
+        MapTextureTriangle(*ImageCanvas, bitmap, t, s,
+                           isObjectLayer ? TextureKind::ObjectLayer : TextureKind::Overlay);
+    }
+}
 void TViewNet::DrawCellActor(std::int32_t, const TPoint&, int, double, bool, std::uint8_t) {}
 
 bool TViewNet::LoadPicture(const std::string& fileName, Image24& into) { return LoadPictureFile(fileName, into); }
