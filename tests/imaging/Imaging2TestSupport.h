@@ -164,14 +164,7 @@ inline Decoded DecodeAll(ImageDecoder& d, int outWidth = 0, int outHeight = 0, i
     r.status = d.Status();
     r.width = d.SourceDib()->Width();
     r.height = d.SourceDib()->Height();
-    const DibSection* dib = d.SourceDib();
-    if (d.Grey() && d.Bits() == 8 && dib->BitCount() == 8) {
-        // Grey levels as stored, whatever the colour table shows.
-        for (int y = 0; y < r.height; ++y)
-            for (int x = 0; x < r.width; ++x) r.rgb.insert(r.rgb.end(), 3, dib->PictureLine(y)[x]);
-    } else {
-        r.rgb = dib->ToRgb();
-    }
+    r.rgb = d.SourceDib()->ToRgb();
     d.Finish();
     return r;
 }
