@@ -132,6 +132,7 @@ bool AviGetFrame::DecodeCompressed(std::int64_t chunk) {
         const bool newPalette = !palette.empty() && palette != sentPalette_;
         if (newPalette) sentPalette_ = palette;
         decoder_->Send(chunkBytes_.data(), chunkBytes_.size(), i, newPalette ? &f.palette : nullptr);
+        ++chunksDecoded_;
         take();
     }
     if (!found && nextChunk_ > last) {

@@ -24,6 +24,8 @@ public:
     // cannot be decoded. Valid until the next call or until the object goes.
     std::uint8_t* GetFrame(std::int64_t position);
     std::size_t FrameSize() const { return packed_.size(); }
+    // Compressed chunks handed to the decoder so far.
+    std::int64_t ChunksDecoded() const { return chunksDecoded_; }
 
 private:
     bool DecodeUncompressed(std::int64_t chunk);
@@ -38,6 +40,7 @@ private:
     bool decoderFailed_ = false;
     std::int64_t nextChunk_ = -1;      // the next chunk the decoder expects
     std::vector<std::uint8_t> sentPalette_;
+    std::int64_t chunksDecoded_ = 0;
 };
 
 using PGETFRAME = std::unique_ptr<AviGetFrame>;

@@ -131,6 +131,26 @@ TEST(Compressor, KeyFramesComeFromTheCompressorOrAreForced) {
     }
 }
 
+TEST(Compressor, FramesReadInOrderAreDecodedOnceEach) {
+    TempDir dir;
+    std::string path = dir.Path("long.avi");
+    const int count = 30;
+    ASSERT_EQ(WriteCompressed(path, "ZMBV", 7500, 100, Frames(count, 24, false)), AVIERR_OK);
+    ASSERT_EQ(ProbePackets(path).front().key, true);
+    PAVIFILE file;
+    ASSERT_EQ(AVIFileOpen(file, path, OF_READ, nullptr), AVIERR_OK);
+    PAVISTREAM stream;
+    ASSERT_EQ(AVIFileGetStream(file, stream, streamtypeVIDEO, 0), AVIERR_OK);
+    auto getFrame = AVIStreamGetFrameOpen(stream, nullptr);
+    for (int i = 0; i < count; ++i) ASSERT_NE(AVIStreamGetFrame(getFrame, i), nullptr);
+    EXPECT_EQ(getFrame->ChunksDecoded(), count);
+    // The same frame again costs nothing; a jump back starts at the key frame.
+    AVIStreamGetFrame(getFrame, count - 1);
+    EXPECT_EQ(getFrame->ChunksDecoded(), count);
+    AVIStreamGetFrame(getFrame, 9);
+    EXPECT_EQ(getFrame->ChunksDecoded(), count + 10);
+}
+
 TEST(Compressor, CodesAreFoundWithoutCaseAndUnknownOnesRefused) {
     EXPECT_EQ(mmioStringToFOURCC("msvc", MMIO_TOUPPER), MakeFourCC('M', 'S', 'V', 'C'));
     EXPECT_EQ(mmioStringToFOURCC("ab", 0), MakeFourCC('a', 'b', ' ', ' '));
