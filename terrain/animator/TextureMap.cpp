@@ -61,6 +61,20 @@ TColor VaryTexel(TColor colour, double u, double v, double eyeDistance, const Te
     return colour;
 }
 
+namespace {
+
+// True when the four texels a bilinear sample at (U, V) blends are white.
+bool AroundIsWhite(const Image24& texture, double u, double v) {
+    const int lastX = texture.Width() - 1, lastY = texture.Height() - 1;
+    const int x0 = static_cast<int>(std::clamp(std::trunc(u), 0.0, static_cast<double>(lastX)));
+    const int y0 = static_cast<int>(std::clamp(std::trunc(v), 0.0, static_cast<double>(lastY)));
+    const int x1 = std::min(x0 + 1, lastX), y1 = std::min(y0 + 1, lastY);
+    return texture.PixelAt(x0, y0) == 0xFFFFFF && texture.PixelAt(x1, y0) == 0xFFFFFF &&
+           texture.PixelAt(x0, y1) == 0xFFFFFF && texture.PixelAt(x1, y1) == 0xFFFFFF;
+}
+
+}  // namespace
+
 void MapTextureTriangle(Canvas& target, const Image24& texture, const TextureTriangle& t,
                         const TextureSettings& settings, TextureKind kind) {
     if (texture.Empty()) return;
@@ -114,7 +128,9 @@ void MapTextureTriangle(Canvas& target, const Image24& texture, const TextureTri
                             colour = texture.PixelAt(tx, ty);
                             if (colour == 0xFFFFFF) continue;
                         } else {
-                            colour = BilinearPixel(texture, u, v);
+                            // Among white texels the sample is white (the blend's cut shares
+                            // would make it 254), so that the cell colour shows through.
+                            colour = AroundIsWhite(texture, u, v) ? TColor{0xFFFFFF} : BilinearPixel(texture, u, v);
                         }
                         colour = VaryTexel(colour, u, v, t.EyeDistance, settings);
                         if (colour == kClrInvalid) colour = previous;
