@@ -1,0 +1,113 @@
+// The steps shared by the build loops.
+#include "avi/builder/BuildRun.h"
+
+#include <filesystem>
+
+#include "avi/builder/Dibfx.h"
+#include "avi/builder/JpegOptions.h"
+#include "avi/builder/Makeavi.h"
+#include "platform/ui/UiServices.h"
+
+namespace suite {
+
+void ShowBuildMessage(const std::string& text) { Ui().ShowMessage(text); }
+
+bool LoadImageQuietly(TDIBObject& image, const std::string& fileName) {
+    try {
+        return image.LoadFromFile(fileName);
+    } catch (const EJpegAbort&) {
+        throw;
+    } catch (const ESuiteError&) {
+        // A file that cannot be opened or read is an unreadable frame.
+        return false;
+    }
+}
+
+TBuildRun::TBuildRun(TBuildContext& context, const TBuildStatus& status, const TAVIOptions& options)
+    : context_(context), status_(status), options_(options) {
+    context_.BuildCancelled = false;
+    context_.WorkDIB.StatusLabel = status.DecodeLabel;
+    video_.Status = status;
+}
+
+void TBuildRun::Stop(const std::string& message) {
+    if (!message.empty()) ShowBuildMessage(message);
+    context_.BuildCancelled = true;
+}
+
+bool TBuildRun::LoadImage(const std::string& fileName) {
+    if (options_.Conform) return LoadFrame(fileName, context_.WorkDIB, options_);
+    return LoadImageQuietly(context_.WorkDIB, fileName);
+}
+
+bool TBuildRun::Open(const std::string& target) {
+    video_.Options = options_;
+    if (options_.BitDepth < 16) CopyPalette(context_.WorkDIB.DIB, GlobalPalette);
+    bool cancelled = false;
+    const bool opened = video_.Open(target, context_.WorkDIB.DIB, cancelled);
+    if (cancelled) {
+        context_.BuildCancelled = true;
+        return false;
+    }
+    if (!opened) {
+        Stop("Initialization failed.");
+        return false;
+    }
+    ShowStatus(status_.FileNameLabel, "Building " + std::filesystem::path(target).filename().string());
+    ShowStatus(status_.CommentLabel, "Writing Images.");
+    video_.SetPosition(0);
+    if (context_.ProcessMessages) context_.ProcessMessages();
+    return true;
+}
+
+void TBuildRun::Gauge(std::int64_t part, std::int64_t whole) {
+    if (whole <= 0 || status_.BuildGauge == nullptr) return;
+    const std::int64_t percent = part * 100 / whole;
+    if (percent > 0) status_.BuildGauge->SetProgress(static_cast<int>(percent));
+}
+
+bool TBuildRun::Take(const std::string& fileName, bool mayChangePalette, std::int64_t flips) {
+    if (!ImageFileExists(fileName)) {
+        ShowStatus(status_.CommentLabel, "Can't find " + fileName);
+        return true;
+    }
+    if (!LoadImage(fileName)) {
+        ShowStatus(status_.CommentLabel, "Unable to load " + fileName);
+        return true;
+    }
+    const std::int64_t position = video_.Writer->Position;
+    if (flips < 1 || position + flips > kAviLengthLimit) {
+        Stop("The video would pass the AVI length limit of " + std::to_string(kAviLengthLimit) +
+             " frames at image " + fileName + ".\nConstruction stopped.");
+        return false;
+    }
+    const bool newPalette = options_.WritePalettes && options_.BitDepth < 16 && mayChangePalette &&
+                            PaletteChanged(context_.WorkDIB.DIB, GlobalPalette);
+    video_.WriteFrame(context_.WorkDIB.DIB, newPalette);
+    video_.Advance(flips);
+    if (context_.ProcessMessages) context_.ProcessMessages();
+    return !context_.BuildCancelled;
+}
+
+void TBuildRun::HoldLastFrame() {
+    // The last frame shows for its flips too: the positions after it become
+    // empty (dropped) frames up to the writer's position.
+    if (!video_.Writer->Streams) return;
+    const PAVISTREAM& stream = video_.Writer->Streams->Streams[0];
+    if (!stream) return;
+    const std::int64_t length = stream->Length();
+    const std::int64_t end = video_.Writer->Position;
+    if (length <= 0 || end <= length) return;
+    std::int64_t samples = 0, bytes = 0;
+    stream->Write(end - 1, 1, nullptr, 0, 0, &samples, &bytes);
+}
+
+void TBuildRun::Finish() {
+    HoldLastFrame();
+    if (options_.InsertAudio && !context_.BuildCancelled) {
+        ShowStatus(status_.CommentLabel, "Writing Audio.");
+        video_.WriteAudio(options_.AudioFile);
+    }
+}
+
+}  // namespace suite

@@ -1,0 +1,59 @@
+#pragma once
+// One build in progress: the steps the three build loops share (loading and
+// conforming a frame, opening the writer, writing a frame and holding it,
+// the sound track at the end, the messages that end a build). The writer is
+// owned here, so the AVI written so far is closed on every way out.
+#include <cstdint>
+#include <string>
+
+#include "avi/builder/Aviunit.h"
+#include "avi/builder/BuildStatus.h"
+#include "avi/builder/Dibobj.h"
+
+namespace suite {
+
+struct TBuildContext;
+
+// Shows a message that ends a build.
+void ShowBuildMessage(const std::string& text);
+// Loads an image file into the object; false when it cannot be read for any
+// reason but the JPEG library's silent abort, which passes through.
+bool LoadImageQuietly(TDIBObject& image, const std::string& fileName);
+
+class TBuildRun {
+public:
+    TBuildRun(TBuildContext& context, const TBuildStatus& status, const TAVIOptions& options);
+    TBuildRun(const TBuildRun&) = delete;
+    TBuildRun& operator=(const TBuildRun&) = delete;
+
+    // Ends the build before it started writing: the message (none when
+    // empty) and the cancel flag.
+    void Stop(const std::string& message);
+    // Loads a frame into the build's image: conformed when the options say so,
+    // else as it is.
+    bool LoadImage(const std::string& fileName);
+    // Opens the AVI with the loaded first frame; false (with its message, or
+    // none when the compression dialog was cancelled) when it cannot.
+    bool Open(const std::string& target);
+    // The gauge at part / whole percent, when above 0.
+    void Gauge(std::int64_t part, std::int64_t whole);
+    // Loads, conforms and writes one image held for flips frames. A missing
+    // or unreadable file gets its comment and is passed over. False when the
+    // build is to stop (cancelled, or the stream would grow too long).
+    bool Take(const std::string& fileName, bool mayChangePalette, std::int64_t flips);
+    // Holds the last frame for its flips and copies the sound track unless
+    // the build was cancelled.
+    void Finish();
+
+    TWriteVideo& Video() { return video_; }
+
+private:
+    void HoldLastFrame();
+
+    TBuildContext& context_;
+    TBuildStatus status_;
+    TAVIOptions options_;
+    TWriteVideo video_;
+};
+
+}  // namespace suite

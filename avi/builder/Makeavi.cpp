@@ -1,0 +1,188 @@
+// The three build loops over TWriteVideo and the build's image object.
+#include "avi/builder/Makeavi.h"
+
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "avi/builder/BuildRun.h"
+#include "avi/builder/Dibfx.h"
+
+namespace suite {
+
+namespace {
+
+int initCount = 0;
+
+// The flips of every item the build will take: each must be there and at
+// least 1. Shows the message and returns false otherwise.
+template <typename Taken>
+bool FlipsValid(const TIntegerList& flips, std::size_t count, Taken taken) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!taken(i)) continue;
+        if (static_cast<int>(i) >= flips.Count() || flips[static_cast<int>(i)] < 1) {
+            ShowBuildMessage("Image " + std::to_string(i + 1) + " has no flips of at least 1.\nConstruction terminated.");
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void InitAVIFile() { ++initCount; }
+void DoneAVIFile() {
+    if (initCount > 0) --initCount;
+}
+bool AVIFileInitialized() { return initCount > 0; }
+
+void LimitFlips(TIntegerList& flips) {
+    flips.Min = 1;
+    flips.Max = std::numeric_limits<std::int32_t>::max();
+}
+
+bool ImageFileExists(const std::string& name) {
+    if (name.empty()) return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(name, ec);
+}
+
+bool FindFirstImage(const std::vector<std::string>& names, int& index, std::string& name) {
+    index = 0;
+    name.clear();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (ImageFileExists(names[i])) {
+            index = static_cast<int>(i);
+            name = names[i];
+            break;
+        }
+    }
+    return index > 0;
+}
+
+bool FindFirstSelectedImage(const TFrameSelection& list, int& index, std::string& name) {
+    for (std::size_t i = static_cast<std::size_t>(std::max(index, 0)); i < list.Items.size(); ++i) {
+        if (list.IsSelected(i) && ImageFileExists(list.Items[i])) {
+            index = static_cast<int>(i);
+            name = list.Items[i];
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ReadNextImageName(std::istream& file, std::string& name) {
+    std::string line;
+    while (std::getline(file, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        name = line;
+        if (ImageFileExists(name)) return true;
+    }
+    return false;
+}
+
+bool LoadFrame(const std::string& fileName, TDIBObject& image, TAVIOptions& options) {
+    if (!LoadImageQuietly(image, fileName)) return false;
+    BitmapInfoHeader h = image.DIB.Header();
+    const std::int32_t height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+    bool conformed = h.biBitCount == options.BitDepth && h.biWidth == options.Width && height == options.Height;
+    if (!conformed && (options.Width == 0 || options.Height == 0)) {
+        options.Width = h.biWidth;
+        options.Height = height;
+        conformed = h.biBitCount == options.BitDepth;
+    }
+    if (!conformed) {
+        if (!image.DrawStretched(options.Width, options.Height)) return false;
+        image.ConvertToDepth(options.BitDepth);
+        if (image.DIB.Empty()) return false;
+    }
+    if (image.EffectOn) image.ApplyEffect();
+    return true;
+}
+
+void BuildFromList(TBuildContext& context, const std::string& target, const std::vector<std::string>& list,
+                   const TBuildStatus& status, const TIntegerList& flips, const TAVIOptions& options) {
+    TBuildRun run(context, status, options);
+    int first = 0;
+    std::string name;
+    if (!list.empty() && ImageFileExists(list[0])) {
+        name = list[0];
+    } else if (!FindFirstImage(list, first, name)) {
+        return run.Stop("Unable to locate any image file that exits.");
+    }
+    for (int i = 0; i < first; ++i) ShowStatus(status.CommentLabel, "Can't find " + list[static_cast<std::size_t>(i)]);
+    if (!FlipsValid(flips, list.size(), [&](std::size_t i) { return i >= static_cast<std::size_t>(first); })) {
+        return run.Stop("");
+    }
+    // The writer opens with the first image that loads; unreadable ones
+    // before it get their comment in the loop.
+    bool loaded = false;
+    for (std::size_t i = static_cast<std::size_t>(first); i < list.size() && !loaded; ++i) {
+        loaded = ImageFileExists(list[i]) && run.LoadImage(list[i]);
+    }
+    if (!loaded) return run.Stop("Unable to load the first image.\nConstruction terminated.");
+    if (!run.Open(target)) return;
+    const std::int64_t count = static_cast<std::int64_t>(list.size());
+    for (std::size_t i = static_cast<std::size_t>(first); i < list.size(); ++i) {
+        ShowStatus(status.BuildNumberLabel,
+                   "Image:  " + std::to_string(i + 1) + " out of " + std::to_string(count));
+        run.Gauge(static_cast<std::int64_t>(i) + 1, count);
+        if (!run.Take(list[i], i > 0, flips[static_cast<int>(i)])) break;
+    }
+    run.Finish();
+}
+
+void BuildFromSelection(TBuildContext& context, const std::string& target, const TFrameSelection& list,
+                        const TBuildStatus& status, const TIntegerList& flips, const TAVIOptions& options) {
+    TBuildRun run(context, status, options);
+    std::int64_t selected = 0;
+    for (std::size_t i = 0; i < list.Items.size(); ++i) selected += list.IsSelected(i) ? 1 : 0;
+    if (selected == 0) return run.Stop("");
+    int first = 0;
+    std::string name;
+    if (!FindFirstSelectedImage(list, first, name)) return run.Stop("Unable to locate an image file that exits.");
+    if (!FlipsValid(flips, list.Items.size(), [&](std::size_t i) { return list.IsSelected(i); })) return run.Stop("");
+    bool loaded = false;
+    for (std::size_t i = static_cast<std::size_t>(first); i < list.Items.size() && !loaded; ++i) {
+        loaded = list.IsSelected(i) && ImageFileExists(list.Items[i]) && run.LoadImage(list.Items[i]);
+    }
+    if (!loaded) return run.Stop("Unable to load the first image.\nConstruction terminated.");
+    if (!run.Open(target)) return;
+    std::int64_t taken = 0;
+    for (std::size_t i = 0; i < list.Items.size(); ++i) {
+        if (!list.IsSelected(i)) continue;
+        if (ImageFileExists(list.Items[i])) {
+            ShowStatus(status.BuildNumberLabel, "Adding Image:  " + std::to_string(i + 1));
+            ++taken;
+            run.Gauge(taken, selected);
+        }
+        if (!run.Take(list.Items[i], i > 0, flips[static_cast<int>(i)])) break;
+    }
+    run.Finish();
+}
+
+void BuildFromFileList(TBuildContext& context, const std::string& target, const std::string& listFile,
+                       const TBuildStatus& status, const TAVIOptions& options) {
+    TBuildRun run(context, status, options);
+    std::ifstream file(listFile, std::ios::binary);
+    if (!ImageFileExists(listFile) || !file) return run.Stop(listFile + " does not exist.");
+    std::string name;
+    if (!ReadNextImageName(file, name)) return run.Stop("Unable to locate any image file that exits.");
+    if (!run.LoadImage(name)) return run.Stop("Unable to load image " + name + "\n" + "from the text file.");
+    if (!run.Open(target)) return;
+    file.clear();
+    file.seekg(0);
+    // Every line is taken in turn, so each missing file gets its comment;
+    // blank lines are passed over.
+    std::int64_t number = 0;
+    std::string line;
+    while (std::getline(file, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        if (ImageFileExists(line)) ShowStatus(status.BuildNumberLabel, "Adding #" + std::to_string(++number));
+        if (!run.Take(line, true, 1)) break;
+    }
+    run.Finish();
+}
+
+}  // namespace suite
