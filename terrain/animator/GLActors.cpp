@@ -326,7 +326,13 @@ TActorCanvas::TActorCanvas() : render_(kSize, kSize, 0), mask_(kSize, kSize, 0xF
 
 TActorCanvas::~TActorCanvas() = default;
 
+bool TActorCanvas::EnsureGL(int displayDepth) {
+    if (!tried_) InitGL(displayDepth);
+    return ready_;
+}
+
 bool TActorCanvas::InitGL(int displayDepth) {
+    tried_ = true;
     ready_ = false;
     if (displayDepth != 16 && displayDepth != 24 && displayDepth != 32) {
         Ui().MessageBox(kMsgGLDepth, kCaptionOpenGL, MsgKind::Error, mbOKCancel);

@@ -131,6 +131,9 @@ public:
     // are then not drawn. True when ready.
     bool InitGL(int displayDepth);
     bool Ready() const { return ready_; }
+    // InitGL on first use only: a canvas that could not be prepared is not
+    // tried (nor reported) again. True when ready.
+    bool EnsureGL(int displayDepth);
 
     virtual void SetViewport(int width, int height);
     // Renders Actor placed at Place (world coordinates) seen from Eye into
@@ -164,6 +167,7 @@ private:
     int width_ = kSize;
     int height_ = kSize;
     bool ready_ = false;
+    bool tried_ = false;
     Image24 render_;
     Image24 mask_;
     long renderCount_ = 0;

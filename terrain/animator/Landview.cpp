@@ -13,6 +13,7 @@
 #include "platform/raster/DisplayFacts.h"
 #include "platform/ui/Progress.h"
 #include "platform/ui/UiServices.h"
+#include "terrain/animator/ActorPlacement.h"
 #include "terrain/animator/Backgrounds.h"
 #include "terrain/animator/ImageFilters.h"
 #include "terrain/animator/ShadeTransform.h"
@@ -283,7 +284,26 @@ void TViewNet::MapOverlayToPolygon(const Image24& bitmap, const TPoint& extent, 
                            isObjectLayer ? TextureKind::ObjectLayer : TextureKind::Overlay);
     }
 }
-void TViewNet::DrawCellActor(std::int32_t, const TPoint&, int, double, bool, std::uint8_t) {}
+void TViewNet::DrawCellActor(std::int32_t index, const TPoint&, int, double distance, bool animation,
+                             std::uint8_t) {
+    const TNetCell* cell = GetCell(index);
+    if (!cell || cell->VertexCount < 1 || Header.DrawAllActors == 0) return;
+    if (cell->Terrain < 0 || cell->Terrain >= kTerrainCount) return;
+    const auto t = static_cast<std::size_t>(cell->Terrain);
+    if (!Header.TerrainActors[t].ActorReady || !Header.TerrainActors[t].DrawActor) return;
+    const std::string file = Header.ActorFiles[t].Text();
+    if (file.find(".pov") != std::string::npos) {
+        if (!ActorCanvas.EnsureGL(DisplayDepth)) return;
+        ActorStage stage;
+        stage.Net = this;
+        stage.Actors = &Actors;
+        stage.ActorCanvas = &ActorCanvas;
+        stage.Target = ImageCanvas;
+        stage.ImageHeight = Image.Height();
+        stage.Textured = Header.ColourScheme == kSchemeBmpOverlay || Header.UseInternalOverlay;
+        DrawPovActorOnCell(stage, index, distance, animation);
+    }
+}
 
 bool TViewNet::LoadPicture(const std::string& fileName, Image24& into) { return LoadPictureFile(fileName, into); }
 

@@ -21,6 +21,7 @@
 #include "platform/raster/Geometry.h"
 #include "platform/raster/Image24.h"
 #include "terrain/animator/ColourSchemes.h"
+#include "terrain/animator/GLActors.h"
 #include "terrain/core/Net.h"
 
 namespace suite {
@@ -70,6 +71,9 @@ public:
     int DisplayDepth = 24;             // bits per pixel of the desktop, read at creation
     bool ShowProgress = false;
     std::string ActorDirectory;        // at most 80 characters
+    // The 3-D actor of each terrain (null: none) and the canvas that draws them.
+    std::array<std::unique_ptr<TActor>, kTerrainCount> Actors;
+    TActorCanvas ActorCanvas;
 
     // Makes the progress form of a render; unset: no form.
     std::function<std::unique_ptr<Progress>()> ProgressFactory;
