@@ -168,5 +168,6 @@ int main(int argc, char** argv) {
                        argc > 5 ? std::strtol(argv[5], nullptr, 10) : -1);
     }
     if (command == "save" && argc >= 4) return Save(argc, argv);
+    if (command == "build") { int AviToolBuild(int, char**); return AviToolBuild(argc, argv); }
     return Usage();
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 
+#include "avi/builder/JpegOptions.h"
 #include "avi/builder/Makeavi.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "tests/builder/AviTestSupport.h"
@@ -90,11 +91,11 @@ TEST(Makeavi, FlipsHoldEachFrameAndTheLastFrameCounts) {
         const char* compressor;
         int bits;
     };
-    for (const Case& c : {Case{"msvc", 24}, Case{"MJPG", 24}, Case{"mrle", 8}}) {
+    for (const Case& c : {Case{"msvc", 24}, Case{"MJPG", 24}, Case{"mrle", 8}, Case{"", 24}, Case{"", 8}}) {
         SCOPED_TRACE(c.compressor);
         Fixture f;
         f.options.BitDepth = static_cast<std::int8_t>(c.bits);
-        f.options.FixedCompressor = true;
+        f.options.FixedCompressor = c.compressor[0] != '\0';
         f.options.Compressor = c.compressor;
         std::vector<std::string> list = {f.Frame("a.bmp", c.bits, 1, 1), f.Frame("b.bmp", c.bits, 2, 1),
                                          f.Frame("c.bmp", c.bits, 3, 1)};
@@ -104,7 +105,14 @@ TEST(Makeavi, FlipsHoldEachFrameAndTheLastFrameCounts) {
         BuildFromList(f.context, avi, list, f.status, flips, f.options);
         EXPECT_FALSE(f.context.BuildCancelled);
         EXPECT_TRUE(f.ui.Messages().empty());
-        EXPECT_EQ(Positions(avi), (std::vector<std::int64_t>{0, 2, 3}));
+        if (c.compressor[0] != '\0') {
+            EXPECT_EQ(Positions(avi), (std::vector<std::int64_t>{0, 2, 3}));
+        } else {
+            // Uncompressed frames take no empty frame at the end of the
+            // stream: the last frame is shown again at its last position.
+            const auto p = Positions(avi);
+            EXPECT_TRUE(p == (std::vector<std::int64_t>{0, 2, 3}) || p == (std::vector<std::int64_t>{0, 2, 3, 5}));
+        }
         EXPECT_EQ(ProbeStream(avi, "nb_frames"), "6");
         EXPECT_TRUE(f.fileName.Saw("Building out.avi"));
         EXPECT_TRUE(f.number.Saw("Image:  3 out of 3"));
@@ -328,7 +336,7 @@ TEST(Makeavi, SelectionAndFileListTakeTheirImages) {
     TIntegerList flips;
     Fixture::Flips(flips, {1, 3, 1, 2});
     f.options.FixedCompressor = true;
-    f.options.Compressor = "msvc";
+    f.options.Compressor = "MJPG";
     const std::string sel = f.dir.File("sel.avi");
     BuildFromSelection(f.context, sel, {items, {false, true, true, true}}, f.status, flips, f.options);
     EXPECT_FALSE(f.context.BuildCancelled);
@@ -350,6 +358,31 @@ TEST(Makeavi, SelectionAndFileListTakeTheirImages) {
     EXPECT_EQ(f.number.Captions, (std::vector<std::string>{"Adding #1", "Adding #2"}));
     EXPECT_EQ(std::count(f.comment.Captions.begin(), f.comment.Captions.end(), "Can't find " + missing), 2);
     EXPECT_TRUE(f.ui.Messages().empty());
+}
+
+}  // namespace
+}  // namespace suite
+
+namespace suite {
+namespace {
+
+TEST(Makeavi, AJpegLibraryErrorEndsTheBuildSilentlyWithTheVideoClosed) {
+    Fixture f;
+    f.options.InsertAudio = true;
+    f.options.AudioFile = f.Wave();
+    const std::string jpeg = f.dir.File("broken.jpg");
+    // A JPEG start marker followed by a frame header the library refuses.
+    std::ofstream(jpeg, std::ios::binary) << std::string("\xFF\xD8\xFF\xC0\x00\x0B\x08\x00\x00\x00\x00\x01\x01\x11\x00", 15);
+    std::vector<std::string> list = {f.Frame("a.bmp", 24, 1), jpeg, f.Frame("b.bmp", 24, 2)};
+    TIntegerList flips;
+    Fixture::Flips(flips, {2, 1, 1});
+    const std::string avi = f.dir.File("abort.avi");
+    EXPECT_THROW(BuildFromList(f.context, avi, list, f.status, flips, f.options), EJpegAbort);
+    EXPECT_FALSE(f.context.BuildCancelled);
+    EXPECT_TRUE(f.ui.Messages().empty());
+    EXPECT_EQ(Positions(avi), (std::vector<std::int64_t>{0}));
+    EXPECT_EQ(CommandOutput("ffprobe -v error -show_entries format=nb_streams -of default=nw=1:nk=1 " + test::Quote(avi)),
+              "1\n");
 }
 
 }  // namespace

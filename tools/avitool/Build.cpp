@@ -1,0 +1,228 @@
+// avitool build: stills named in a list file become an AVI through the frame
+// builder's build loop.
+//
+//   avitool build LIST OUTPUT.avi [options]
+//     LIST                one image (BMP, Targa, JPEG) a line; a line may end in
+//                         a tab and the frame's flips. Relative names are taken
+//                         from the list file's folder.
+//     --flips N           flips of every line that names none (default 1)
+//     --fps N             frames per second (default 15)
+//     --bits N            1, 4, 8, 16, 24 or 32 (default 24)
+//     --size WxH          frame size (default: the first frame's)
+//     --no-conform        frames keep their own size and depth
+//     --palettes          write a palette change where a frame's palette differs
+//     --effect NAME       negative, random, scale, maximum, adjust (with --colour),
+//                         two-colours (with --colours, at 1 bit)
+//     --colour RRGGBB     effect colour
+//     --colours RRGGBB,RRGGBB   the two colours of two-colours
+//     --compressor FOURCC compress with this compressor (msvc, mrle, MJPG, cvid, ...)
+//     --quality Q         0..10000 (default 7500)
+//     --sound FILE        copy the first sound track of a WAV or AVI file
+// Prints what the build said and a line with the result; exit status 0 when
+// the AVI was built.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "avi/builder/Makeavi.h"
+#include "platform/ui/ScriptedUiServices.h"
+
+using namespace suite;
+
+namespace {
+
+int BuildUsage() {
+    std::fprintf(stderr,
+                 "usage: avitool build LIST OUTPUT.avi [--flips N] [--fps N] [--bits N] [--size WxH] [--no-conform]\n"
+                 "                     [--palettes] [--effect negative|random|scale|maximum|adjust|two-colours]\n"
+                 "                     [--colour RRGGBB] [--colours RRGGBB,RRGGBB] [--compressor FOURCC]\n"
+                 "                     [--quality Q] [--sound FILE]\n"
+                 "  LIST: one image a line, optionally followed by a tab and its flips (at least 1)\n");
+    return 2;
+}
+
+// A whole decimal number within [low, high].
+bool ParseNumber(const std::string& text, long long low, long long high, long long& value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtoll(text.c_str(), &end, 10);
+    return errno == 0 && end != nullptr && *end == '\0' && value >= low && value <= high;
+}
+
+bool ParseColour(const std::string& text, std::int32_t rgb[3]) {
+    if (text.size() != 6 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return false;
+    const unsigned long v = std::strtoul(text.c_str(), nullptr, 16);
+    rgb[0] = static_cast<std::int32_t>((v >> 16) & 0xFF);
+    rgb[1] = static_cast<std::int32_t>((v >> 8) & 0xFF);
+    rgb[2] = static_cast<std::int32_t>(v & 0xFF);
+    return true;
+}
+
+// Prints comments of the build as they come (missing files, write errors).
+class TPrintedStatus : public TStatusControl {
+public:
+    explicit TPrintedStatus(const char* prefix) : prefix_(prefix) {}
+    void SetCaption(const std::string& text) override {
+        Caption = text;
+        if (text != "Writing Images." && text != "Writing Audio.") std::fprintf(stderr, "%s%s\n", prefix_, text.c_str());
+    }
+    std::string Caption;
+
+private:
+    const char* prefix_;
+};
+
+// Reads the list file; false (with the reason printed) for a bad line.
+bool ReadFrameList(const std::string& listFile, long long defaultFlips, std::vector<std::string>& names,
+                   TIntegerList& flips) {
+    std::ifstream in(listFile, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "avitool: cannot read %s\n", listFile.c_str());
+        return false;
+    }
+    const std::filesystem::path folder = std::filesystem::path(listFile).parent_path();
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        long long value = defaultFlips;
+        const std::size_t tab = line.rfind('\t');
+        if (tab != std::string::npos) {
+            if (!ParseNumber(line.substr(tab + 1), 1, 0x7FFFFFFF, value)) {
+                std::fprintf(stderr, "avitool: %s line %d: flips must be a whole number of at least 1\n",
+                             listFile.c_str(), number);
+                return false;
+            }
+            line.erase(tab);
+        }
+        std::filesystem::path path(line);
+        if (path.is_relative()) path = folder / path;
+        names.push_back(path.string());
+        flips.Add(static_cast<std::int32_t>(value));
+    }
+    return true;
+}
+
+}  // namespace
+
+int AviToolBuild(int argc, char** argv) {
+    if (argc < 4) return BuildUsage();
+    const std::string listFile = argv[2];
+    const std::string target = argv[3];
+    TAVIOptions options;
+    options.FPS = 15;
+    options.BitDepth = 24;
+    options.Conform = true;
+    options.KeyFrames = true;
+    options.Quality = 7500;
+    long long defaultFlips = 1;
+    TBuildContext context;
+    bool haveColour = false, haveColours = false;
+    std::int32_t colours[2][3] = {};
+
+    for (int i = 4; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        const std::string value = hasValue ? argv[i + 1] : "";
+        long long n = 0;
+        if (arg == "--no-conform") {
+            options.Conform = false;
+            continue;
+        }
+        if (arg == "--palettes") {
+            options.WritePalettes = true;
+            continue;
+        }
+        if (!hasValue) return BuildUsage();
+        ++i;
+        if (arg == "--flips" && ParseNumber(value, 1, 0x7FFFFFFF, n)) {
+            defaultFlips = n;
+        } else if (arg == "--fps" && ParseNumber(value, 1, 1000, n)) {
+            options.FPS = static_cast<std::int32_t>(n);
+        } else if (arg == "--bits" && ParseNumber(value, 1, 32, n) &&
+                   (n == 1 || n == 4 || n == 8 || n == 16 || n == 24 || n == 32)) {
+            options.BitDepth = static_cast<std::int8_t>(n);
+        } else if (arg == "--size") {
+            int w = 0, h = 0;
+            char tail = 0;
+            if (std::sscanf(value.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 1 || h < 1 || w > 16384 || h > 16384) {
+                return BuildUsage();
+            }
+            options.Width = w;
+            options.Height = h;
+        } else if (arg == "--effect") {
+            static const std::pair<const char*, std::uint8_t> effects[] = {
+                {"two-colours", kEffectTwoColours}, {"negative", kEffectNegative},   {"random", kEffectRandom},
+                {"scale", kEffectColourScale},      {"maximum", kEffectMaximumColour}, {"adjust", kEffectAdjustToColour}};
+            bool known = false;
+            for (const auto& [name, mode] : effects) {
+                if (value == name) {
+                    context.WorkDIB.EffectOn = true;
+                    context.WorkDIB.EffectMode = mode;
+                    known = true;
+                }
+            }
+            if (!known) return BuildUsage();
+        } else if (arg == "--colour" && ParseColour(value, colours[0])) {
+            haveColour = true;
+        } else if (arg == "--colours" && value.size() == 13 && value[6] == ',' &&
+                   ParseColour(value.substr(0, 6), colours[0]) && ParseColour(value.substr(7), colours[1])) {
+            haveColours = true;
+        } else if (arg == "--compressor" && !value.empty() && value.size() <= 4) {
+            options.FixedCompressor = true;
+            options.Compressor = value;
+        } else if (arg == "--quality" && ParseNumber(value, 0, 10000, n)) {
+            options.Quality = static_cast<std::int32_t>(n);
+        } else if (arg == "--sound") {
+            options.InsertAudio = true;
+            options.AudioFile = value;
+        } else {
+            return BuildUsage();
+        }
+    }
+    TDIBObject& dib = context.WorkDIB;
+    if (dib.EffectOn) {
+        if (dib.EffectMode == kEffectTwoColours) {
+            if (!haveColours) return BuildUsage();
+            for (int k = 0; k < 2; ++k) {
+                dib.TwoColors[static_cast<std::size_t>(k)] = {static_cast<std::uint8_t>(colours[k][2]),
+                                                              static_cast<std::uint8_t>(colours[k][1]),
+                                                              static_cast<std::uint8_t>(colours[k][0])};
+            }
+        } else if (dib.EffectMode & (kEffectColourScale | kEffectMaximumColour | kEffectAdjustToColour)) {
+            if (!haveColour) return BuildUsage();
+            for (int k = 0; k < 3; ++k) dib.EffectColor[k] = colours[0][k];
+        }
+    }
+
+    std::vector<std::string> names;
+    TIntegerList flips;
+    LimitFlips(flips);
+    if (!ReadFrameList(listFile, defaultFlips, names, flips)) return 1;
+
+    ScriptedUiServices ui;
+    ScopedUi scope(ui);
+    TPrintedStatus comment("  "), palette("  ");
+    TTextStatus fileName, number, decode, fileSize;
+    TValueGauge gauge;
+    TBuildStatus status{&fileName, &number, &decode, &comment, &fileSize, &palette, &gauge};
+    std::error_code ec;
+    std::filesystem::remove(target, ec);  // the build writes a new file
+    InitAVIFile();
+    BuildFromList(context, target, names, status, flips, options);
+    DoneAVIFile();
+    for (const std::string& message : ui.Messages()) std::fprintf(stderr, "avitool: %s\n", message.c_str());
+    if (context.BuildCancelled) {
+        std::fprintf(stderr, "avitool: no AVI was built\n");
+        return 1;
+    }
+    std::printf("%s: %s, %s\n", target.c_str(), number.Caption.c_str(), fileSize.Caption.c_str());
+    return ui.Messages().empty() ? 0 : 1;
+}
