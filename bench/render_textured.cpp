@@ -1,0 +1,145 @@
+// The textured picture: a 201 x 201 map with the internal overlay (roughened
+// with a fixed seed), noise, mist and the shading transform, at 640 x 480
+// and 1600 x 1200, without actors and with one actor terrain (tree-and-house
+// actors on every 50th cell, drawn by Mesa off-screen). Reported per frame
+// (the benchmark's time) and per textured pixel (ns_per_pixel: the frame's
+// time over the pixels the texture mapping wrote). The overlay and the
+// shading transform are built once before the runs, as a render of an
+// unchanged map reuses them.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/base/Locations.h"
+#include "platform/ui/ScriptedUiServices.h"
+#include "platform/ui/UiServices.h"
+#include "terrain/animator/Landview.h"
+#include "terrain/animator/ShadeTransform.h"
+#include "terrain/core/Camera.h"
+#include "terrain/core/NewMap.h"
+
+using namespace suite;
+
+namespace {
+
+constexpr int kActorTerrain = 5;
+
+ScriptedUiServices& QuietUi() {
+    static ScriptedUiServices ui;
+    static ScopedUi scope(ui);
+    return ui;
+}
+
+// Counts the pixels the texture mapping sets.
+class CountingCanvas : public Canvas {
+public:
+    using Canvas::Canvas;
+    long pixels = 0;
+    void SetPixel(int x, int y, TColor colour) override {
+        ++pixels;
+        Canvas::SetPixel(x, y, colour);
+    }
+};
+
+std::unique_ptr<TViewNet> MakeView(bool actors) {
+    QuietUi();
+    auto view = std::make_unique<TViewNet>();
+    const int n = 201;
+    CreateNewMap(*view, 1, n, n, 100.0);
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) {
+            const double f = 120 * std::sin(c * 6.0 / n) + 40 * std::cos(r * 9.0 / n);
+            view->GetPoint(r * n + c + 1)->Z = static_cast<std::int16_t>(200 + f);
+        }
+    view->Header.MinHeight = 40;
+    view->Header.MaxHeight = 360;
+    view->Header.VerticalScale = 2.0;
+    view->CalcCellShapes();
+    for (std::int32_t i = 1; i <= view->GetCellCount(); ++i)
+        view->GetCell(i)->Terrain = static_cast<std::int16_t>(actors && i % 50 == 0 ? kActorTerrain : 1 + (i / 300) % 4);
+
+    const std::filesystem::path dir = PrivateTempDir();
+    InternalOverlayJob overlay;
+    overlay.Columns = n;
+    overlay.Rows = n;
+    TViewNet* v = view.get();
+    overlay.ColourOf = [v](int col, int row) {
+        const std::int32_t index = row * (v->Header.Columns - 1) + col + 1;
+        return PlainColour(v->SchemeColour(*v->GetCell(index), index, 5000.0, true));
+    };
+    overlay.FractalLevel = 2;
+    overlay.FractalDensity = 4;
+    overlay.Seed = 99;
+    overlay.FileName = (dir / (actors ? "bench-overlay-a.bmp" : "bench-overlay.bmp")).string();
+    BuildInternalOverlay(overlay, nullptr);
+
+    TMapHeader& h = view->Header;
+    h.UseInternalOverlay = 1;
+    h.RegenerateOverlay = 0;
+    h.InternalOverlayFile.SetText(overlay.FileName);
+    h.RegenerateShading = 1;
+    h.ShadingDensity = 45;
+    h.ShadingContrast = 60;
+    h.Roughness = 24;
+    h.PlaneSeed = {3, 17, 29};
+    h.FreqSeed = {2000, 3100, 4700};
+    h.MistLevel = 20000;
+    h.BackgroundColour = RGB(200, 210, 225);
+    h.GridStyle = 2;
+    if (actors) {
+        h.DrawAllActors = 1;
+        h.TerrainActors[kActorTerrain].DrawActor = 1;
+        h.TerrainActors[kActorTerrain].ActorReady = 1;
+        h.TerrainActors[kActorTerrain].ActorHeight = 2500;
+        h.ActorFiles[kActorTerrain].SetText("tree.pov");
+        view->Actors[kActorTerrain] = std::make_unique<TActor>();
+        view->Actors[kActorTerrain]->LoadFromFile(std::string(SUITE_SOURCE_DIR) + "/tests/fixtures/actors/tree_house.inc");
+    }
+    TPoint size;
+    view->GetMapSize(size);
+    h.Target = {0, 0, 0};
+    h.Camera = {size.X * 0.5, -size.X * 0.6, size.X * 0.35};
+    return view;
+}
+
+void RenderTextured(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    const bool actors = state.range(2) != 0;
+    static std::map<bool, std::unique_ptr<TViewNet>> views;
+    auto& view = views[actors];
+    if (!view) view = MakeView(actors);
+    view->SetImageSize({width, height});
+    CountingCanvas canvas(view->Image);
+    view->ImageCanvas = &canvas;
+    double az = 0, el = 0, dist = 0;
+    CameraAngles(view->Header.Camera, view->Header.Target, az, el, dist);
+    view->RenderView(0, 0, false, kModeSingle, az, el, dist);  // builds the shading transform once
+    long pixels = 0;
+    for (auto _ : state) {
+        canvas.pixels = 0;
+        view->RenderView(0, 0, false, kModeSingle, az, el, dist);
+        pixels += canvas.pixels;
+    }
+    state.counters["textured_pixels"] =
+        benchmark::Counter(static_cast<double>(pixels) / std::max<long>(state.iterations(), 1));
+    state.counters["ns_per_pixel"] = benchmark::Counter(
+        static_cast<double>(pixels) * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+}  // namespace
+
+BENCHMARK(RenderTextured)
+    ->ArgNames({"width", "height", "actors"})
+    ->Args({640, 480, 0})
+    ->Args({1600, 1200, 0})
+    ->Args({640, 480, 1})
+    ->Args({1600, 1200, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
