@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <exception>
+#include <vector>
 
+#include "terrain/animator/Backgrounds.h"
+#include "terrain/animator/TextureMap.h"
 #include "terrain/core/Camera.h"
 
 namespace suite {
@@ -97,6 +100,121 @@ PovActorView PovActorGeometry(TNet& net, std::int32_t index, double distance, in
     view.Dest = TRect{cx - 62, cy - 125, cx + 62, cy + 125};
     view.Visible = true;
     return view;
+}
+
+std::string ActorPicturePath(const std::string& directory, const std::string& file) {
+    std::string path = directory;
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += file;
+    return path.substr(0, 96);
+}
+
+namespace {
+
+TVector3 Lerp(const TVector3& a, const TVector3& b, double f) {
+    return {a.X + (b.X - a.X) * f, a.Y + (b.Y - a.Y) * f, a.Z + (b.Z - a.Z) * f};
+}
+
+}  // namespace
+
+void DrawBitmapActorOnCell(const BitmapActorStage& stage, std::int32_t index, double distance, const ActorSpot& spot,
+                           std::uint8_t quadrant) {
+    try {
+        if (!stage.Net || !stage.Target || !stage.Bitmap || !stage.BitmapTerrain) return;
+        TNet& net = *stage.Net;
+        const TMapHeader& h = net.Header;
+        const TNetCell* cell = net.GetCell(index);
+        if (!cell || cell->VertexCount < 1 || cell->Terrain < 0 || cell->Terrain >= kTerrainCount) return;
+        const auto t = static_cast<std::size_t>(cell->Terrain);
+        std::unique_ptr<TNetCell> copy = net.CopyCell(index);
+        if (!copy) return;
+
+        TVector3 corner[4];
+        double zb = 0;
+        for (int k = 0; k < 4; ++k) {
+            const TNetPoint* p = net.GetPoint(CellCorner(*cell, k + 1, h.Columns));
+            if (!p) return;
+            corner[k] = {static_cast<double>(p->X), static_cast<double>(p->Y), static_cast<double>(p->Z)};
+            zb += p->Z / 4.0;
+        }
+        if (*stage.BitmapTerrain != cell->Terrain) {
+            *stage.BitmapTerrain = cell->Terrain;
+            if (!LoadPictureFile(ActorPicturePath(stage.ActorDirectory, h.ActorFiles[t].Text()), *stage.Bitmap))
+                *stage.Bitmap = Image24();
+        }
+        const Image24& picture = *stage.Bitmap;
+        if (picture.Empty()) return;
+
+        const double height = net.GetZFactor() * h.TerrainActors[t].ActorHeight;
+        const int extentUnits = h.ExtentUnits > 0 ? h.ExtentUnits : 1;
+        const double halfWidth =
+            static_cast<double>(picture.Width()) / picture.Height() * height / (2.0 * extentUnits);
+        if (!(height > 0) || !(halfWidth > 0) || !std::isfinite(height) || !std::isfinite(halfWidth)) return;
+
+        // Corners 1 north-west, 2 north-east, 3 south-east, 4 south-west.
+        const TVector3 ground =
+            Lerp(Lerp(corner[0], corner[1], spot.X), Lerp(corner[3], corner[2], spot.X), spot.Y);
+        const double top = zb + height;
+        const double faceHeight = top - ground.Z;
+        if (!(faceHeight > 0)) return;
+
+        TextureSettings settings;
+        settings.Columns = h.Columns;
+        settings.Rows = h.Rows;
+        settings.MistLevel = stage.Textured ? h.MistLevel : 5000.0;
+        settings.MistColour = h.BackgroundColour & 0x00FFFFFFu;
+        settings.ShadingDensity = static_cast<std::int8_t>(h.ShadingDensity);
+        settings.Shading = stage.Shading;
+
+        static constexpr int kNearOrder[4] = {0, 1, 3, 2};
+        static constexpr int kFarOrder[4] = {2, 1, 3, 0};
+        const int* order = quadrant < 2 ? kNearOrder : kFarOrder;
+        for (int n = 0; n < 4; ++n) {
+            const int side = order[n];
+            const bool alongY = side == 0 || side == 2;
+            const double sign = side == 0 || side == 1 ? -1.0 : 1.0;
+            TVector3 outer = ground;
+            (alongY ? outer.Y : outer.X) += sign * halfWidth;
+            const TVector3 face[4] = {ground, outer, {outer.X, outer.Y, top}, {ground.X, ground.Y, top}};
+            if (!net.ProjectCell(*copy, face, distance, net.ZScale)) continue;
+            const int count = std::min<int>(copy->VertexCount, kMaxCellVertices);
+            if (count < 3) continue;
+            const double lowest = alongY ? std::min(ground.Y, outer.Y) : std::min(ground.X, outer.X);
+            std::vector<TPoint> points(static_cast<std::size_t>(count));
+            std::vector<TRealPoint> uv(static_cast<std::size_t>(count));
+            std::vector<double> depths(static_cast<std::size_t>(count));
+            const double tw = picture.Width(), th = picture.Height();
+            for (int i = 0; i < count; ++i) {
+                const TScreenVertex& v = copy->Vertices[static_cast<std::size_t>(i)];
+                TVector3 world;
+                net.ScreenToWorld(v, world, distance, net.ZScale);
+                const double across = (alongY ? world.Y : world.X) - lowest;
+                double u = tw * across / (2 * halfWidth) + (side >= 2 ? tw / 2 : 0.0);
+                double vv = th - (world.Z - ground.Z) / faceHeight * th;
+                if (!std::isfinite(u)) u = 0;
+                if (!std::isfinite(vv)) vv = 0;
+                points[static_cast<std::size_t>(i)] = {v.X, v.Y};
+                uv[static_cast<std::size_t>(i)] = {std::clamp(u, 0.0, tw), std::clamp(vv, 0.0, th)};
+                depths[static_cast<std::size_t>(i)] = v.Depth;
+            }
+            int i = 1;
+            std::array<int, 3> fan{};
+            while (NextFanTriangle(count, i, fan)) {
+                TextureTriangle tri;
+                double depthSum = 0;
+                for (std::size_t k = 0; k < 3; ++k) {
+                    const auto vertex = static_cast<std::size_t>(fan[k]);
+                    tri.Screen[k] = points[vertex];
+                    tri.Texture[k] = uv[vertex];
+                    depthSum += depths[vertex];
+                }
+                tri.EyeDistance = std::max(distance - depthSum / 3, 0.0);
+                MapTextureTriangle(*stage.Target, picture, tri, settings, TextureKind::BitmapActor);
+            }
+        }
+    } catch (const std::exception&) {
+        // The cell has no actor.
+    }
 }
 
 void DrawPovActorOnCell(const ActorStage& stage, std::int32_t index, double distance, bool animation) {

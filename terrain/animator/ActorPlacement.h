@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/raster/Canvas.h"
 #include "terrain/animator/GLActors.h"
@@ -67,6 +68,30 @@ struct ActorStage {
     int ImageHeight = 0;
     bool Textured = false;  // colour scheme 11 or internal overlay: actors take the mist
 };
+
+// What a bitmap actor needs from the renderer besides the map and the view.
+struct BitmapActorStage {
+    TNet* Net = nullptr;
+    Canvas* Target = nullptr;
+    Image24* Bitmap = nullptr;        // the picture loaded last
+    std::int32_t* BitmapTerrain = nullptr;  // whose picture it is (-1: none yet)
+    std::string ActorDirectory;
+    const Image24* Shading = nullptr;
+    bool Textured = false;            // scheme 11 or internal overlay: the mist applies
+};
+
+// The folder and the picture name put together (at most 96 characters, as
+// the name has always been cut).
+std::string ActorPicturePath(const std::string& directory, const std::string& file);
+
+// Stands the terrain's picture upright on cell Index at Spot: four
+// half-faces around the spot (sides 0 and 2 along y, 1 and 3 along x; sides
+// 0 and 1 show the picture's left half, 2 and 3 its right half), drawn in
+// the order the quadrant needs. The picture is loaded when the terrain
+// differs from the one loaded last; one that cannot be loaded is remembered
+// as missing, not tried again for every cell. Nothing escapes.
+void DrawBitmapActorOnCell(const BitmapActorStage& stage, std::int32_t index, double distance, const ActorSpot& spot,
+                           std::uint8_t quadrant);
 
 // Draws the 3-D actor of the cell's terrain on cell Index. Actor files
 // ending in ".bmp" are not drawn here. Nothing escapes: a cell whose actor

@@ -285,7 +285,7 @@ void TViewNet::MapOverlayToPolygon(const Image24& bitmap, const TPoint& extent, 
     }
 }
 void TViewNet::DrawCellActor(std::int32_t index, const TPoint&, int, double distance, bool animation,
-                             std::uint8_t) {
+                             std::uint8_t quadrant) {
     const TNetCell* cell = GetCell(index);
     if (!cell || cell->VertexCount < 1 || Header.DrawAllActors == 0) return;
     if (cell->Terrain < 0 || cell->Terrain >= kTerrainCount) return;
@@ -302,6 +302,19 @@ void TViewNet::DrawCellActor(std::int32_t index, const TPoint&, int, double dist
         stage.ImageHeight = Image.Height();
         stage.Textured = Header.ColourScheme == kSchemeBmpOverlay || Header.UseInternalOverlay;
         DrawPovActorOnCell(stage, index, distance, animation);
+    } else if (file.find(".bmp") != std::string::npos) {
+        const TTerrainActor& actor = Header.TerrainActors[t];
+        const ActorSpot spot = BitmapActorSpot(index, actor.RandomPlace != 0, actor.Density);
+        if (!spot.Draw) return;
+        BitmapActorStage stage;
+        stage.Net = this;
+        stage.Target = ImageCanvas;
+        stage.Bitmap = &ActorBitmap;
+        stage.BitmapTerrain = &ActorBitmapTerrain;
+        stage.ActorDirectory = ActorDirectory;
+        stage.Shading = &Shading;
+        stage.Textured = Header.ColourScheme == kSchemeBmpOverlay || Header.UseInternalOverlay;
+        DrawBitmapActorOnCell(stage, index, distance, spot, quadrant);
     }
 }
 

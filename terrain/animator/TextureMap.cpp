@@ -89,8 +89,15 @@ void MapTextureTriangle(Canvas& target, const Image24& texture, const TextureTri
         minV = std::min(minV, p.Y);
         maxV = std::max(maxV, p.Y);
     }
-    const double boxLeft = std::trunc(minU), boxTop = std::trunc(minV);
-    const double boxRight = std::trunc(maxU + 1), boxBottom = std::trunc(maxV + 1);
+    const bool actor = kind == TextureKind::BitmapActor;
+    const double boxLeft = actor ? 0.0 : std::trunc(minU), boxTop = actor ? 0.0 : std::trunc(minV);
+    const double boxRight = actor ? texture.Width() : std::trunc(maxU + 1);
+    const double boxBottom = actor ? texture.Height() : std::trunc(maxV + 1);
+    TextureSettings actorSettings = settings;
+    if (actor) {
+        actorSettings.Roughness = 0;
+        actorSettings.DisplayDepth = 24;  // shading whatever the display
+    }
     const int lastX = texture.Width() - 1, lastY = texture.Height() - 1;
     TColor previous = RGB(128, 128, 128);
 
@@ -131,6 +138,13 @@ void MapTextureTriangle(Canvas& target, const Image24& texture, const TextureTri
                             // Among white texels the sample is white (the blend's cut shares
                             // would make it 254), so that the cell colour shows through.
                             colour = AroundIsWhite(texture, u, v) ? TColor{0xFFFFFF} : BilinearPixel(texture, u, v);
+                        }
+                        if (actor) {
+                            if (colour == kClrInvalid) colour = 0xFFFFFF;
+                            if (colour == 0xFFFFFF || colour == 0) continue;
+                            colour = VaryTexel(colour, u, v, t.EyeDistance, actorSettings);
+                            target.SetPixel(x, y, colour);
+                            continue;
                         }
                         colour = VaryTexel(colour, u, v, t.EyeDistance, settings);
                         if (colour == kClrInvalid) colour = previous;

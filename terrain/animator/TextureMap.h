@@ -54,6 +54,8 @@ struct TextureTriangle {
 enum class TextureKind {
     Overlay,      // bilinear samples; noise, mist and shading
     ObjectLayer,  // nearest texels, white ones transparent; noise, mist and shading
+    BitmapActor,  // bilinear samples, white and black transparent; the whole picture as the
+                  // texture box; mist on the actor's pixels; shading on any display; no noise
 };
 
 // Maps the texture onto the triangle's pixels on Target.
