@@ -1,0 +1,90 @@
+// avitool build and the demo job, run as a user would run them; their AVI
+// read back by ffprobe and ffmpeg.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "avi/builder/Dibutil.h"
+#include "tests/builder/AviTestSupport.h"
+#include "tests/builder/BuilderTestSupport.h"
+
+namespace suite {
+namespace {
+
+using namespace avitest;
+
+const std::string kAvitool = std::string(SUITE_BINARY_DIR) + "/tools/avitool";
+const std::string kSuitedemo = std::string(SUITE_BINARY_DIR) + "/tools/suitedemo";
+
+std::vector<std::int64_t> Positions(const std::string& avi) {
+    std::vector<std::int64_t> out;
+    for (const auto& p : ProbePackets(avi)) out.push_back(p.pts);
+    return out;
+}
+
+TEST(MakeaviTool, BuildTakesFlipsFromTheListFile) {
+    test::ScratchDir dir;
+    for (int i = 1; i <= 3; ++i) ASSERT_TRUE(SaveBMPFile(dir.File("f" + std::to_string(i) + ".bmp"), MakeFrame(32, 24, 24, i)));
+    // Names relative to the list file's folder; a missing one is passed over.
+    std::ofstream(dir.File("list.txt")) << "f1.bmp\t2\r\nf2.bmp\r\ngone.bmp\r\n\r\nf3.bmp\t3\r\n";
+    const std::string avi = dir.File("out.avi");
+    int status = -1;
+    const std::string out = CommandOutput(test::Quote(kAvitool) + " build " + test::Quote(dir.File("list.txt")) + " " +
+                                              test::Quote(avi) + " --compressor msvc --fps 10 2>&1",
+                                          &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("Can't find " + dir.File("gone.bmp")), std::string::npos) << out;
+    EXPECT_EQ(Positions(avi), (std::vector<std::int64_t>{0, 2, 3}));
+    EXPECT_EQ(ProbeStream(avi, "nb_frames"), "6");
+    EXPECT_EQ(ProbeStream(avi, "r_frame_rate"), "10/1");
+
+    // Flips below 1 are refused before anything is written.
+    std::ofstream(dir.File("bad.txt")) << "f1.bmp\t0\n";
+    const std::string refused = CommandOutput(test::Quote(kAvitool) + " build " + test::Quote(dir.File("bad.txt")) + " " +
+                                                  test::Quote(dir.File("bad.avi")) + " 2>&1",
+                                              &status);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(refused.find("flips must be a whole number of at least 1"), std::string::npos) << refused;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("bad.avi")));
+}
+
+TEST(MakeaviTool, DemoJobMakesMapFramesSoundAndVideo) {
+    test::ScratchDir dir;
+    int status = -1;
+    const std::string out = CommandOutput("XDG_CONFIG_HOME=" + test::Quote(dir.File("config")) + " XDG_DATA_HOME=" +
+                                              test::Quote(dir.File("data")) + " " + test::Quote(kSuitedemo) + " " +
+                                              test::Quote(dir.File("demo")) + " 2>&1",
+                                          &status);
+    ASSERT_EQ(status, 0) << out;
+    const std::string avi = dir.File("demo/demo.avi");
+    EXPECT_NE(out.find(avi), std::string::npos) << out;
+    EXPECT_TRUE(std::filesystem::exists(dir.File("demo/demo.lem")));
+    EXPECT_EQ(ProbeStream(avi, "nb_frames"), "13");
+    EXPECT_EQ(ProbeStream(avi, "width") + "x" + ProbeStream(avi, "height"), "320x240");
+    // The video's first frame is the first view within JPEG's loss, and
+    // much further from the fourth: the orbit moves.
+    const BgrImage first = test::DecodeWithImageMagick(dir.File("demo/frames/f001.bmp"));
+    const BgrImage fourth = test::DecodeWithImageMagick(dir.File("demo/frames/f004.bmp"));
+    ASSERT_EQ(test::Run("ffmpeg -v error -y -i " + test::Quote(avi) + " -frames:v 1 " + test::Quote(dir.File("v0.ppm"))), 0);
+    const BgrImage video = test::ReadPpm(dir.File("v0.ppm"));
+    auto meanDifference = [](const BgrImage& a, const BgrImage& b) {
+        if (a.bgr.size() != b.bgr.size() || a.bgr.empty()) return 255.0;
+        double sum = 0;
+        for (std::size_t i = 0; i < a.bgr.size(); ++i) sum += std::abs(a.bgr[i] - b.bgr[i]);
+        return sum / static_cast<double>(a.bgr.size());
+    };
+    EXPECT_LT(meanDifference(video, first), 3.0);
+    EXPECT_GT(meanDifference(video, fourth), 3 * meanDifference(video, first));
+    // The sound track is the tune's samples.
+    const std::string fromAvi = dir.File("avi.raw"), fromWave = dir.File("wav.raw");
+    ASSERT_EQ(test::Run("ffmpeg -v error -y -i " + test::Quote(avi) + " -map 0:a -f s16le " + test::Quote(fromAvi)), 0);
+    ASSERT_EQ(test::Run("ffmpeg -v error -y -i " + test::Quote(dir.File("demo/tune.wav")) + " -f s16le " +
+                        test::Quote(fromWave)),
+              0);
+    EXPECT_TRUE(test::ReadFileBytes(fromAvi) == test::ReadFileBytes(fromWave));
+}
+
+}  // namespace
+}  // namespace suite
