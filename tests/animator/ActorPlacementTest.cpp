@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 #include "terrain/animator/ActorPlacement.h"
 #include "terrain/core/Camera.h"
 #include "tests/animator/LandviewFixture.h"
+#include "tests/animator/ToolRun.h"
 
 using namespace suite;
 
@@ -91,4 +93,93 @@ TEST(ActorPlacement, PovActorIsSeenAroundTheCellCentre) {
     net.Header.Perspective = 10;
     net.Header.GridSpacing = 0;
     EXPECT_FALSE(PovActorGeometry(net, index, distance, 240).Visible);
+}
+
+namespace {
+
+// A map seen from the south-west, cell 45 projected, for standing actors on.
+struct StandingScene {
+    testtools::SettingsSandbox sandbox{"actor-standing"};
+    TViewNet net;
+    double distance = 0;
+    StandingScene() {
+        testtools::MakeMap(net, 11, 11, [](int c, int r) { return 10 * c + 5 * r; });
+        net.Header.Perspective = 1;
+        net.Header.Camera = {-300, -900, 400};
+        net.Header.Target = {0, 0, 0};
+        net.Header.TerrainActors[0].ActorHeight = 400;
+        double azimuth, elevation;
+        CameraAngles(net.Header.Camera, net.Header.Target, azimuth, elevation, distance);
+        net.SetCamera(320, 240, 1, azimuth, elevation, distance);
+        net.ZScale = 1;
+        net.ProjectCellAt(45, distance, net.ZScale);
+    }
+};
+
+}  // namespace
+
+// A picture stands on its cell in its own colours; its white and black
+// pixels let the view show through, and one that cannot be loaded is not
+// tried again for the next cell of the terrain.
+TEST(ActorPlacement, BitmapActorStandsOnItsCell) {
+    StandingScene scene;
+    const auto dir = testtools::TestFolder("bitmap-actor");
+    const std::string convert = testtools::RequireTool({"convert-im6.q16", "convert"});
+    int code = 0;
+    // Red, with a white band on top and a black one below it.
+    const std::string out = testtools::RunCommand(
+        convert + " -size 16x32 xc:'rgb(220,30,30)' -fill white -draw 'rectangle 0,0 15,5' -fill black -draw "
+                  "'rectangle 0,6 15,9' BMP3:" + (dir / "red.bmp").string() + " 2>&1",
+        code);
+    ASSERT_EQ(code, 0) << out;
+    scene.net.Header.ActorFiles[0].SetText("red.bmp");
+
+    const TColor grass = RGB(20, 160, 40);
+    Image24 view(320, 240, grass);
+    Canvas canvas(view);
+    Image24 bitmap;
+    std::int32_t bitmapTerrain = -1;
+    BitmapActorStage stage;
+    stage.Net = &scene.net;
+    stage.Target = &canvas;
+    stage.Bitmap = &bitmap;
+    stage.BitmapTerrain = &bitmapTerrain;
+    stage.ActorDirectory = dir.string();
+    DrawBitmapActorOnCell(stage, 45, scene.distance, ActorSpot{}, 0);
+    EXPECT_EQ(bitmapTerrain, 0);
+    long red = 0;
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const TColor c = view.PixelAt(x, y);
+            if (c == grass) continue;
+            // Red, or red blended with the white or black band at its edge
+            // (the bands blend into grey where they meet).
+            ASSERT_NEAR(int(GetGValue(c)), int(GetBValue(c)), 2) << x << "," << y;
+            ASSERT_GE(GetRValue(c), GetGValue(c)) << x << "," << y;
+            red += GetRValue(c) > 200 && GetGValue(c) < 40;
+        }
+    EXPECT_GT(red, 200);
+    // The actor stands above the cell's centre on the screen.
+    TVector3 centre;
+    scene.net.ProjectCellCentre(45, centre, scene.distance, scene.net.ZScale);
+    EXPECT_NE(view.PixelAt(static_cast<int>(centre.X), static_cast<int>(centre.Y) - 3), grass);
+
+    // A missing picture is remembered as missing for the terrain.
+    scene.net.Header.ActorFiles[0].SetText("late.bmp");
+    bitmapTerrain = -1;
+    Image24 empty(320, 240, grass);
+    Canvas emptyCanvas(empty);
+    stage.Target = &emptyCanvas;
+    DrawBitmapActorOnCell(stage, 45, scene.distance, ActorSpot{}, 0);
+    std::filesystem::copy_file(dir / "red.bmp", dir / "late.bmp");
+    DrawBitmapActorOnCell(stage, 45, scene.distance, ActorSpot{}, 2);
+    EXPECT_EQ(empty, Image24(320, 240, grass));
+    EXPECT_EQ(bitmapTerrain, 0);
+}
+
+TEST(ActorPlacement, ActorPicturePathsAreCutAt96Characters) {
+    EXPECT_EQ(ActorPicturePath("/opt/actors", "tree.bmp"), "/opt/actors/tree.bmp");
+    EXPECT_EQ(ActorPicturePath("/opt/actors/", "tree.bmp"), "/opt/actors/tree.bmp");
+    EXPECT_EQ(ActorPicturePath("", "tree.bmp"), "tree.bmp");
+    EXPECT_EQ(ActorPicturePath(std::string(90, 'a'), "tree.bmp").size(), 96u);
 }
