@@ -29,6 +29,22 @@ namespace {
 
 constexpr int kActorTerrain = 5;
 
+// The tree beside a house of the actor tests.
+constexpr const char* kTreeHouse =
+    "#declare Bark= color red 0.5 green 0.3 blue 0.1\n"
+    "#declare Leaf= color red 0.1 green 0.6 blue 0.1\n"
+    "#declare Wall= color red 0.9 green 0.9 blue 0.8\n"
+    "#declare Tile= color red 0.7 green 0.1 blue 0.1\n"
+    "cylinder { <-2,0,0>, <-2,1.2,0>,0.15 pigment { color Bark } }\n"
+    "cone { <-2,1,0>,0.8 <-2,3,0>,0 pigment { color Leaf } }\n"
+    "box { <0,0,-1>, <2,1.5,1> pigment { color Wall } }\n"
+    "triangle { <0,1.5,-1>, <2,1.5,-1>, <1,2.5,-1> pigment { color Tile } }\n"
+    "triangle { <0,1.5,1>, <2,1.5,1>, <1,2.5,1> pigment { color Tile } }\n"
+    "triangle { <0,1.5,-1>, <1,2.5,-1>, <1,2.5,1> pigment { color Tile } }\n"
+    "triangle { <0,1.5,-1>, <1,2.5,1>, <0,1.5,1> pigment { color Tile } }\n"
+    "triangle { <2,1.5,-1>, <1,2.5,-1>, <1,2.5,1> pigment { color Tile } }\n"
+    "triangle { <2,1.5,-1>, <1,2.5,1>, <2,1.5,1> pigment { color Tile } }\n";
+
 ScriptedUiServices& QuietUi() {
     static ScriptedUiServices ui;
     static ScopedUi scope(ui);
@@ -98,7 +114,7 @@ std::unique_ptr<TViewNet> MakeView(bool actors) {
         h.TerrainActors[kActorTerrain].ActorHeight = 2500;
         h.ActorFiles[kActorTerrain].SetText("tree.pov");
         view->Actors[kActorTerrain] = std::make_unique<TActor>();
-        view->Actors[kActorTerrain]->LoadFromFile(std::string(SUITE_SOURCE_DIR) + "/tests/fixtures/actors/tree_house.inc");
+        view->Actors[kActorTerrain]->LoadFromText(kTreeHouse);
     }
     TPoint size;
     view->GetMapSize(size);
