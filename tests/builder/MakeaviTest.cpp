@@ -242,6 +242,14 @@ TEST(Makeavi, ConformTakesTheFirstFramesSizeAndDepth) {
         for (const auto& p : ProbePackets(avi)) nonEmpty.push_back(p.pts);
         EXPECT_EQ(nonEmpty, c.positions);
         EXPECT_EQ(f.comment.Saw("Error writing image #1"), c.writeError);
+        if (c.targetBits == 24) {
+            // The first frame goes in as it is: ffmpeg's first frame is the
+            // first still, pixel for pixel.
+            ASSERT_EQ(test::Run("ffmpeg -v error -y -i " + test::Quote(avi) + " -frames:v 1 " +
+                                test::Quote(f.dir.File("v0.ppm"))),
+                      0);
+            EXPECT_EQ(test::ReadPpm(f.dir.File("v0.ppm")).bgr, test::DecodeWithImageMagick(list[0]).bgr);
+        }
         // The main window's record keeps its 0 x 0 for the next build.
         EXPECT_EQ(f.options.Width, 0);
     }
