@@ -201,6 +201,11 @@ bool BmpDecoder::DecodeRows(int n, int* rectCount, ImageRect* rects) {
             row = ReadFileRow();
             if (row == nullptr) return SetStatus(kStatusDataEnded);
             accumulator_ += outputHeight_;
+            if (endOfBitmap_ && accumulator_ < height_) {
+                // After the end of the bitmap every row is the same cleared
+                // row: pass over the rest of this group at once.
+                accumulator_ += (height_ - accumulator_ + outputHeight_ - 1) / outputHeight_ * outputHeight_;
+            }
         }
         accumulator_ -= height_;
         const int y = topDown_ ? rowsDone_ : outputHeight_ - 1 - rowsDone_;

@@ -37,7 +37,7 @@ private:
     DecoderInput input_;
     std::vector<std::uint8_t> rowBuffer_;
     int rowsDone_ = 0;
-    int accumulator_ = 0;
+    std::int64_t accumulator_ = 0;
     bool endOfBitmap_ = false;
 };
 
