@@ -36,6 +36,18 @@ TRealPoint MapTexturePoint(double worldX, double worldY, TPoint extent, int tw, 
     return {std::clamp(u, 0.0, static_cast<double>(tw)), std::clamp(v, 0.0, static_cast<double>(th))};
 }
 
+bool AreaIsWhite(int col, int row, const Canvas& canvas, double sx, double sy) {
+    const auto at = [](double v) { return std::clamp<std::int64_t>(Round(std::clamp(v, -1e9, 1e9)), -1, 1 << 30); };
+    const std::int64_t x0 = std::max<std::int64_t>(at(col * sx), 0);
+    const std::int64_t x1 = std::min<std::int64_t>(at((col + 1) * sx), canvas.Width() - 1);
+    const std::int64_t y0 = std::max<std::int64_t>(at(row * sy), 0);
+    const std::int64_t y1 = std::min<std::int64_t>(at((row + 1) * sy), canvas.Height() - 1);
+    for (std::int64_t x = x0; x <= x1; ++x)
+        for (std::int64_t y = y0; y <= y1; ++y)
+            if (canvas.Pixel(static_cast<int>(x), static_cast<int>(y)) != 0xFFFFFF) return false;
+    return true;
+}
+
 TColor VaryTexel(TColor colour, double u, double v, double eyeDistance, const TextureSettings& s) {
     if (s.DisplayDepth > 8 && s.Roughness > 0) {
         int channels[3] = {static_cast<int>(GetRValue(colour)), static_cast<int>(GetGValue(colour)),

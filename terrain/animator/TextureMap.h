@@ -67,6 +67,11 @@ void MapTextureTriangle(Canvas& target, const Image24& texture, const TextureTri
 TRealPoint MapTexturePoint(double worldX, double worldY, TPoint extent, int textureWidth, int textureHeight,
                            int columns, int rows);
 
+// True when every pixel (x, y) of the canvas with x from Round(Col x Sx) to
+// Round((Col + 1) x Sx) and y from Round(Row x Sy) to Round((Row + 1) x Sy),
+// both ends included, is white. Pixels outside the canvas do not count.
+bool AreaIsWhite(int col, int row, const Canvas& canvas, double sx, double sy);
+
 // The colour steps after the texel: noise, mist and shading, in that order.
 TColor VaryTexel(TColor texel, double u, double v, double eyeDistance, const TextureSettings& settings);
 

@@ -210,3 +210,17 @@ TEST(Texture, DegenerateTrianglesAndPaletteDisplays) {
     EXPECT_EQ(view.PixelAt(5, 5), view.PixelAt(4, 4));
     EXPECT_EQ(canvas.Brush.Colour, RGB(1, 1, 1));
 }
+
+TEST(Texture, AreaIsWhiteLooksAtTheCellsRoundedRectangle) {
+    Image24 layer(20, 10);
+    Canvas canvas(layer);
+    layer.SetPixelAt(5, 2, 0);  // in cell (2, 0) at 2.5 pixels a cell: x 5..8, y 0..3
+    struct Case {
+        int col, row;
+        bool white;
+    };
+    const Case cases[] = {{2, 0, false}, {1, 0, false} /* x 2..5 */, {3, 0, true}, {2, 1, false} /* y 2..5 */,
+                          {2, 2, true},  {7, 3, true},
+                          {9, 9, true} /* outside */};
+    for (const Case& c : cases) EXPECT_EQ(AreaIsWhite(c.col, c.row, canvas, 2.5, 2.5), c.white) << c.col << "," << c.row;
+}
