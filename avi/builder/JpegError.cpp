@@ -1,5 +1,6 @@
 #include "avi/builder/JpegError.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,8 +11,7 @@ void JpegOutputMessage(j_common_ptr cinfo) {
     char text[JMSG_LENGTH_MAX];
     (*cinfo->err->format_message)(cinfo, text);
     if (m->message != nullptr) {
-        std::strncpy(m->message, text, JMSG_LENGTH_MAX - 1);
-        m->message[JMSG_LENGTH_MAX - 1] = '\0';
+        std::snprintf(m->message, JMSG_LENGTH_MAX, "%s", text);
     }
 }
 

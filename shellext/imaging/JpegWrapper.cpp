@@ -115,7 +115,9 @@ struct JpegDecompressSession {
 };
 
 JpegDecompressSession* JpegCreateDecompress(ImageDecoder* source) {
-    auto* s = static_cast<JpegDecompressSession*>(std::calloc(1, sizeof(JpegDecompressSession)));
+    // volatile: the pointer is read again after the library's long jump.
+    JpegDecompressSession* volatile s =
+        static_cast<JpegDecompressSession*>(std::calloc(1, sizeof(JpegDecompressSession)));
     if (s == nullptr) return nullptr;
     s->decoder = source;
     InitErrorManager(&s->err);
@@ -252,7 +254,9 @@ struct JpegCompressSession {
 };
 
 JpegCompressSession* JpegCreateCompress(JpegWriteProc write, void* context) {
-    auto* s = static_cast<JpegCompressSession*>(std::calloc(1, sizeof(JpegCompressSession)));
+    // volatile: the pointer is read again after the library's long jump.
+    JpegCompressSession* volatile s =
+        static_cast<JpegCompressSession*>(std::calloc(1, sizeof(JpegCompressSession)));
     if (s == nullptr) return nullptr;
     InitErrorManager(&s->err);
     s->cinfo.err = &s->err.pub;
