@@ -12,6 +12,8 @@ namespace suite {
 
 namespace {
 
+// Our AVI layer needs no set-up of its own; the count tells whether the
+// program has it open.
 int initCount = 0;
 
 // The flips of every item the build will take: each must be there and at
