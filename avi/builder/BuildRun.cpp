@@ -24,11 +24,13 @@ bool LoadImageQuietly(TDIBObject& image, const std::string& fileName) {
 }
 
 TBuildRun::TBuildRun(TBuildContext& context, const TBuildStatus& status, const TAVIOptions& options)
-    : context_(context), status_(status), options_(options) {
+    : context_(context), previousLabel_(context.WorkDIB.StatusLabel), status_(status), options_(options) {
     context_.BuildCancelled = false;
     context_.WorkDIB.StatusLabel = status.DecodeLabel;
     video_.Status = status;
 }
+
+TBuildRun::~TBuildRun() { context_.WorkDIB.StatusLabel = previousLabel_; }
 
 void TBuildRun::Stop(const std::string& message) {
     if (!message.empty()) ShowBuildMessage(message);

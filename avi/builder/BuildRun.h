@@ -23,6 +23,8 @@ bool LoadImageQuietly(TDIBObject& image, const std::string& fileName);
 class TBuildRun {
 public:
     TBuildRun(TBuildContext& context, const TBuildStatus& status, const TAVIOptions& options);
+    // The image object's status label goes back to what it was.
+    ~TBuildRun();
     TBuildRun(const TBuildRun&) = delete;
     TBuildRun& operator=(const TBuildRun&) = delete;
 
@@ -51,6 +53,7 @@ private:
     void HoldLastFrame();
 
     TBuildContext& context_;
+    TStatusControl* previousLabel_;
     TBuildStatus status_;
     TAVIOptions options_;
     TWriteVideo video_;
