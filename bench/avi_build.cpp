@@ -83,7 +83,8 @@ double BuildOurs(const std::string& target, int bits, const std::string& compres
     options.FPS = 15;
     options.Conform = true;
     options.BitDepth = static_cast<std::int8_t>(bits);
-    options.KeyFrames = true;
+    // Key frames as the compressor places them, as ffmpeg does.
+    options.KeyFrames = false;
     options.FixedCompressor = !compressor.empty();
     options.Compressor = compressor;
     options.Quality = 7500;
