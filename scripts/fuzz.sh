@@ -21,6 +21,13 @@ for src in "${targets[@]}"; do
   corpus=()
   [ -d "fuzz/corpus/$name" ] && corpus=("fuzz/corpus/$name")
   echo "fuzz: $name for ${seconds}s"
-  "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=0 "$work" "${corpus[@]}" 2>&1 | tail -n 3
-  rm -rf "$work"
+  log="$work.log"
+  if ! "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -rss_limit_mb=2048 "$work" "${corpus[@]}" > "$log" 2>&1; then
+    tail -n 60 "$log"
+    echo "fuzz: $name FAILED"
+    rm -rf "$work" "$log"
+    exit 1
+  fi
+  tail -n 1 "$log"
+  rm -rf "$work" "$log"
 done
