@@ -191,8 +191,7 @@ bool BmpDecoder::DecodeRows(int n, int* rectCount, ImageRect* rects) {
     if (rowsDone_ >= outputHeight_) return SetStatus(kStatusBadCall);
     n = std::clamp(n, 0, outputHeight_ - rowsDone_);
     if (rectCount != nullptr && rects != nullptr) {
-        rects[0] = topDown_ ? ImageRect{0, rowsDone_, outputWidth_, rowsDone_ + n}
-                            : ImageRect{0, outputHeight_ - rowsDone_ - n, outputWidth_, outputHeight_ - rowsDone_};
+        rects[0] = RowBandRect(rowsDone_, n, topDown_);
         *rectCount = 1;
     }
     for (int i = 0; i < n; ++i) {
@@ -211,9 +210,7 @@ bool BmpDecoder::DecodeRows(int n, int* rectCount, ImageRect* rects) {
         const int y = topDown_ ? rowsDone_ : outputHeight_ - 1 - rowsDone_;
         if (!PutRow(row, y)) return false;
         ++rowsDone_;
-        progress_ = static_cast<int>(static_cast<std::int64_t>(rowsDone_) * kProgressComplete / outputHeight_);
-        updateRect_ = topDown_ ? ImageRect{0, 0, outputWidth_, rowsDone_}
-                               : ImageRect{0, outputHeight_ - rowsDone_, outputWidth_, outputHeight_};
+        RowsDelivered(rowsDone_, topDown_);
     }
     if (rowsDone_ >= outputHeight_) EndOfImage();
     return SetStatus(kStatusOk);

@@ -453,6 +453,17 @@ bool ImageDecoder::PutColumn(const std::uint8_t* column, int x) {
     return SetStatus(kStatusOk);
 }
 
+ImageRect ImageDecoder::RowBandRect(int delivered, int n, bool topDown) const {
+    return topDown ? ImageRect{0, delivered, outputWidth_, delivered + n}
+                   : ImageRect{0, outputHeight_ - delivered - n, outputWidth_, outputHeight_ - delivered};
+}
+
+void ImageDecoder::RowsDelivered(int delivered, bool topDown) {
+    progress_ = static_cast<int>(static_cast<std::int64_t>(delivered) * kProgressComplete / outputHeight_);
+    updateRect_ = topDown ? ImageRect{0, 0, outputWidth_, delivered}
+                          : ImageRect{0, outputHeight_ - delivered, outputWidth_, outputHeight_};
+}
+
 void ImageDecoder::EndOfImage() {
     if (medianCut_) {
         progress_ = 5000;

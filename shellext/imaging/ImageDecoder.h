@@ -93,6 +93,12 @@ public:
     bool DecodeStep(int n, int* rectCount, ImageRect* rects);
     bool PutRow(const std::uint8_t* row, int y);
     bool PutColumn(const std::uint8_t* column, int x);
+    // For a decoder that delivers whole rows in order, from the top
+    // (topDown) or from the bottom of the output: the rectangle of the n
+    // rows after the first `delivered`, and the progress_ and updateRect_
+    // once `delivered` rows are in.
+    ImageRect RowBandRect(int delivered, int n, bool topDown) const;
+    void RowsDelivered(int delivered, bool topDown);
     void EndOfImage();
     void ClearBitmaps();
     int Progress() const;

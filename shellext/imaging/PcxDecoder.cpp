@@ -122,7 +122,7 @@ bool PcxDecoder::DecodeRows(int n, int* rectCount, ImageRect* rects) {
     if (rowsDone_ >= outputHeight_) return SetStatus(kStatusBadCall);
     n = std::clamp(n, 0, outputHeight_ - rowsDone_);
     if (rectCount != nullptr && rects != nullptr) {
-        rects[0] = ImageRect{0, rowsDone_, outputWidth_, rowsDone_ + n};
+        rects[0] = RowBandRect(rowsDone_, n, true);
         *rectCount = 1;
     }
     for (int i = 0; i < n; ++i) {
@@ -137,8 +137,7 @@ bool PcxDecoder::DecodeRows(int n, int* rectCount, ImageRect* rects) {
         if (row == nullptr) return SetStatus(kStatusDataEnded);
         if (!PutRow(row, rowsDone_)) return false;
         ++rowsDone_;
-        progress_ = static_cast<int>(static_cast<std::int64_t>(rowsDone_) * kProgressComplete / outputHeight_);
-        updateRect_ = ImageRect{0, 0, outputWidth_, rowsDone_};
+        RowsDelivered(rowsDone_, true);
     }
     if (rowsDone_ >= outputHeight_) EndOfImage();
     return SetStatus(kStatusOk);

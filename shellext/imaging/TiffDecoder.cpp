@@ -168,8 +168,7 @@ bool TiffDecoder::DecodeRows(int n, int* rectCount, ImageRect* rects) {
     n = std::min(n, outputHeight_ - delivered_);
     if (rectCount != nullptr && rects != nullptr) {
         *rectCount = 1;
-        rects[0] = topDown_ ? ImageRect{0, delivered_, outputWidth_, delivered_ + n}
-                            : ImageRect{0, outputHeight_ - delivered_ - n, outputWidth_, outputHeight_ - delivered_};
+        rects[0] = RowBandRect(delivered_, n, topDown_);
     }
     for (int i = 0; i < n; ++i) {
         const std::uint8_t* row = nullptr;
@@ -182,9 +181,7 @@ bool TiffDecoder::DecodeRows(int n, int* rectCount, ImageRect* rects) {
         const int y = topDown_ ? delivered_ : outputHeight_ - 1 - delivered_;
         if (!PutRow(row_.data(), y)) return false;
         ++delivered_;
-        progress_ = static_cast<int>(static_cast<std::int64_t>(delivered_) * 10000 / outputHeight_);
-        updateRect_ = topDown_ ? ImageRect{0, 0, outputWidth_, delivered_}
-                               : ImageRect{0, outputHeight_ - delivered_, outputWidth_, outputHeight_};
+        RowsDelivered(delivered_, topDown_);
     }
     if (delivered_ >= outputHeight_) EndOfImage();
     return SetStatus(kStatusOk);
