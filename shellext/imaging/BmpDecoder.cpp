@@ -101,8 +101,7 @@ bool BmpDecoder::BeginDecode() {
 }
 
 const std::uint8_t* BmpDecoder::ReadFileRow() {
-    if (reader_ == Reader::Rle8) return ReadRle8Row();
-    if (reader_ == Reader::Rle4) return ReadRle4Row();
+    if (reader_ == Reader::Rle8 || reader_ == Reader::Rle4) return ReadRleRow(reader_ == Reader::Rle4);
     const int fileBits = bits_ == 15 ? 16 : bits_;
     const std::size_t pixelBytes = (static_cast<std::size_t>(fileBits) * static_cast<std::size_t>(width_) + 7) / 8;
     const std::uint8_t* row = input_.Take(*this, stride_, pixelBytes);
@@ -124,7 +123,9 @@ const std::uint8_t* BmpDecoder::ReadFileRow() {
     }
 }
 
-const std::uint8_t* BmpDecoder::ReadRle8Row() {
+// One row of RLE8 or RLE4 data (nibbles): runs and literals, with the
+// escapes for end of row and end of bitmap; a delta is refused.
+const std::uint8_t* BmpDecoder::ReadRleRow(bool nibbles) {
     std::uint8_t* out = rowBuffer_.data();
     std::memset(out, 0, static_cast<std::size_t>(width_));
     if (endOfBitmap_) return out;
@@ -134,9 +135,14 @@ const std::uint8_t* BmpDecoder::ReadRle8Row() {
         const int value = input_.NextByte(*this);
         if (count < 0 || value < 0) return nullptr;
         if (count > 0) {
-            if (x + count > width_) return nullptr;
-            std::memset(out + x, value, static_cast<std::size_t>(count));
-            x += count;
+            if (nibbles) {
+                for (int i = 0; i < count; ++i, ++x)
+                    if (x < width_) out[x] = static_cast<std::uint8_t>((i & 1) ? (value & 0x0F) : (value >> 4));
+            } else {
+                if (x + count > width_) return nullptr;
+                std::memset(out + x, value, static_cast<std::size_t>(count));
+                x += count;
+            }
         } else if (value == 0) {
             return out;
         } else if (value == 1) {
@@ -144,6 +150,14 @@ const std::uint8_t* BmpDecoder::ReadRle8Row() {
             return out;
         } else if (value == 2) {
             return nullptr;
+        } else if (nibbles) {
+            int byte = 0;
+            for (int i = 0; i < value; ++i, ++x) {
+                if ((i & 1) == 0 && (byte = input_.NextByte(*this)) < 0) return nullptr;
+                if (x < width_) out[x] = static_cast<std::uint8_t>((i & 1) ? (byte & 0x0F) : (byte >> 4));
+            }
+            // Literal data is padded to an even number of bytes.
+            if ((((value + 1) / 2) & 1) && input_.NextByte(*this) < 0) return nullptr;
         } else {
             if (x + value > width_) return nullptr;
             for (int i = 0; i < value; ++i) {
@@ -152,37 +166,6 @@ const std::uint8_t* BmpDecoder::ReadRle8Row() {
                 out[x++] = static_cast<std::uint8_t>(v);
             }
             if ((value & 1) && input_.NextByte(*this) < 0) return nullptr;
-        }
-    }
-}
-
-const std::uint8_t* BmpDecoder::ReadRle4Row() {
-    std::uint8_t* out = rowBuffer_.data();
-    std::memset(out, 0, static_cast<std::size_t>(width_));
-    if (endOfBitmap_) return out;
-    int x = 0;
-    for (;;) {
-        const int count = input_.NextByte(*this);
-        const int value = input_.NextByte(*this);
-        if (count < 0 || value < 0) return nullptr;
-        if (count > 0) {
-            for (int i = 0; i < count; ++i, ++x)
-                if (x < width_) out[x] = static_cast<std::uint8_t>((i & 1) ? (value & 0x0F) : (value >> 4));
-        } else if (value == 0) {
-            return out;
-        } else if (value == 1) {
-            endOfBitmap_ = true;
-            return out;
-        } else if (value == 2) {
-            return nullptr;  // a delta is refused as in RLE8
-        } else {
-            int byte = 0;
-            for (int i = 0; i < value; ++i, ++x) {
-                if ((i & 1) == 0 && (byte = input_.NextByte(*this)) < 0) return nullptr;
-                if (x < width_) out[x] = static_cast<std::uint8_t>((i & 1) ? (byte & 0x0F) : (byte >> 4));
-            }
-            // Literal data is padded to an even number of bytes.
-            if ((((value + 1) / 2) & 1) && input_.NextByte(*this) < 0) return nullptr;
         }
     }
 }

@@ -23,8 +23,7 @@ private:
     enum class Reader { InPlace, Unpack1, Unpack4, Rle4, Rle8, Rgb555, Rgb32 };
     // One file row; null when the data has ended or the row is broken.
     const std::uint8_t* ReadFileRow();
-    const std::uint8_t* ReadRle8Row();
-    const std::uint8_t* ReadRle4Row();
+    const std::uint8_t* ReadRleRow(bool nibbles);
 
     std::uint32_t pixelOffset_ = 0;
     std::uint32_t headerSize_ = 0;
