@@ -158,6 +158,12 @@ const TColorRefObj* TActor::FindColour(const std::string& name) const {
 
 namespace {
 
+// The radius after a primitive's vector: ", r".
+double ReadRadius(LineCursor& cursor) {
+    cursor.Next(',');
+    return ReadNumber(cursor.Next(' '));
+}
+
 // The colour reference after a primitive's numbers: "{ color Name }".
 void ReadColourReference(LineCursor& cursor, const TActor& actor, TActorPrimitive& prim) {
     cursor.Next('{');
@@ -177,8 +183,7 @@ void TActor::AddSphere(const std::string& line) {
     prim.Kind = kPrimSphere;
     prim.LastPoint = 0;
     prim.Points[0] = ReadVector(cursor);
-    cursor.Next(',');
-    prim.Radius1 = ReadNumber(cursor.Next(' '));
+    prim.Radius1 = ReadRadius(cursor);
     ReadColourReference(cursor, *this, prim);
     Primitives.push_back(prim);
 }
@@ -190,8 +195,7 @@ void TActor::AddCylinder(const std::string& line) {
     prim.LastPoint = 1;
     prim.Points[0] = ReadVector(cursor);
     prim.Points[1] = ReadVector(cursor);
-    cursor.Next(',');
-    prim.Radius1 = ReadNumber(cursor.Next(' '));
+    prim.Radius1 = ReadRadius(cursor);
     ReadColourReference(cursor, *this, prim);
     Primitives.push_back(prim);
 }
@@ -202,11 +206,9 @@ void TActor::AddCone(const std::string& line) {
     prim.Kind = kPrimCone;
     prim.LastPoint = 1;
     prim.Points[0] = ReadVector(cursor);
-    cursor.Next(',');
-    prim.Radius1 = ReadNumber(cursor.Next(' '));
+    prim.Radius1 = ReadRadius(cursor);
     prim.Points[1] = ReadVector(cursor);
-    cursor.Next(',');
-    prim.Radius2 = ReadNumber(cursor.Next(' '));
+    prim.Radius2 = ReadRadius(cursor);
     ReadColourReference(cursor, *this, prim);
     Primitives.push_back(prim);
 }
