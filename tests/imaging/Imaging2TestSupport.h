@@ -169,6 +169,16 @@ inline Decoded DecodeAll(ImageDecoder& d, int outWidth = 0, int outHeight = 0, i
     return r;
 }
 
+// After OpenAndReadHeader: the rest of the load protocol up to the first
+// step, into a 24-bit source DIB of the natural size. Call it inside
+// ASSERT_NO_FATAL_FAILURE.
+inline void SetUpSourceDib24(ImageDecoder& d) {
+    ASSERT_TRUE(d.SetOutputKinds(true, false));
+    ASSERT_TRUE(d.SetOutputSize(0, 0));
+    ASSERT_TRUE(d.SetOutputFormat(24, 0, false));
+    ASSERT_TRUE(d.SetupOutput());
+}
+
 // Largest difference of one sample between two R,G,B pictures.
 inline int MaxDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
     if (a.size() != b.size()) return 1000;

@@ -48,10 +48,7 @@ TEST(PngDecoderTest, InterlacedFileSharpensPassByPass) {
     PngDecoder d(Fixture("png-interlaced.png"));
     ASSERT_TRUE(d.OpenAndReadHeader());
     ASSERT_TRUE(d.Interlaced());
-    ASSERT_TRUE(d.SetOutputKinds(true, false));
-    ASSERT_TRUE(d.SetOutputSize(0, 0));
-    ASSERT_TRUE(d.SetOutputFormat(24, 0, false));
-    ASSERT_TRUE(d.SetupOutput());
+    ASSERT_NO_FATAL_FAILURE(SetUpSourceDib24(d));
     // The first call delivers rows of the first pass: 0, 8, 16 ...
     int count = 0;
     ImageRect rects[kMaxUpdateRects];

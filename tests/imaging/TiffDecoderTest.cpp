@@ -83,10 +83,7 @@ TEST(TiffDecoderTest, OrientationFourIsDeliveredBottomUp) {
     TiffDecoder d(Fixture("tiff-orientation4.tif"));
     ASSERT_TRUE(d.OpenAndReadHeader());
     EXPECT_FALSE(d.TopDown());
-    ASSERT_TRUE(d.SetOutputKinds(true, false));
-    ASSERT_TRUE(d.SetOutputSize(0, 0));
-    ASSERT_TRUE(d.SetOutputFormat(24, 0, false));
-    ASSERT_TRUE(d.SetupOutput());
+    ASSERT_NO_FATAL_FAILURE(SetUpSourceDib24(d));
     int count = 0;
     ImageRect rects[kMaxUpdateRects];
     ASSERT_TRUE(d.DecodeStep(10, &count, rects));
