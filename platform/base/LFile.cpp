@@ -35,12 +35,17 @@ HFILE LCreat(const char* path, int /*attribute*/) {
     return fd < 0 ? HFILE_ERROR : fd;
 }
 
-std::int32_t LRead(HFILE file, void* buffer, std::int32_t count) {
+namespace {
+
+// Moves count bytes by step (one read or write call) until all are moved or
+// the file has no more; an interrupted call is repeated. The bytes moved, or
+// -1 on an error.
+template <class Step>
+std::int32_t TransferAll(HFILE file, const void* buffer, std::int32_t count, Step step) {
     if (file < 0 || count < 0 || (buffer == nullptr && count > 0)) return -1;
-    auto* p = static_cast<unsigned char*>(buffer);
     std::int32_t done = 0;
     while (done < count) {
-        ssize_t n = ::read(file, p + done, static_cast<size_t>(count - done));
+        ssize_t n = step(done);
         if (n < 0) {
             if (errno == EINTR) continue;
             return -1;
@@ -51,20 +56,20 @@ std::int32_t LRead(HFILE file, void* buffer, std::int32_t count) {
     return done;
 }
 
+}  // namespace
+
+std::int32_t LRead(HFILE file, void* buffer, std::int32_t count) {
+    auto* p = static_cast<unsigned char*>(buffer);
+    return TransferAll(file, buffer, count, [&](std::int32_t done) {
+        return ::read(file, p + done, static_cast<size_t>(count - done));
+    });
+}
+
 std::int32_t LWrite(HFILE file, const void* buffer, std::int32_t count) {
-    if (file < 0 || count < 0 || (buffer == nullptr && count > 0)) return -1;
     const auto* p = static_cast<const unsigned char*>(buffer);
-    std::int32_t done = 0;
-    while (done < count) {
-        ssize_t n = ::write(file, p + done, static_cast<size_t>(count - done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        if (n == 0) break;
-        done += static_cast<std::int32_t>(n);
-    }
-    return done;
+    return TransferAll(file, buffer, count, [&](std::int32_t done) {
+        return ::write(file, p + done, static_cast<size_t>(count - done));
+    });
 }
 
 std::int32_t LSeek(HFILE file, std::int32_t offset, int origin) {
