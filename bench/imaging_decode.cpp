@@ -8,8 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/raster/ScreenDC.h"
-#include "shellext/imaging/ImageDecoder.h"
+#include "bench/DecodeBench.h"
 #include "shellext/imaging/JpegDecoder.h"
 #include "shellext/imaging/PngDecoder.h"
 #include "shellext/imaging/TiffDecoder.h"
@@ -17,8 +16,8 @@
 namespace {
 
 using namespace suite;
-
-int Shell(const std::string& command) { return std::system(command.c_str()); }
+using bench::Decode;
+using bench::Shell;
 
 // The folder of the benchmark pictures, made on first use.
 const std::string& Pictures() {
@@ -36,27 +35,12 @@ const std::string& Pictures() {
     return dir;
 }
 
-void Decode(ImageDecoder& d, int outWidth, int outHeight, benchmark::State& state) {
-    SetScreenBitsPerPixel(24);
-    if (!d.OpenAndReadHeader() || !d.SetOutputKinds(false, true) || !d.SetOutputSize(outWidth, outHeight) ||
-        !d.SetOutputFormat(24, 0, false) || !d.SetupOutput()) {
-        state.SkipWithError("set-up failed");
-        return;
-    }
-    while (d.Progress() < kProgressComplete)
-        if (!d.DecodeStep(256, nullptr, nullptr)) {
-            state.SkipWithError("decoding failed");
-            return;
-        }
-    d.Finish();
-}
-
 template <class Decoder>
 void BM_Decoder(benchmark::State& state, const char* file, int outWidth, int outHeight) {
     const std::string path = Pictures() + "/" + file;
     for (auto _ : state) {
         Decoder d(path);
-        Decode(d, outWidth, outHeight, state);
+        Decode(d, outWidth, outHeight, 24, state);
     }
 }
 

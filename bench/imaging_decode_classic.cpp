@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/DecodeBench.h"
 #include "platform/base/Stream.h"
-#include "platform/raster/ScreenDC.h"
 #include "shellext/imaging/BmpDecoder.h"
 #include "shellext/imaging/ColorCubeQuantizer.h"
 #include "shellext/imaging/GifDecoder.h"
@@ -24,8 +24,7 @@
 namespace {
 
 using namespace suite;
-
-int Shell(const std::string& command) { return std::system(command.c_str()); }
+using bench::Shell;
 
 const std::string& Pictures() {
     static const std::string dir = [] {
@@ -47,21 +46,9 @@ const std::string& Pictures() {
 template <class Decoder>
 void BM_Decoder(benchmark::State& state, const char* file) {
     const std::string path = Pictures() + "/" + file;
-    SetScreenBitsPerPixel(24);
     for (auto _ : state) {
         Decoder d(path);
-        const int depth = 24;
-        if (!d.OpenAndReadHeader() || !d.SetOutputKinds(false, true) || !d.SetOutputSize(0, 0) ||
-            !d.SetOutputFormat(d.Bits() <= 8 ? 8 : depth, 0, false) || !d.SetupOutput()) {
-            state.SkipWithError("set-up failed");
-            return;
-        }
-        while (d.Progress() < kProgressComplete)
-            if (!d.DecodeStep(256, nullptr, nullptr)) {
-                state.SkipWithError("decoding failed");
-                return;
-            }
-        d.Finish();
+        bench::Decode(d, 0, 0, 0, state);
     }
 }
 
