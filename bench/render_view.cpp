@@ -83,21 +83,37 @@ std::string Key(int mapIndex, int viewIndex) {
            std::to_string(v.height);
 }
 
-void BM_RenderView(benchmark::State& state) {
-    const int mapIndex = static_cast<int>(state.range(0));
-    const int viewIndex = static_cast<int>(state.range(1));
-    TViewNet& view = View(mapIndex);
-    const ViewSize v = kViews[static_cast<std::size_t>(viewIndex)];
-    view.SetImageSize({v.width, v.height});
+// A run's map and picture size (its two arguments): the map's renderer set
+// to that size, and the camera's angles and distance.
+struct Scene {
+    TViewNet& view;
+    ViewSize size;
     double az, el, dist;
-    Angles(view, az, el, dist);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(view.RenderView(0, 0, false, kModeSingle, az, el, dist));
-    }
+};
+
+Scene SceneOf(const benchmark::State& state) {
+    TViewNet& view = View(static_cast<int>(state.range(0)));
+    const ViewSize v = kViews[static_cast<std::size_t>(state.range(1))];
+    view.SetImageSize({v.width, v.height});
+    Scene scene{view, v, 0, 0, 0};
+    Angles(view, scene.az, scene.el, scene.dist);
+    return scene;
+}
+
+// The time per cell and the cell count, as the run's counters.
+void CountCells(benchmark::State& state, TViewNet& view) {
     const double cells = static_cast<double>(view.GetCellCount());
     state.counters["ns_per_cell"] =
         benchmark::Counter(cells * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["cells"] = cells;
+}
+
+void BM_RenderView(benchmark::State& state) {
+    const Scene s = SceneOf(state);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(s.view.RenderView(0, 0, false, kModeSingle, s.az, s.el, s.dist));
+    }
+    CountCells(state, s.view);
 }
 
 // The renderer's projection as one 4 x 4 matrix (column-major for OpenGL):
@@ -131,14 +147,11 @@ std::array<double, 16> CameraMatrix(TViewNet& view, double dist) {
 }
 
 void BM_OpenGL(benchmark::State& state) {
-    const int mapIndex = static_cast<int>(state.range(0));
-    const int viewIndex = static_cast<int>(state.range(1));
-    TViewNet& view = View(mapIndex);
-    const ViewSize v = kViews[static_cast<std::size_t>(viewIndex)];
-    view.SetImageSize({v.width, v.height});
-    double az, el, dist;
-    Angles(view, az, el, dist);
-    view.SetCamera(v.width, v.height, 1, az, el, dist);
+    const Scene s = SceneOf(state);
+    TViewNet& view = s.view;
+    const ViewSize v = s.size;
+    const double dist = s.dist;
+    view.SetCamera(v.width, v.height, 1, s.az, s.el, dist);
     const double zscale = view.Header.VerticalScale / std::max<int>(view.Header.ExtentUnits, 1);
     OffscreenGL& gl = OffscreenGL::Instance();
     gl.MakeCurrent(v.width, v.height);
@@ -174,10 +187,7 @@ void BM_OpenGL(benchmark::State& state) {
         glEnd();
         glFinish();
     }
-    const double cells = static_cast<double>(view.GetCellCount());
-    state.counters["ns_per_cell"] =
-        benchmark::Counter(cells * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["cells"] = cells;
+    CountCells(state, view);
 }
 
 void Arguments(benchmark::internal::Benchmark* b) {
