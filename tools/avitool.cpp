@@ -22,6 +22,7 @@ int Usage() {
                  "usage: avitool info FILE\n"
                  "       avitool extract FILE FOLDER [FIRST [COUNT]]\n"
                  "       avitool save SOURCE TARGET [-c FOURCC] [-q QUALITY] [-k KEYFRAMES] [-s SOUNDFILE]\n"
+                 "       avitool build LIST TARGET [options]   (avitool build -h lists them)\n"
                  "compressors:");
     for (const auto& c : AvailableCompressors()) std::fprintf(stderr, " \"%s\"", FourCCText(c.code).c_str());
     std::fprintf(stderr, "\n");

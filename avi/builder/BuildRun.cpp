@@ -73,7 +73,6 @@ bool TBuildRun::Take(const std::string& fileName, bool mayChangePalette, std::in
         ShowStatus(status_.CommentLabel, "Can't find " + fileName);
         return true;
     }
-    lastFrameHeld_ = false;
     if (!LoadImage(fileName)) {
         ShowStatus(status_.CommentLabel, "Unable to load " + fileName);
         return true;
@@ -86,7 +85,7 @@ bool TBuildRun::Take(const std::string& fileName, bool mayChangePalette, std::in
     }
     const bool newPalette = options_.WritePalettes && options_.BitDepth < 16 && mayChangePalette &&
                             PaletteChanged(context_.WorkDIB.DIB, GlobalPalette);
-    lastFrameHeld_ = video_.WriteFrame(context_.WorkDIB.DIB, newPalette);
+    video_.WriteFrame(context_.WorkDIB.DIB, newPalette);
     video_.Advance(flips);
     if (context_.ProcessMessages) context_.ProcessMessages();
     return !context_.BuildCancelled;
@@ -102,14 +101,7 @@ void TBuildRun::HoldLastFrame() {
     const std::int64_t end = video_.Writer->Position;
     if (length <= 0 || end <= length) return;
     std::int64_t samples = 0, bytes = 0;
-    if (stream->Write(end - 1, 1, nullptr, 0, 0, &samples, &bytes) == AVIERR_OK) return;
-    // A stream that takes no empty frame at its end (uncompressed frames
-    // must have their full size) shows the last frame again at its last
-    // position instead.
-    if (!lastFrameHeld_) return;
-    video_.SetPosition(end - 1);
-    video_.WriteFrame(context_.WorkDIB.DIB, false);
-    video_.SetPosition(end);
+    stream->Write(end - 1, 1, nullptr, 0, 0, &samples, &bytes);
 }
 
 void TBuildRun::Finish() {

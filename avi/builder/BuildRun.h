@@ -57,7 +57,6 @@ private:
     TBuildStatus status_;
     TAVIOptions options_;
     TWriteVideo video_;
-    bool lastFrameHeld_ = false;  // WorkDIB holds the last frame written
 };
 
 }  // namespace suite

@@ -226,9 +226,14 @@ HRESULT AviWriter::Write(int stream, std::int64_t position, std::int64_t samples
             if (compression == BI_RGB || compression == BI_BITFIELDS) {
                 std::uint64_t expected = static_cast<std::uint64_t>(DibStride(static_cast<std::uint32_t>(I32At(s.format, 4)), U16At(s.format, 14))) *
                                          static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(I32At(s.format, 8))));
-                if (size != expected) return AVIERR_BADSIZE;
                 type = "db";
-                chunkFlags = AVIIF_KEYFRAME;  // every uncompressed frame stands alone
+                if (size == 0) {
+                    chunkFlags = 0;  // an empty position: the frame before it goes on showing
+                } else if (size != expected) {
+                    return AVIERR_BADSIZE;
+                } else {
+                    chunkFlags = AVIIF_KEYFRAME;  // every uncompressed frame stands alone
+                }
             } else {
                 chunkFlags = flags & AVIIF_KEYFRAME;
             }

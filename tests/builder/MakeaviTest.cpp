@@ -105,14 +105,7 @@ TEST(Makeavi, FlipsHoldEachFrameAndTheLastFrameCounts) {
         BuildFromList(f.context, avi, list, f.status, flips, f.options);
         EXPECT_FALSE(f.context.BuildCancelled);
         EXPECT_TRUE(f.ui.Messages().empty());
-        if (c.compressor[0] != '\0') {
-            EXPECT_EQ(Positions(avi), (std::vector<std::int64_t>{0, 2, 3}));
-        } else {
-            // Uncompressed frames take no empty frame at the end of the
-            // stream: the last frame is shown again at its last position.
-            const auto p = Positions(avi);
-            EXPECT_TRUE(p == (std::vector<std::int64_t>{0, 2, 3}) || p == (std::vector<std::int64_t>{0, 2, 3, 5}));
-        }
+        EXPECT_EQ(Positions(avi), (std::vector<std::int64_t>{0, 2, 3}));
         EXPECT_EQ(ProbeStream(avi, "nb_frames"), "6");
         EXPECT_TRUE(f.fileName.Saw("Building out.avi"));
         EXPECT_TRUE(f.number.Saw("Image:  3 out of 3"));
