@@ -21,11 +21,11 @@ bool RowIsWhite(const Image24& image, int y) {
 }
 
 // A picture made by ImageMagick.
-std::string MakePicture(const std::filesystem::path& dir, const std::string& name, const std::string& spec) {
+std::string MakePicture(const std::filesystem::path& dir, const std::string& name, const std::string& recipe) {
     const std::string convert = RequireTool({"convert-im6.q16", "convert"});
     const std::string file = (dir / name).string();
     int code = 0;
-    const std::string out = RunCommand(convert + " " + spec + " BMP3:" + file + " 2>&1", code);
+    const std::string out = RunCommand(convert + " " + recipe + " BMP3:" + file + " 2>&1", code);
     EXPECT_EQ(code, 0) << out;
     return file;
 }
