@@ -11,9 +11,13 @@ if [ "${#targets[@]}" -eq 0 ]; then
   exit 0
 fi
 build=${FUZZ_BUILD_DIR:-build-fuzz}
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# -O1 with line tables: quick to build, fast enough to fuzz, readable traces.
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Fuzz \
+  -DCMAKE_C_FLAGS_FUZZ="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_FUZZ="-O1 -gline-tables-only" \
   -DSUITE_FUZZ=ON -DSUITE_TESTS=OFF -DSUITE_BENCH=OFF
-cmake --build "$build"
+fuzz_targets=()
+for src in "${targets[@]}"; do fuzz_targets+=("fuzz_$(basename "$src" .cpp)"); done
+cmake --build "$build" --target "${fuzz_targets[@]}"
 export QT_QPA_PLATFORM=offscreen
 for src in "${targets[@]}"; do
   name=$(basename "$src" .cpp)
