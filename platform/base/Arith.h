@@ -40,7 +40,6 @@ To Narrow(From value) {
 }
 
 inline std::int16_t NarrowToInt16(std::int64_t value) { return Narrow<std::int16_t>(value); }
-inline std::int32_t NarrowToInt32(std::int64_t value) { return Narrow<std::int32_t>(value); }
 
 // Clamp an integer into the range of To instead of refusing it.
 template <typename To, typename From>

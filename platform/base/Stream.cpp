@@ -19,23 +19,6 @@ void TStream::WriteBuffer(const void* buffer, std::size_t count) {
     if (Write(buffer, count) != count) throw EWriteError("Stream write error");
 }
 
-std::int64_t TStream::CopyFrom(TStream& source, std::int64_t count) {
-    if (count == 0) {
-        source.SetPosition(0);
-        count = source.Size();
-    }
-    if (count < 0) throw EReadError("Stream read error");
-    std::vector<std::uint8_t> chunk(64 * 1024);
-    std::int64_t left = count;
-    while (left > 0) {
-        std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(chunk.size())));
-        source.ReadBuffer(chunk.data(), n);
-        WriteBuffer(chunk.data(), n);
-        left -= static_cast<std::int64_t>(n);
-    }
-    return count;
-}
-
 namespace {
 template <typename T>
 T ReadLittle(TStream& s) {
@@ -65,8 +48,6 @@ std::int16_t TStream::ReadI16() { return static_cast<std::int16_t>(ReadU16()); }
 std::uint32_t TStream::ReadU32() { return ReadLittle<std::uint32_t>(*this); }
 std::int32_t TStream::ReadI32() { return static_cast<std::int32_t>(ReadU32()); }
 std::uint64_t TStream::ReadU64() { return ReadLittle<std::uint64_t>(*this); }
-std::int64_t TStream::ReadI64() { return static_cast<std::int64_t>(ReadU64()); }
-float TStream::ReadF32() { return std::bit_cast<float>(ReadU32()); }
 double TStream::ReadF64() { return std::bit_cast<double>(ReadU64()); }
 double TStream::ReadReal48() {
     Real48Bytes b;
@@ -86,7 +67,6 @@ void TStream::WriteU8(std::uint8_t v) { WriteBuffer(&v, 1); }
 void TStream::WriteU16(std::uint16_t v) { WriteLittle(*this, v); }
 void TStream::WriteU32(std::uint32_t v) { WriteLittle(*this, v); }
 void TStream::WriteU64(std::uint64_t v) { WriteLittle(*this, v); }
-void TStream::WriteF32(float v) { WriteU32(std::bit_cast<std::uint32_t>(v)); }
 void TStream::WriteF64(double v) { WriteU64(std::bit_cast<std::uint64_t>(v)); }
 void TStream::WriteReal48(double v) {
     Real48Bytes b = EncodeReal48(v);

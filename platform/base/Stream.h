@@ -35,8 +35,6 @@ public:
 
     void ReadBuffer(void* buffer, std::size_t count);
     void WriteBuffer(const void* buffer, std::size_t count);
-    // Copies count bytes from source (count 0: the whole source from its start).
-    std::int64_t CopyFrom(TStream& source, std::int64_t count);
 
     std::uint8_t ReadU8();
     std::int8_t ReadI8();
@@ -45,8 +43,6 @@ public:
     std::uint32_t ReadU32();
     std::int32_t ReadI32();
     std::uint64_t ReadU64();
-    std::int64_t ReadI64();
-    float ReadF32();
     double ReadF64();
     double ReadReal48();
     std::vector<std::uint8_t> ReadBytes(std::size_t count);
@@ -58,8 +54,6 @@ public:
     void WriteU32(std::uint32_t v);
     void WriteI32(std::int32_t v) { WriteU32(static_cast<std::uint32_t>(v)); }
     void WriteU64(std::uint64_t v);
-    void WriteI64(std::int64_t v) { WriteU64(static_cast<std::uint64_t>(v)); }
-    void WriteF32(float v);
     void WriteF64(double v);
     void WriteReal48(double v);
     void WriteBytes(const std::vector<std::uint8_t>& bytes) { WriteBuffer(bytes.data(), bytes.size()); }

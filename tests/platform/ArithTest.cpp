@@ -23,6 +23,6 @@ TEST(Arith, DivModTruncateAndNarrowingIsChecked) {
     EXPECT_EQ(Mod(-7, 2), -1);
     EXPECT_EQ(NarrowToInt16(-32768), -32768);
     EXPECT_THROW(NarrowToInt16(32768), ERangeError);
-    EXPECT_THROW(NarrowToInt32(std::int64_t{1} << 31), ERangeError);
+    EXPECT_THROW(Narrow<std::int32_t>(std::int64_t{1} << 31), ERangeError);
     EXPECT_EQ((Saturate<std::int16_t>(100000)), 32767);
 }
