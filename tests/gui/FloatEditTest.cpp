@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/ScriptedUiServices.h"
-#include "terrain/core/FlEdit.h"
+#include "forms/FlEdit.h"
 
 using suite::TFloatEdit;
 

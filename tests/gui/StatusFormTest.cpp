@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "terrain/core/Statdlg.h"
+#include "forms/Statdlg.h"
 
 using suite::TStatus;
 

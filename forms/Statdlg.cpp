@@ -1,4 +1,4 @@
-#include "terrain/core/Statdlg.h"
+#include "forms/Statdlg.h"
 
 #include <QApplication>
 #include <QCloseEvent>

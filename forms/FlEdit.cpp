@@ -1,4 +1,4 @@
-#include "terrain/core/FlEdit.h"
+#include "forms/FlEdit.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
