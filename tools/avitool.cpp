@@ -23,6 +23,7 @@ int Usage() {
                  "       avitool extract FILE FOLDER [FIRST [COUNT]]\n"
                  "       avitool save SOURCE TARGET [-c FOURCC] [-q QUALITY] [-k KEYFRAMES] [-s SOUNDFILE]\n"
                  "       avitool build LIST TARGET [options]   (avitool build -h lists them)\n"
+                 "       avitool recompress SOURCE TARGET [--compressor FOURCC] [--quality Q] [--sound FILE] [--uncompressed]\n"
                  "compressors:");
     for (const auto& c : AvailableCompressors()) std::fprintf(stderr, " \"%s\"", FourCCText(c.code).c_str());
     std::fprintf(stderr, "\n");
@@ -170,5 +171,6 @@ int main(int argc, char** argv) {
     }
     if (command == "save" && argc >= 4) return Save(argc, argv);
     if (command == "build") { int AviToolBuild(int, char**); return AviToolBuild(argc, argv); }
+    if (command == "recompress") { int AviToolRecompress(int, char**); return AviToolRecompress(argc, argv); }
     return Usage();
 }

@@ -198,7 +198,7 @@ std::unique_ptr<VideoCompressor> MakeLavCompressor(FourCC code, const AviCompres
     CodecChoice choice;
     switch (code) {
         case MakeFourCC('M', 'S', 'V', 'C'):
-            choice = {AV_CODEC_ID_MSVIDEO1, MakeFourCC('C', 'R', 'A', 'M'), MakeFourCC('M', 'S', 'V', 'C')};
+            choice = {AV_CODEC_ID_MSVIDEO1, MakeFourCC('M', 'S', 'V', 'C'), MakeFourCC('M', 'S', 'V', 'C')};
             break;
         case MakeFourCC('C', 'V', 'I', 'D'):
             choice = {AV_CODEC_ID_CINEPAK, MakeFourCC('c', 'v', 'i', 'd'), MakeFourCC('c', 'v', 'i', 'd')};
