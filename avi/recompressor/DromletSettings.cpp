@@ -1,0 +1,30 @@
+#include "avi/recompressor/DromletSettings.h"
+
+#include "platform/base/IniFile.h"
+#include "platform/base/Locations.h"
+
+namespace suite {
+
+namespace {
+constexpr const char* kSection = "Dromlet";
+constexpr const char* kShowHints = "ShowHints";
+
+std::string SettingsFile() { return (SettingsDir() / "Plivex.ini").string(); }
+}  // namespace
+
+bool LoadDromletShowHints() {
+    try {
+        TIniFile ini(SettingsFile());
+        return ini.ReadBool(kSection, kShowHints, true);
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
+void SaveDromletShowHints(bool showHints) {
+    TIniFile ini(SettingsFile());
+    ini.WriteBool(kSection, kShowHints, showHints);
+    ini.UpdateFile();
+}
+
+}  // namespace suite
