@@ -28,7 +28,13 @@ public:
     bool Interlaced() const { return interlaced_; }
 
 private:
-    const std::uint8_t* ReadLibraryRow();
+    std::size_t RowBytes() const;
+    bool RowsLeft() const;
+    bool IsShown(int g) const;
+    int OutputRowOf(int g) const;
+    void AdvanceImageRow();
+    void EnterPass();
+    const std::uint8_t* ReadShownRow(int* g, bool* failed);
     void ReleaseSession();
 
     PngSession* session_ = nullptr;
