@@ -72,14 +72,18 @@ bool PngDecoder::BeginDecode() {
     if (interlaced_) {
         ClearBitmaps();
         updateRect_ = ImageRect{0, 0, outputWidth_, outputHeight_};
-        // The whole picture is held while the passes arrive.
-        const std::size_t imageBytes = rowBytes * static_cast<std::size_t>(height_);
-        if (imageBytes > DibSection::kMaxBytes) return SetStatus(kStatusSetupFailed);
-        try {
-            image_.assign(imageBytes, 0);
-        } catch (const std::bad_alloc&) {
-            return SetStatus(kStatusSetupFailed);
-        }
+        // Only the rows the output shows are assembled: one per output row.
+        // They share the picture's memory budget with the bitmaps, and each
+        // is cleared when its first pass arrives, so a file that ends early
+        // costs little.
+        std::size_t budget = DibSection::kMaxBytes;
+        for (const DibSection* dib : {DisplayBitmap(), SourceDib()})
+            budget -= dib != nullptr ? std::min(budget, dib->SizeBytes()) : 0;
+        const std::size_t keptRows = static_cast<std::size_t>(outputHeight_);
+        if (rowBytes > budget / keptRows) return SetStatus(kStatusSetupFailed);
+        kept_.reset(new (std::nothrow) std::uint8_t[rowBytes * keptRows]);
+        if (!kept_) return SetStatus(kStatusSetupFailed);
+        keptStarted_.assign(keptRows, 0);
     }
     row_.assign(rowBytes, 0);
     rowWidth_ = width_;
@@ -138,21 +142,24 @@ const std::uint8_t* PngDecoder::ReadShownRow(int* g, bool* failed) {
         }
         ++rowsRead_;
         AdvanceImageRow();
-        const std::uint8_t* result = row_.data();
-        if (interlaced_) {
-            // The pass's pixels go into the picture's row at their columns.
-            std::uint8_t* target = image_.data() + static_cast<std::size_t>(row) * RowBytes();
-            const std::uint8_t* src = row_.data();
-            for (int x = kFirstColumn[pass]; x < width_; x += kColumnStep[pass]) {
-                std::memcpy(target + static_cast<std::size_t>(x) * static_cast<std::size_t>(channels_), src,
-                            static_cast<std::size_t>(channels_));
-                src += channels_;
-            }
-            result = target;
-        }
         if (!IsShown(row)) continue;
         *g = row;
-        return result;
+        if (!interlaced_) return row_.data();
+        // The pass's pixels go into the assembled row at their columns.
+        const std::size_t rowBytes = RowBytes();
+        const std::size_t slot = static_cast<std::size_t>(OutputRowOf(row));
+        std::uint8_t* target = kept_.get() + slot * rowBytes;
+        if (!keptStarted_[slot]) {
+            std::memset(target, 0, rowBytes);
+            keptStarted_[slot] = 1;
+        }
+        const std::uint8_t* src = row_.data();
+        for (int x = kFirstColumn[pass]; x < width_; x += kColumnStep[pass]) {
+            std::memcpy(target + static_cast<std::size_t>(x) * static_cast<std::size_t>(channels_), src,
+                        static_cast<std::size_t>(channels_));
+            src += channels_;
+        }
+        return target;
     }
     return nullptr;
 }
@@ -199,8 +206,9 @@ bool PngDecoder::DecodeRows(int n, int* rectCount, ImageRect* rects) {
 
 bool PngDecoder::EndDecode() {
     ReleaseSession();
-    image_.clear();
-    image_.shrink_to_fit();
+    kept_.reset();
+    keptStarted_.clear();
+    keptStarted_.shrink_to_fit();
     row_.clear();
     row_.shrink_to_fit();
     pass_ = imageRow_ = rowsRead_ = delivered_ = 0;

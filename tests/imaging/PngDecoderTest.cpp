@@ -94,6 +94,15 @@ TEST(PngDecoderTest, ShrunkInterlacedFileShowsTheRowsOfThePlainOne) {
     EXPECT_EQ(DecodeAll(d, 1, 1).rgb, (std::vector<std::uint8_t>{0, 0, 255}));
 }
 
+TEST(PngDecoderTest, FittedInterlacedClaimKeepsOnlyTheShownRows) {
+    // 15000 x 65535 colour pixels would take 2.9 GB; fitted into 100 x 100
+    // the decode holds 100 rows and ends where the data does.
+    PngDecoder d(Fixture("png-claim-interlaced.png"));
+    const Decoded got = DecodeAll(d, 100, 100);
+    EXPECT_FALSE(got.ok);
+    EXPECT_EQ(got.status, kStatusDataEnded);
+}
+
 TEST(PngDecoderTest, OnePixelInterlacedFileCompletes) {
     const std::string file = TempPath("one.png");
     ASSERT_EQ(Shell("convert-im6.q16 -size 1x1 xc:'#ff8000' -interlace PNG PNG24:'" + file + "'"), 0);
