@@ -107,6 +107,17 @@ bool TiffDecoder::BeginDecode() {
     if (scanline <= 0 || static_cast<std::size_t>(scanline) > needed) return SetStatus(kStatusSetupFailed);
     row_.assign(static_cast<std::size_t>(width_) * 4, 0);
     plane_.assign(separatePlanes_ ? static_cast<std::size_t>(width_) : 0, 0);
+    // Each further plane is read through a handle of its own, so that every
+    // handle decodes its strips in order (a coded strip cannot be entered in
+    // the middle). The library seeks before each read, so the handles share
+    // the input.
+    planeHandles_.clear();
+    for (int sample = 1; separatePlanes_ && sample < samplesPerPixel_; ++sample) {
+        if (!Seek(0, 0)) return SetStatus(kStatusSetupFailed);
+        TiffHandle plane = OpenTiffOnStream(this, "", "rb");
+        if (!plane) return SetStatus(kStatusSetupFailed);
+        planeHandles_.push_back(std::move(plane));
+    }
     rowWidth_ = width_;
     rowCount_ = height_;
     rowsRead_ = 0;
@@ -119,8 +130,8 @@ const std::uint8_t* TiffDecoder::ReadFileRow() {
     if (rowsRead_ >= height_) return nullptr;
     if (separatePlanes_) {
         for (int sample = 0; sample < samplesPerPixel_; ++sample) {
-            if (TIFFReadScanline(tif_.get(), plane_.data(), static_cast<std::uint32_t>(rowsRead_),
-                                 static_cast<std::uint16_t>(sample)) < 0)
+            TIFF* tif = sample == 0 ? tif_.get() : planeHandles_[static_cast<std::size_t>(sample - 1)].get();
+            if (TIFFReadScanline(tif, plane_.data(), static_cast<std::uint32_t>(rowsRead_), static_cast<std::uint16_t>(sample)) < 0)
                 return nullptr;
             for (int x = 0; x < width_; ++x)
                 row_[static_cast<std::size_t>(x * samplesPerPixel_ + sample)] = plane_[static_cast<std::size_t>(x)];
@@ -188,6 +199,7 @@ bool TiffDecoder::DecodeRows(int n, int* rectCount, ImageRect* rects) {
 }
 
 bool TiffDecoder::EndDecode() {
+    planeHandles_.clear();
     tif_.reset();
     row_.clear();
     row_.shrink_to_fit();
