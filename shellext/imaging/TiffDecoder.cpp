@@ -61,9 +61,11 @@ bool TiffDecoder::ReadHeader() {
     TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
     topDown_ = !(orientation == ORIENTATION_BOTRIGHT || orientation == ORIENTATION_BOTLEFT);
 
+    // Samples over 8 bits are refused before the bits of a pixel are counted,
+    // so the product stays small.
+    if (bitsPerSample_ > 8) return SetStatus(kStatusNotThisFormat);
     bits_ = bitsPerSample_ * samplesPerPixel_;
-    if (bitsPerSample_ > 8 || (bits_ != 1 && bits_ != 4 && bits_ != 8 && bits_ != 24 && bits_ != 32))
-        return SetStatus(kStatusNotThisFormat);
+    if (bits_ != 1 && bits_ != 4 && bits_ != 8 && bits_ != 24 && bits_ != 32) return SetStatus(kStatusNotThisFormat);
     grey_ = false;
     std::uint16_t* red = nullptr;
     std::uint16_t* green = nullptr;

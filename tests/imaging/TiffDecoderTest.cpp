@@ -132,7 +132,7 @@ TEST(TiffDecoderTest, ReadsFromAResourceAndAFileWindow) {
 }
 
 TEST(TiffDecoderTest, RefusesTiledDeepAndTooWideFiles) {
-    for (const char* name : {"tiff-tiled.tif", "tiff-16bit.tif", "tiff-wide.tif", "png24.png"}) {
+    for (const char* name : {"tiff-tiled.tif", "tiff-16bit.tif", "tiff-wide.tif", "tiff-huge-samples.tif", "png24.png"}) {
         TiffDecoder d(Fixture(name));
         EXPECT_FALSE(d.OpenAndReadHeader()) << name;
         EXPECT_EQ(d.Status(), kStatusNotThisFormat) << name;
