@@ -56,7 +56,9 @@ TEST(TiffDecoderTest, EqualsTiff2rgba) {
                          Case{"tiff-separate.tif", 24}, Case{"tiff-bw.tif", 1}, Case{"tiff-g3.tif", 1},
                          Case{"tiff-g4.tif", 1}, Case{"tiff-grey.tif", 8}, Case{"tiff-whiteiszero.tif", 8},
                          Case{"tiff-orientation4.tif", 24}, Case{"tiff-cmyk.tif", 32}, Case{"tiff-palette4.tif", 4},
-                         Case{"tiff-palette8.tif", 8}, Case{"tiff-thunderscan.tif", 4}})
+                         Case{"tiff-palette8.tif", 8}, Case{"tiff-thunderscan.tif", 4},
+                         // A colour map on a grey picture is not used.
+                         Case{"tiff-grey-colormap.tif", 8}})
         ExpectEqualsTiff2rgba(c.name, c.bits);
 }
 
@@ -131,8 +133,9 @@ TEST(TiffDecoderTest, ReadsFromAResourceAndAFileWindow) {
     LClose(h);
 }
 
-TEST(TiffDecoderTest, RefusesTiledDeepAndTooWideFiles) {
-    for (const char* name : {"tiff-tiled.tif", "tiff-16bit.tif", "tiff-wide.tif", "tiff-huge-samples.tif", "png24.png"}) {
+TEST(TiffDecoderTest, RefusesTiledDeepTooWideAndUncodedYCbCrFiles) {
+    for (const char* name : {"tiff-tiled.tif", "tiff-16bit.tif", "tiff-wide.tif", "bad-tiff-huge-samples.tif",
+                             "bad-tiff-grey16-alpha.tif", "bad-tiff-ycbcr.tif", "png24.png"}) {
         TiffDecoder d(Fixture(name));
         EXPECT_FALSE(d.OpenAndReadHeader()) << name;
         EXPECT_EQ(d.Status(), kStatusNotThisFormat) << name;

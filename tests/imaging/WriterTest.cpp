@@ -136,10 +136,13 @@ TEST(WriterTest, PcxRunsAndImageMagickReadBack) {
     ASSERT_TRUE(WriteAll(w));
     EXPECT_EQ(ImageMagickRgb(file), dib->ToRgb());
 
-    auto mono = MakeSection(8, 2, 1, 2);
-    PcxWriter refused(TempPath("mono.pcx"), mono.get());
-    EXPECT_FALSE(refused.Begin());
-    EXPECT_EQ(refused.Status(), kStatusNotThisFormat);
+    // Only 8 and 24 bits make a PCX file other readers take.
+    for (int bits : {1, 16}) {
+        auto other = MakeSection(8, 2, bits, bits == 1 ? 2 : 0);
+        PcxWriter refused(TempPath("refused.pcx"), other.get());
+        EXPECT_FALSE(refused.Begin()) << bits;
+        EXPECT_EQ(refused.Status(), kStatusNotThisFormat) << bits;
+    }
 }
 
 TEST(WriterTest, GifRefusesOtherDepths) {
