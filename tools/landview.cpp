@@ -63,6 +63,11 @@ bool EndsWith(const std::string& s, const std::string& tail) {
     return true;
 }
 
+// The messages the run would have shown, on standard error.
+void ReportMessages(const ScriptedUiServices& ui) {
+    for (const std::string& m : ui.Messages()) std::fprintf(stderr, "landview: %s\n", m.c_str());
+}
+
 int ScriptUsage() {
     std::fprintf(stderr,
                  "usage: landview MAP.lem --script PATH.srp --frames DIR [--prefix P] [--size WxH] [--angle A]\n"
@@ -98,9 +103,7 @@ int RunScriptCommand(int argc, char** argv) {
     flight.Folder = folder;
     ScriptedUiServices ui;
     ScopedUi scope(ui);
-    auto report = [&]() {
-        for (const std::string& m : ui.Messages()) std::fprintf(stderr, "landview: %s\n", m.c_str());
-    };
+    auto report = [&]() { ReportMessages(ui); };
     try {
         auto path = std::make_unique<TAnimationPath>();
         ReadAnimationScript(scriptFile, *path);

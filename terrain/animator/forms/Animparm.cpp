@@ -13,6 +13,7 @@
 #include "platform/raster/DisplayFacts.h"
 #include "terrain/animator/ScriptRun.h"
 #include "terrain/animator/forms/DialogHelp.h"
+#include "terrain/animator/forms/DialogParts.h"
 
 namespace suite {
 
@@ -24,16 +25,14 @@ TAnimParams::TAnimParams(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::MSWin
     setObjectName("AnimParams");
     setWindowTitle("Flight Animation Parameters");
 
-    Label1 = new QLabel("File name prefix:", this);
-    Label1->setObjectName("Label1");
+    Label1 = NamedLabel(this, "Label1", "File name prefix:");
     FilePattern = new QLineEdit(this);
     FilePattern->setObjectName("FilePattern");
     FilePattern->setMaxLength(5);
     FilePattern->setToolTip("BMP file prefix - up to 5 chars");
     Label1->setBuddy(FilePattern);
 
-    Label2 = new QLabel("Animation size:", this);
-    Label2->setObjectName("Label2");
+    Label2 = NamedLabel(this, "Label2", "Animation size:");
     QRadioButton** sizes[] = {&Size1, &Size2, &Size3, &Size4};
     for (int i = 0; i < 4; ++i) {
         const TPoint s = kFlightSizes[i];
@@ -44,8 +43,7 @@ TAnimParams::TAnimParams(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::MSWin
     }
     Size1->setChecked(true);
 
-    Label3 = new QLabel("Viewing Angle (level flight = 0)", this);
-    Label3->setObjectName("Label3");
+    Label3 = NamedLabel(this, "Label3", "Viewing Angle (level flight = 0)");
     ViewAngle = new QSpinBox(this);
     ViewAngle->setObjectName("ViewAngle");
     ViewAngle->setRange(0, 90);
@@ -55,15 +53,9 @@ TAnimParams::TAnimParams(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::MSWin
     AntiAlias->setObjectName("AntiAlias");
     AntiAlias->setLayoutDirection(Qt::RightToLeft);  // the text left of the box
 
-    OKBtn = new QPushButton("OK", this);
-    OKBtn->setObjectName("OKBtn");
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton("Cancel", this);
-    CancelBtn->setObjectName("CancelBtn");
-    HelpBtn = new QPushButton("&Help", this);
-    HelpBtn->setObjectName("HelpBtn");
-    HelpBtn->setAutoDefault(false);
-    CancelBtn->setAutoDefault(false);
+    OKBtn = NamedButton(this, "OKBtn", "OK", true);
+    CancelBtn = NamedButton(this, "CancelBtn", "Cancel");
+    HelpBtn = NamedButton(this, "HelpBtn", "&Help");
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpBtn, &QPushButton::clicked, this, &TAnimParams::HelpBtnClick);

@@ -1,5 +1,7 @@
 #include "terrain/animator/forms/OkCancl1.h"
 
+#include "terrain/animator/forms/DialogParts.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -15,12 +17,8 @@ TOKBottomDlg::TOKBottomDlg(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::MSW
     Bevel1->setFrameShadow(QFrame::Sunken);
     bevelLayout_ = new QVBoxLayout(Bevel1);
 
-    OKBtn = new QPushButton("OK", this);
-    OKBtn->setObjectName("OKBtn");
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton("Cancel", this);
-    CancelBtn->setObjectName("CancelBtn");
-    CancelBtn->setAutoDefault(false);
+    OKBtn = NamedButton(this, "OKBtn", "OK", true);
+    CancelBtn = NamedButton(this, "CancelBtn", "Cancel");
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -10,6 +10,7 @@
 
 #include "platform/ui/UiServices.h"
 #include "terrain/animator/ViewerRules.h"
+#include "terrain/animator/forms/DialogParts.h"
 
 namespace suite {
 
@@ -17,8 +18,7 @@ TPrintBitmapDlg::TPrintBitmapDlg(QWidget* owner) : QDialog(owner, Qt::Dialog | Q
     setObjectName("PrintBitmapDlg");
     setWindowTitle("Create Print Bitmap");
 
-    Label1 = new QLabel("Bitmap size", this);
-    Label1->setObjectName("Label1");
+    Label1 = NamedLabel(this, "Label1", "Bitmap size");
     SizeCombo = new QComboBox(this);
     SizeCombo->setObjectName("SizeCombo");
     SizeCombo->setEditable(true);
@@ -28,26 +28,17 @@ TPrintBitmapDlg::TPrintBitmapDlg(QWidget* owner) : QDialog(owner, Qt::Dialog | Q
     SizeCombo->setEditText("800 x 600");
     Label1->setBuddy(SizeCombo);
 
-    Label2 = new QLabel("Save as", this);
-    Label2->setObjectName("Label2");
+    Label2 = NamedLabel(this, "Label2", "Save as");
     PrintFile = new QLineEdit("print.bmp", this);
     PrintFile->setObjectName("PrintFile");
     PrintFile->setReadOnly(true);
     printPath_ = "print.bmp";
-    GetOverlay = new QPushButton("...", this);
-    GetOverlay->setObjectName("GetOverlay");
-    GetOverlay->setAutoDefault(false);
+    GetOverlay = NamedButton(this, "GetOverlay", "...");
     connect(GetOverlay, &QPushButton::clicked, this, &TPrintBitmapDlg::GetOverlayClick);
 
-    Button1 = new QPushButton("OK", this);
-    Button1->setObjectName("Button1");
-    Button1->setDefault(true);
-    Button2 = new QPushButton("Cancel", this);
-    Button2->setObjectName("Button2");
-    Button2->setAutoDefault(false);
-    Button3 = new QPushButton("&Help", this);
-    Button3->setObjectName("Button3");
-    Button3->setAutoDefault(false);
+    Button1 = NamedButton(this, "Button1", "OK", true);
+    Button2 = NamedButton(this, "Button2", "Cancel");
+    Button3 = NamedButton(this, "Button3", "&Help");
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "terrain/animator/forms/DialogParts.h"
+
 namespace suite {
 
 namespace {
@@ -40,11 +42,8 @@ TRegAboutBox::TRegAboutBox(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::MSW
     Image2 = new QLabel(this);
     Image2->setObjectName("Image2");
     Image2->setPixmap(Landscape(200, 64, QColor(230, 150, 80), QColor(90, 80, 70)));
-    Label1 = new QLabel("Version 2.0 International Edition", this);
-    Label1->setObjectName("Label1");
-    OKButton = new QPushButton("OK", this);
-    OKButton->setObjectName("OKButton");
-    OKButton->setDefault(true);
+    Label1 = NamedLabel(this, "Label1", "Version 2.0 International Edition");
+    OKButton = NamedButton(this, "OKButton", "OK", true);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* top = new QHBoxLayout;

@@ -9,6 +9,7 @@
 #include "platform/ui/UiServices.h"
 #include "terrain/animator/ViewerRules.h"
 #include "terrain/animator/forms/DialogHelp.h"
+#include "terrain/animator/forms/DialogParts.h"
 
 namespace suite {
 
@@ -20,16 +21,13 @@ TPanoParmsDlg::TPanoParmsDlg(QWidget* owner) : TOKBottomDlg(owner) {
     setObjectName("PanoParmsDlg");
     setWindowTitle("Panorama Parameters");
 
-    Label20 = new QLabel("Panorama Bitmap", Bevel1);
-    Label20->setObjectName("Label20");
+    Label20 = NamedLabel(Bevel1, "Label20", "Panorama Bitmap");
     PanoramaFile = new QLineEdit(Bevel1);
     PanoramaFile->setObjectName("PanoramaFile");
     PanoramaFile->setReadOnly(true);
     PanoramaFile->setToolTip("panorama file");
     PanoramaFile->setMinimumWidth(220);
-    GetPanoramaFile = new QPushButton("...", Bevel1);
-    GetPanoramaFile->setObjectName("GetPanoramaFile");
-    GetPanoramaFile->setAutoDefault(false);
+    GetPanoramaFile = NamedButton(Bevel1, "GetPanoramaFile", "...");
     connect(GetPanoramaFile, &QPushButton::clicked, this, &TPanoParmsDlg::GetPanoramaFileClick);
     auto* row = new QHBoxLayout;
     row->addWidget(PanoramaFile);
@@ -37,9 +35,7 @@ TPanoParmsDlg::TPanoParmsDlg(QWidget* owner) : TOKBottomDlg(owner) {
     BevelLayout()->addWidget(Label20);
     BevelLayout()->addLayout(row);
 
-    HelpBtn = new QPushButton("&Help", this);
-    HelpBtn->setObjectName("HelpBtn");
-    HelpBtn->setAutoDefault(false);
+    HelpBtn = NamedButton(this, "HelpBtn", "&Help");
     connect(HelpBtn, &QPushButton::clicked, this, &TPanoParmsDlg::HelpBtnClick);
     ButtonRow()->addWidget(HelpBtn);
 }
