@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -76,6 +79,16 @@ TEST(ViewerCommands, PicturesKeepTheChosenFormat) {
     EXPECT_EQ(rig.ui.AllShown().back().file.filter, kPictureFilterBmp);
     EXPECT_EQ(Magic(rig.folder / "aa.bmp").substr(0, 2), "BM");
     EXPECT_TRUE(rig.ui.Problems().empty());
+
+    // Copy Picture puts the view image on the clipboard.
+    QGuiApplication::clipboard()->clear();
+    Trigger(*rig.viewer, "CopyAsBitmap");
+    const QImage copied = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(copied.size(), QSize(640, 480));
+    const Image24& view = rig.viewer->Renderer()->Image;
+    EXPECT_EQ(copied.pixelColor(320, 400).rgb() & 0xFFFFFF,
+              QColor(GetRValue(view.Pixel(320, 400)), GetGValue(view.Pixel(320, 400)), GetBValue(view.Pixel(320, 400)))
+                      .rgb() & 0xFFFFFF);
 }
 
 // The print bitmap takes the size typed (without the final full stop) and

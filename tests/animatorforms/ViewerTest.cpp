@@ -195,16 +195,19 @@ TEST(Viewer, DrawTimerShowsThePartialPicture) {
     EXPECT_FALSE(timer->isActive());
 }
 
-// The view size comes from the settings; a width of no menu item checks
-// none; a menu item writes the settings and checks itself.
+// The view size and the progress switch come from the settings; a width
+// of no menu item checks none; a menu item writes the settings and checks
+// itself.
 TEST(Viewer, ViewSizesFollowTheSettings) {
     ViewerRig rig("view-size");
     {
         TWinRegistry registry(kAnimatorKey);
         registry.WriteInteger("General", "ViewWidth", 700);
         registry.WriteInteger("General", "ViewHeight", 300);
+        registry.WriteBool("General", "ShowProgress", false);
     }
     rig.Start();
+    EXPECT_FALSE(rig.viewer->Renderer()->ShowProgress);
     EXPECT_EQ(rig.viewer->Renderer()->Width(), 700);
     EXPECT_EQ(rig.viewer->Renderer()->Image.Width(), 700);
     EXPECT_EQ(rig.viewer->ClientSize(), QSize(700, 300));

@@ -11,12 +11,21 @@ trap 'kill $pid 2>/dev/null' EXIT
 wait_for() {  # a window title; prints its id
     timeout 20 xdotool search --sync --name "$1" | head -n 1
 }
-about=$(wait_for "^About Kestrune$") || exit 1
-[ -n "$about" ] || exit 1
-xdotool key Return
-params=$(wait_for "^Projection Parameters$") || exit 1
-[ -n "$params" ] || exit 1
-xdotool key Return
+# Presses Return in the dialog of this title until it has closed.
+confirm() {
+    id=$(wait_for "$1")
+    [ -n "$id" ] || return 1
+    n=0
+    while xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; do
+        [ $n -lt 20 ] || return 1
+        xdotool windowfocus "$id" 2>/dev/null
+        xdotool key Return
+        sleep 0.3
+        n=$((n + 1))
+    done
+}
+confirm "^About Kestrune$" || exit 1
+confirm "^Projection Parameters$" || exit 1
 main=$(wait_for "^Kestrune - International Edition$") || exit 1
 # The render has ended when its progress form has gone.
 sleep 1
