@@ -7,9 +7,11 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/ui/Progress.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "terrain/animator/ScriptRun.h"
 #include "tests/animator/LandviewFixture.h"
@@ -190,4 +192,49 @@ TEST(ScriptRun, TooShortPathsDrawNothing) {
     path.PathCount = 1;
     EXPECT_FALSE(RunPanorama(view, params, path, panorama));
     EXPECT_TRUE(Names(dir).empty());
+}
+
+// A cancelled frame ends the run: the flight keeps the frames written
+// before it; the panorama writes its strip with the finished bands only.
+TEST(ScriptRun, CancelledFrameEndsTheRun) {
+    SettingsSandbox sandbox("script-cancel");
+    ScriptedUiServices ui;
+    ScopedUi scope(ui);
+    const auto dir = TestFolder("flight-cancel");
+    TViewNet view;
+    MakeTestMap(view);
+    view.Header.BackgroundColour = RGB(10, 20, 30);
+    view.Header.Background = kBackgroundSolid;
+    // Frames before the second run to the end; the second is cancelled at
+    // its first look at the progress.
+    int renders = 0;
+    view.ShowProgress = true;
+    view.ProgressFactory = [&]() -> std::unique_ptr<Progress> {
+        return std::make_unique<NullProgress>(renders++ == 1 ? 0 : -1);
+    };
+    auto path = std::make_unique<TAnimationPath>();
+    std::istringstream flightScript(CircleScript("Flight", 5));
+    ReadAnimationScript(flightScript, *path);
+    TMapHeader params = view.Header;
+    FlightSettings flight;
+    flight.Folder = dir;
+    EXPECT_EQ(RunFlight(view, params, *path, flight), 1);
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"000.bmp"});
+
+    renders = 0;
+    std::istringstream panoramaScript(CircleScript("OutPanorama", 6));
+    ReadAnimationScript(panoramaScript, *path);
+    PanoramaSettings panorama;
+    panorama.FileName = (dir / "strip.bmp").string();
+    int bands = 0;
+    ASSERT_TRUE(RunPanorama(view, params, *path, panorama, &bands));
+    EXPECT_EQ(bands, 1);
+    const std::string identify = RequireTool({"identify-im6.q16", "identify"});
+    int code = 0;
+    EXPECT_EQ(RunCommand(identify + " -format '%w %h' " + panorama.FileName, code), "64 440");
+    // The unfinished bands stay white; the first shows the sky at its top.
+    const std::string convert = RequireTool({"convert-im6.q16", "convert"});
+    const std::string pixels = " -format '%[pixel:p{0,0}] %[pixel:p{20,0}] %[pixel:p{63,439}]' info:";
+    EXPECT_EQ(RunCommand(convert + " " + panorama.FileName + pixels, code),
+              "srgb(10,20,30) srgb(255,255,255) srgb(255,255,255)");
 }
