@@ -11,7 +11,19 @@
 //     --mesh FILE          also write the mesh description (for an independent renderer)
 //     --repeat N           render N times (timing)
 // Prints the size, the cells drawn and the time taken.
+//
+//   landview MAP.lem --script PATH.srp --frames DIR [options]
+//     runs an animation script as the animator does: a flight writes the
+//     frames PREFIX000.bmp, PREFIX001.bmp, ... into DIR; a panorama writes
+//     the strip DIR/panorama.bmp.
+//     --prefix P           frame-name prefix, at most 5 characters (default none)
+//     --size WxH           flight frame size (default 275x200)
+//     --angle A            flight view angle below level, degrees 0..90 (default 0)
+//     --antialias          average each flight frame with the one before
+// Prints the frames written and the frames per second.
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +36,7 @@
 #include "platform/ui/UiServices.h"
 #include "terrain/animator/Landview.h"
 #include "terrain/animator/MeshDescription.h"
+#include "terrain/animator/ScriptRun.h"
 #include "terrain/core/Camera.h"
 
 using namespace suite;
@@ -50,9 +63,89 @@ bool EndsWith(const std::string& s, const std::string& tail) {
     return true;
 }
 
+// The messages the run would have shown, on standard error.
+void ReportMessages(const ScriptedUiServices& ui) {
+    for (const std::string& m : ui.Messages()) std::fprintf(stderr, "landview: %s\n", m.c_str());
+}
+
+int ScriptUsage() {
+    std::fprintf(stderr,
+                 "usage: landview MAP.lem --script PATH.srp --frames DIR [--prefix P] [--size WxH] [--angle A]\n"
+                 "                [--antialias]\n");
+    return 2;
+}
+
+// landview MAP.lem --script PATH.srp --frames DIR [options]
+int RunScriptCommand(int argc, char** argv) {
+    const std::string mapFile = argv[1];
+    std::string scriptFile, folder;
+    FlightSettings flight;
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool more = i + 1 < argc;
+        if (a == "--script" && more) {
+            scriptFile = argv[++i];
+        } else if (a == "--frames" && more) {
+            folder = argv[++i];
+        } else if (a == "--prefix" && more) {
+            flight.Prefix = std::string(argv[++i]).substr(0, 5);
+        } else if (a == "--size" && more) {
+            if (std::sscanf(argv[++i], "%dx%d", &flight.FrameSize.X, &flight.FrameSize.Y) != 2) return ScriptUsage();
+        } else if (a == "--angle" && more) {
+            flight.ViewAngle = std::clamp(std::atof(argv[++i]), 0.0, 90.0);
+        } else if (a == "--antialias") {
+            flight.AntiAlias = true;
+        } else {
+            return ScriptUsage();
+        }
+    }
+    if (scriptFile.empty() || folder.empty()) return ScriptUsage();
+    flight.Folder = folder;
+    ScriptedUiServices ui;
+    ScopedUi scope(ui);
+    auto report = [&]() { ReportMessages(ui); };
+    try {
+        auto path = std::make_unique<TAnimationPath>();
+        ReadAnimationScript(scriptFile, *path);
+        TViewNet view;
+        {
+            TFileStream in(mapFile, FileMode::OpenRead);
+            if (!view.LoadFromStream(in)) {
+                std::fprintf(stderr, "landview: %s\n", view.LoadMessage().c_str());
+                return 1;
+            }
+        }
+        TMapHeader params = view.Header;
+        const auto start = std::chrono::steady_clock::now();
+        int frames = 0;
+        if (path->PathType == kPathFlight) {
+            frames = RunFlight(view, params, *path, flight);
+        } else {
+            PanoramaSettings panorama;
+            panorama.FileName = (std::filesystem::path(folder) / "panorama.bmp").string();
+            if (!RunPanorama(view, params, *path, panorama, &frames)) {
+                report();
+                std::fprintf(stderr, "landview: %s\n", kMsgPanoramaBitmap.c_str());
+                return 1;
+            }
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("%s: %d %s, %.3f s, %.1f frames per second\n", scriptFile.c_str(), frames,
+                    path->PathType == kPathFlight ? "frames" : "bands", seconds,
+                    seconds > 0 ? frames / seconds : 0.0);
+        report();
+        return 0;
+    } catch (const std::exception& e) {
+        report();
+        std::fprintf(stderr, "landview: %s\n", e.what());
+        return 1;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 3 && std::strcmp(argv[2], "--script") == 0) return RunScriptCommand(argc, argv);
     if (argc < 3) return Usage();
     const std::string mapFile = argv[1];
     const std::string outFile = argv[2];

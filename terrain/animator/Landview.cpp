@@ -18,6 +18,7 @@
 #include "terrain/animator/ImageFilters.h"
 #include "terrain/animator/ShadeTransform.h"
 #include "terrain/animator/TextureMap.h"
+#include "terrain/animator/ViewerRules.h"
 #include "terrain/core/Camera.h"
 #include "terrain/core/EnhString.h"
 #include "terrain/core/GraphObj.h"
@@ -28,13 +29,6 @@ namespace suite {
 namespace {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(30);
-
-// The directory of the running program.
-std::string ProgramDirectory() {
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : exe.parent_path().string();
-}
 
 std::int16_t RoundToInt16(double v) {
     if (!std::isfinite(v)) return 0;
