@@ -151,7 +151,12 @@ bool TNet::LoadFromStream(TStream& stream, Progress* progress) {
     if (columns < 2 || rows < 2 || columns * rows > kMaxGridPoints) {
         return RefuseLoad(Invalid("a grid of " + GridText(columns, rows) + " points"));
     }
-    if (Header.ExtentX == 0 || Header.ExtentY == 0) return RefuseLoad(Invalid("the map extent is 0"));
+    // A map without a positive extent and scale puts all its points on one spot.
+    if (Header.ExtentX <= 0) return RefuseLoad(Invalid("the map extent ExtentX is " + std::to_string(Header.ExtentX)));
+    if (Header.ExtentY <= 0) return RefuseLoad(Invalid("the map extent ExtentY is " + std::to_string(Header.ExtentY)));
+    if (Header.UnitsPerMile <= 0) {
+        return RefuseLoad(Invalid("the scale UnitsPerMile is " + std::to_string(Header.UnitsPerMile)));
+    }
     if (Header.GridSpacing == 0) return RefuseLoad(Invalid("the grid spacing is 0"));
     TPoint corner0, corner3;
     GetMapCorner(0, corner0);
@@ -296,7 +301,9 @@ void TNet::SaveToStream(TStream& stream) {
     if (GetPointCount() != columns * rows || GetCellCount() != (columns - 1) * (rows - 1)) {
         throw EMapSave(SaveRefused("the grid does not match the header's " + GridText(columns, rows) + " points"));
     }
-    if (Header.ExtentX == 0 || Header.ExtentY == 0) throw EMapSave(SaveRefused("the map extent is 0"));
+    if (Header.ExtentX <= 0 || Header.ExtentY <= 0 || Header.UnitsPerMile <= 0) {
+        throw EMapSave(SaveRefused("the map extent or scale is not above 0"));
+    }
     if (Header.GridSpacing == 0) throw EMapSave(SaveRefused("the grid spacing is 0"));
     if (Overlays.size() > static_cast<std::size_t>(kMaxMapFileCount)) {
         throw EMapSave(SaveRefused(std::to_string(Overlays.size()) + " overlays"));

@@ -229,8 +229,12 @@ TEST(MapFile, MalformedFilesAreRefusedWithTheirMessage) {
         {"version E", 2, 1, 'E', "E0046 Morrisk 1 files are not compatible with Morrisk 2.  Use XYZ Export/Import"},
         {"one column", 3, 2, 1, "a grid of 1 x 3 points"},
         {"negative rows", 5, 2, -3, "a grid of 4 x -3 points"},
-        {"extent x 0", 17, 2, 0, "the map extent is 0"},
-        {"extent y 0", 19, 2, 0, "the map extent is 0"},
+        {"extent x 0", 17, 2, 0, "the map extent ExtentX is 0"},
+        {"extent y 0", 19, 2, 0, "the map extent ExtentY is 0"},
+        {"extent x negative", 17, 2, -21, "the map extent ExtentX is -21"},
+        {"extent y negative", 19, 2, -10, "the map extent ExtentY is -10"},
+        {"scale 0", 13, 2, 0, "the scale UnitsPerMile is 0"},
+        {"scale negative", 13, 2, -1000, "the scale UnitsPerMile is -1000"},
         {"spacing 0", 21, 2, 0, "the grid spacing is 0"},
         {"corners too far", 13, 2, 32767, "the map corners lie outside the world coordinates"},
         {"heights too many", kHeightCount, 4, 13, "13 heights for a grid of 4 x 3 points"},
@@ -390,6 +394,8 @@ TEST(MapFile, WriterRefusesWhatCouldNotBeReadBack) {
         {"an overlay bound too large", [](TNet& n) { AddOverlays(n, 1); n.Overlays[0]->Bounds[2] = 1e300; }},
         {"a grid that does not match", [](TNet& n) { n.Header.Columns = 5; }},
         {"an extent of 0", [](TNet& n) { n.Header.ExtentX = 0; }},
+        {"a negative extent", [](TNet& n) { n.Header.ExtentY = -4; }},
+        {"a scale of 0", [](TNet& n) { n.Header.UnitsPerMile = 0; }},
         {"no grid", [](TNet& n) { n.Clear(); }},
     };
     for (const Case& c : cases) {
