@@ -1,7 +1,7 @@
 // landview: renders a landscape map file to a BMP or WMF picture.
 //
 //   landview MAP.lem OUT.bmp|OUT.wmf [options]
-//     --size WxH           picture size (default: the view size of the settings, 640 x 480)
+//     --size WxH           picture size, 1..8192 each (default: the view size of the settings, 640 x 480)
 //     --camera X,Y,Z       eye point in world units (default: the map's)
 //     --target X,Y,Z       point looked at (default: the map's)
 //     --scheme N           colour scheme 0..14 (default: the map's)
@@ -42,6 +42,30 @@ bool ParseVector(const char* text, TVector3& v) {
     return std::sscanf(text, "%lf,%lf,%lf", &v.X, &v.Y, &v.Z) == 3;
 }
 
+// A picture size WxH; false (with the reason on standard error) unless both
+// are whole numbers of 1..8192.
+bool ParseViewSize(const char* text, int& width, int& height) {
+    char tail = 0;
+    if (std::sscanf(text, "%dx%d%c", &width, &height, &tail) != 2) {
+        std::fprintf(stderr, "landview: --size takes WIDTHxHEIGHT, not \"%s\"\n", text);
+        return false;
+    }
+    if (width < 1 || height < 1 || width > kMaxViewSize || height > kMaxViewSize) {
+        std::fprintf(stderr, "landview: %s (--size %s)\n", kMsgInvalidViewSize.c_str(), text);
+        return false;
+    }
+    return true;
+}
+
+// The view's reals as the options leave them: false (with the reason on
+// standard error) when one is not a finite number.
+bool ViewRealsAreNumbers(const TMapHeader& h) {
+    const std::string name = NonFiniteHeaderReal(h);
+    if (name.empty()) return true;
+    std::fprintf(stderr, "landview: the view's %s is not a finite number\n", name.c_str());
+    return false;
+}
+
 bool EndsWith(const std::string& s, const std::string& tail) {
     if (s.size() < tail.size()) return false;
     for (std::size_t i = 0; i < tail.size(); ++i) {
@@ -66,7 +90,7 @@ int main(int argc, char** argv) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
         if (a == "--size" && more) {
-            if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2) return Usage();
+            if (!ParseViewSize(argv[++i], width, height)) return 1;
         } else if (a == "--camera" && more) {
             if (!ParseVector(argv[++i], camera)) return Usage();
             haveCamera = true;
@@ -113,6 +137,7 @@ int main(int argc, char** argv) {
             h.Background = kBackgroundSolid;
             h.BackgroundColour = RGB((background >> 16) & 0xFF, (background >> 8) & 0xFF, background & 0xFF);
         }
+        if (!ViewRealsAreNumbers(h)) return 1;
         if (cellIndex) {
             h.GridStyle = 2;
             h.AntiAlias = 0;

@@ -152,6 +152,8 @@ bool TNet::LoadFromStream(TStream& stream, Progress* progress) {
     if (columns < 2 || rows < 2 || columns * rows > kMaxGridPoints) {
         return RefuseLoad(Invalid("a grid of " + GridText(columns, rows) + " points"));
     }
+    const std::string nonFinite = NonFiniteHeaderReal(Header);
+    if (!nonFinite.empty()) return RefuseLoad(Invalid("the header's " + nonFinite + " is not a finite number"));
     // A map without a positive extent and scale puts all its points on one spot.
     if (Header.ExtentX <= 0) return RefuseLoad(Invalid("the map extent ExtentX is " + std::to_string(Header.ExtentX)));
     if (Header.ExtentY <= 0) return RefuseLoad(Invalid("the map extent ExtentY is " + std::to_string(Header.ExtentY)));
@@ -315,6 +317,8 @@ void TNet::SaveToStream(TStream& stream) {
         throw EMapSave(SaveRefused("the map extent or scale is not above 0"));
     }
     if (Header.GridSpacing == 0) throw EMapSave(SaveRefused("the grid spacing is 0"));
+    const std::string nonFinite = NonFiniteHeaderReal(Header);
+    if (!nonFinite.empty()) throw EMapSave(SaveRefused("the header's " + nonFinite + " is not a finite number"));
     if (Overlays.size() > static_cast<std::size_t>(kMaxMapFileCount)) {
         throw EMapSave(SaveRefused(std::to_string(Overlays.size()) + " overlays"));
     }

@@ -2,6 +2,8 @@
 // map's own camera and scheme or ones given on the command line.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -36,7 +38,13 @@ TEST(LandviewTool, RendersBmpAndWmfAndRefusesBadSizes) {
         {"--size 300x200 --scheme 8", "contour.bmp", 0, "300 200"},
         {"--size 300x200 --camera 400,400,300 --target 10,0,20 --perspective 2", "moved.bmp", 0, "300 200"},
         {"--size 0x200", "zero.bmp", 1, ""},
+        {"--size 0x0", "zeros.bmp", 1, ""},
         {"--size 9000x200", "huge.bmp", 1, ""},
+        {"--size 8193x8192", "wide.bmp", 1, ""},
+        {"--size 300x", "half.bmp", 1, ""},
+        {"--size 300x200x5", "three.bmp", 1, ""},
+        {"--perspective inf", "infinite.bmp", 1, ""},
+        {"--camera nan,0,300", "nan.bmp", 1, ""},
         {"--camera 0,0,0 --target 0,0,0", "eye.bmp", 1, ""},
     };
     for (const Case& c : cases) {
@@ -59,6 +67,24 @@ TEST(LandviewTool, RendersBmpAndWmfAndRefusesBadSizes) {
     EXPECT_TRUE(facts.ok) << facts.problem;
     EXPECT_EQ(facts.boxRight, 320);
     EXPECT_GT(facts.functions.at(0x0324), 100u);
+    // A map whose header reals are not numbers is refused by the reader.
+    for (const int at : {316, 328}) {
+        std::vector<std::uint8_t> bytes = ReadWholeFile(map);
+        const double nan = std::nan("");
+        std::memcpy(&bytes[static_cast<std::size_t>(at)], &nan, sizeof nan);
+        const std::string spoiled = (dir / "spoiled.lem").string();
+        {
+            TFileStream file(spoiled, FileMode::Create);
+            file.WriteBuffer(bytes.data(), bytes.size());
+        }
+        const std::string out = (dir / "spoiled.bmp").string();
+        const std::string said = RunCommand(landview + " " + spoiled + " " + out + " 2>&1", code);
+        EXPECT_EQ(code, 1) << said;
+        EXPECT_NE(said.find(at == 316 ? "VerticalScale is not a finite number" : "Perspective is not a finite number"),
+                  std::string::npos)
+            << said;
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
     const std::string missing = RunCommand(landview + " " + (dir / "none.lem").string() + " x.bmp 2>&1", code);
     EXPECT_EQ(code, 1);
     EXPECT_NE(missing.find("none.lem"), std::string::npos) << missing;

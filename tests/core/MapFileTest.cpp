@@ -2,7 +2,9 @@
 // trips, every malformed variant, cancel, and the writer's refusals.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <filesystem>
 #include <string>
 #include <typeinfo>
@@ -255,6 +257,23 @@ TEST(MapFile, MalformedFilesAreRefusedWithTheirMessage) {
         EXPECT_EQ(net.LoadMessage(), expected) << c.what;
         EXPECT_EQ(net.Header.ExtentX, 0) << c.what;
     }
+    // The reals the programs compute with must be numbers.
+    struct RealCase {
+        int at;
+        double value;
+        const char* name;
+    };
+    const RealCase reals[] = {{316, std::numeric_limits<double>::infinity(), "VerticalScale"},
+                              {328, std::numeric_limits<double>::quiet_NaN(), "Perspective"},
+                              {300, -std::numeric_limits<double>::infinity(), "Camera"},
+                              {276, std::numeric_limits<double>::quiet_NaN(), "Target"}};
+    for (const RealCase& c : reals) {
+        auto bytes = good;
+        std::memcpy(&bytes[static_cast<std::size_t>(c.at)], &c.value, sizeof c.value);
+        TNet net;
+        EXPECT_FALSE(Load(net, bytes)) << c.name;
+        EXPECT_EQ(net.LoadMessage(), invalid + "the header's " + c.name + " is not a finite number");
+    }
     // The grid limit: 32767 x 32767 points is refused before anything is made.
     auto huge = good;
     PutI16(huge, 3, 32767);
@@ -451,6 +470,7 @@ TEST(MapFile, WriterRefusesWhatCouldNotBeReadBack) {
         {"an extent of 0", [](TNet& n) { n.Header.ExtentX = 0; }},
         {"a negative extent", [](TNet& n) { n.Header.ExtentY = -4; }},
         {"a scale of 0", [](TNet& n) { n.Header.UnitsPerMile = 0; }},
+        {"a perspective that is not a number", [](TNet& n) { n.Header.Perspective = std::nan(""); }},
         {"no grid", [](TNet& n) { n.Clear(); }},
     };
     for (const Case& c : cases) {
