@@ -7,6 +7,7 @@
 //     --scheme N           colour scheme 0..14 (default: the map's)
 //     --perspective P      perspective factor (default: the map's)
 //     --background RRGGBB  solid background colour (hexadecimal red, green, blue)
+//     --actors DIR         folder of the actor files (default: the "ActorDirectory" setting)
 //     --cell-index         paint every cell in a colour made from its index, no grid
 //     --mesh FILE          also write the mesh description (for an independent renderer)
 //     --repeat N           render N times (timing)
@@ -33,8 +34,8 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: landview MAP.lem OUT.bmp|OUT.wmf [--size WxH] [--camera X,Y,Z] [--target X,Y,Z]\n"
-                 "                [--scheme N] [--perspective P] [--background RRGGBB] [--cell-index]\n"
-                 "                [--mesh FILE] [--repeat N]\n");
+                 "                [--scheme N] [--perspective P] [--background RRGGBB] [--actors DIR]\n"
+                 "                [--cell-index] [--mesh FILE] [--repeat N]\n");
     return 2;
 }
 
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
     double perspective = 0;
     bool cellIndex = false, haveCamera = false, haveTarget = false;
     TVector3 camera, target;
-    std::string meshFile;
+    std::string meshFile, actorDirectory;
     for (int i = 3; i < argc; ++i) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
@@ -103,6 +104,8 @@ int main(int argc, char** argv) {
             perspective = std::atof(argv[++i]);
         } else if (a == "--background" && more) {
             background = std::strtol(argv[++i], nullptr, 16);
+        } else if (a == "--actors" && more) {
+            actorDirectory = argv[++i];
         } else if (a == "--cell-index") {
             cellIndex = true;
         } else if (a == "--mesh" && more) {
@@ -121,6 +124,7 @@ int main(int argc, char** argv) {
     };
     try {
         std::unique_ptr<TViewNet> view = cellIndex ? std::make_unique<TCellIndexViewNet>() : std::make_unique<TViewNet>();
+        view->FixedActorDirectory = actorDirectory;
         {
             TFileStream in(mapFile, FileMode::OpenRead);
             if (!view->LoadFromStream(in)) {

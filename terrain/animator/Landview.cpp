@@ -91,12 +91,48 @@ TViewNet::TViewNet() {
         InitPalette();
         OverlayPending = true;
         DisplayDepth = CurrentDisplayFacts().BitsPerPixel;
+        if (DisplayDepth > 8) {
+            for (std::unique_ptr<TActor>& actor : Actors) actor = std::make_unique<TActor>();
+        }
     } catch (const std::exception&) {
         Ui().ShowError(kMsgCreateMapFailed);
     }
 }
 
 TViewNet::~TViewNet() = default;
+
+// ---------------------------------------------------------------- map and actors
+
+bool TViewNet::LoadFromStream(TStream& stream, Progress* progress) {
+    if (!TNet::LoadFromStream(stream, progress)) return false;
+    LoadActors();
+    return true;
+}
+
+std::string TViewNet::CurrentActorDirectory() const {
+    if (!FixedActorDirectory.empty()) return FixedActorDirectory.substr(0, 80);
+    try {
+        const TWinRegistry registry(kAnimatorKey);
+        return registry.ReadString("General", "ActorDirectory", ProgramDirectory()).substr(0, 80);
+    } catch (const ESuiteError&) {
+        return ProgramDirectory().substr(0, 80);
+    }
+}
+
+void TViewNet::LoadActors() {
+    if (DisplayDepth <= 8 || !Header.DrawAllActors) return;
+    ActorDirectory = CurrentActorDirectory();
+    for (std::size_t t = 0; t < static_cast<std::size_t>(kTerrainCount); ++t) {
+        TTerrainActor& actor = Header.TerrainActors[t];
+        const std::string file = Header.ActorFiles[t].Text();
+        if (!actor.DrawActor || file.find(".pov") == std::string::npos) continue;
+        auto model = std::make_unique<TActor>();
+        const bool loaded = model->LoadFromFile(ActorPicturePath(ActorDirectory, file));
+        Actors[t] = std::move(model);
+        actor.ActorReady = loaded ? 1 : 0;
+        if (!loaded) Ui().ShowWarning(kMsgActorReadError);
+    }
+}
 
 // ---------------------------------------------------------------- palettes
 
@@ -455,12 +491,7 @@ bool TViewNet::DrawFrame(std::uint8_t quadrant, int step, double distance, int f
                          Progress* status) {
     ActorBitmap = Image24();
     ActorBitmapTerrain = -1;
-    try {
-        const TWinRegistry registry(kAnimatorKey);
-        ActorDirectory = registry.ReadString("General", "ActorDirectory", ProgramDirectory()).substr(0, 80);
-    } catch (const ESuiteError&) {
-        ActorDirectory = ProgramDirectory().substr(0, 80);
-    }
+    ActorDirectory = CurrentActorDirectory();
     // A map whose extent is under one unit counts one, as the scale does.
     const int extentUnits = Header.ExtentUnits > 0 ? Header.ExtentUnits : 1;
     ZScale = Header.VerticalScale / extentUnits * step;

@@ -35,6 +35,7 @@ inline const std::string kAnimatorKey = "software\\Harrowfen\\Morrisk\\2.0";
 constexpr int kMaxViewSize = 8192;
 inline const std::string kMsgCreateMapFailed = "E0006 Create Map Failed: has too few grid points";
 inline const std::string kMsgInvalidViewSize = "Invalid view size: the width and the height must be 1 to 8192 pixels";
+inline const std::string kMsgActorReadError = "E0024 Read error for Actor file.  Actor will not be plotted";
 
 // Render modes.
 constexpr int kModeSingle = 0;
@@ -71,12 +72,29 @@ public:
     int DisplayDepth = 24;             // bits per pixel of the desktop, read at creation
     bool ShowProgress = false;
     std::string ActorDirectory;        // at most 80 characters
-    // The 3-D actor of each terrain (null: none) and the canvas that draws them.
+    // When not empty, the folder of actor files in place of the
+    // "ActorDirectory" setting (a tool's option).
+    std::string FixedActorDirectory;
+    // The 3-D actor model of each terrain (made empty at creation on
+    // displays above 8 bits; null: none) and the canvas that draws them.
     std::array<std::unique_ptr<TActor>, kTerrainCount> Actors;
     TActorCanvas ActorCanvas;
 
     // Makes the progress form of a render; unset: no form.
     std::function<std::unique_ptr<Progress>()> ProgressFactory;
+
+    // Reads the map, then its actor models (LoadActors).
+    bool LoadFromStream(TStream& stream, Progress* progress = nullptr) override;
+    // Loads the model of every terrain whose actor is drawn and whose actor
+    // file is a scene file (".pov") from the actor folder, and marks it
+    // ready when it could be read; one that cannot be read shows "E0024
+    // Read error for Actor file.  Actor will not be plotted" and is not
+    // drawn. Nothing is loaded on displays of 8 bits or less or when the
+    // map draws no actors.
+    void LoadActors();
+    // The actor folder: FixedActorDirectory, or the "ActorDirectory" setting
+    // (default: the program's folder), at most 80 characters.
+    std::string CurrentActorDirectory() const;
 
     // --- labels and palettes ---
     virtual void DrawLabels();

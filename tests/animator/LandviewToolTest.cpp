@@ -89,3 +89,60 @@ TEST(LandviewTool, RendersBmpAndWmfAndRefusesBadSizes) {
     EXPECT_EQ(code, 1);
     EXPECT_NE(missing.find("none.lem"), std::string::npos) << missing;
 }
+
+TEST(LandviewTool, ActorsComeFromTheGivenFolder) {
+    SettingsSandbox sandbox("tool-actors");
+    const auto dir = TestFolder("landview-actors");
+    const std::string landview = std::string(SUITE_BINARY_DIR) + "/tools/landview";
+    const std::string compare = RequireTool({"compare-im6.q16", "compare"});
+    const std::string convert = RequireTool({"convert-im6.q16", "convert"});
+
+    // Every cell of terrain 2 carries the tree-and-house actor, read from
+    // "tree.pov" in the actor folder.
+    TNet net;
+    MakeMap(net, 21, 17, [](int c, int r) { return 50 + 4 * c - 3 * r; });
+    for (std::int32_t i = 1; i <= net.GetCellCount(); ++i) {
+        if (i % 23 == 0) net.GetCell(i)->Terrain = 2;
+    }
+    TPoint size;
+    net.GetMapSize(size);
+    net.Header.Camera = {size.X * 0.55, -size.X * 0.7, size.X * 0.45};
+    net.Header.DrawAllActors = 1;
+    net.Header.TerrainActors[2].DrawActor = 1;
+    net.Header.TerrainActors[2].ActorHeight = 2500;
+    net.Header.ActorFiles[2].SetText("tree.pov");
+    const std::string map = (dir / "actors.lem").string();
+    SaveMapFile(net, map);
+    const auto actors = dir / "actors";
+    std::filesystem::create_directories(actors);
+    std::filesystem::copy_file(std::string(SUITE_SOURCE_DIR) + "/tests/fixtures/actors/tree_house.inc",
+                               actors / "tree.pov");
+
+    int code = 0;
+    const std::string with = (dir / "with.bmp").string();
+    std::string said = RunCommand(landview + " " + map + " " + with + " --size 320x240 --actors " + actors.string() +
+                                      " 2>&1",
+                                  code);
+    ASSERT_EQ(code, 0) << said;
+    EXPECT_EQ(said.find("E0024"), std::string::npos) << said;
+    // Without the folder the setting names the program's folder, which
+    // holds no actor: the file cannot be read and no actor is drawn.
+    const std::string without = (dir / "without.bmp").string();
+    said = RunCommand(landview + " " + map + " " + without + " --size 320x240 2>&1", code);
+    ASSERT_EQ(code, 0) << said;
+    EXPECT_NE(said.find("E0024 Read error for Actor file.  Actor will not be plotted"), std::string::npos) << said;
+
+    // The pictures differ where the actors stand, and there the red of
+    // the roofs shows (the map itself is green on black).
+    const std::string counted =
+        RunCommand(compare + " -metric AE " + with + " " + without + " " + (dir / "diff.png").string() + " 2>&1", code);
+    EXPECT_GT(std::atol(counted.c_str()), 300) << counted;
+    auto reds = [&](const std::string& picture) {
+        return std::atof(RunCommand(convert + " " + picture + " -fx \"r > 2 * g && r > 2 * b ? 1 : 0\" " +
+                                        "-format '%[fx:mean * w * h]' info: 2>&1",
+                                    code)
+                             .c_str());
+    };
+    EXPECT_EQ(reds(without), 0);
+    EXPECT_GT(reds(with), 100);
+}
