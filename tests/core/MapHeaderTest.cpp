@@ -92,6 +92,13 @@ TEST(MapHeader, NewMapValues) {
         {1, 51, 51, 10, 5, 2000, 1, 800, 10},       // Round(0.5) is 0, raised to 1
         {0, 21, 21, 264, 10, 5280, 1, 4752, 264},
         {2, 21, 21, 2.5, 500, 20, 50, 998, 2},      // spacing truncated
+        // At the edges of what fits (worked out by hand from the extents):
+        {1, 11, 11, 10, 1, 10000, 1, 0, 10},             // 100 m: ExtentX 1, the factor ExtentX - 1 is 0
+        {2, 41, 41, 5, 2000, 5, 200, 1000, 5},           // 200 m: Round(1000 / 200) = 5, Round(999.5) = 1000
+        {2, 200, 200, 10, 19900, 1, 1990, 1990, 10},     // 1990 m: Round(0.5025) = 1
+        {1, 201, 201, 100, 200, 50, 20, 995, 100},       // 20 km
+        {0, 101, 101, 5280, 1000, 53, 100, 5295, 5280},  // 100 miles: Round(52.8) = 53
+        {0, 21, 21, 52.8, 2, 26400, 1, 2640, 52},        // 0.2 mile: the largest scale
     };
     for (const Case& c : cases) {
         TNet net;
@@ -123,54 +130,34 @@ TEST(MapHeader, NewMapValues) {
 }
 
 TEST(MapHeader, NewMapSizesThatDoNotFitTheirFieldsAreRefused) {
-    // Each case either fits (its scale fields are the ones worked out by
-    // hand from the extents) or is refused with E0004 and leaves the map
-    // that was there untouched.
+    // Refused with E0004, leaving the map that was there untouched.
     struct Case {
         int units, columns, rows;
         double spacing;
-        bool fits;
-        int extentX, unitsPerMile, extentUnits, worldWidth;
     };
     const Case cases[] = {
-        {1, 4, 3, 10, false, 0, 0, 0, 0},          // 30 m: an extent of 0 tenths of a kilometre
-        {2, 51, 51, 0.5, false, 0, 0, 0, 0},       // a spacing of 0
-        {0, 21, 21, 26, false, 0, 0, 0, 0},        // 0.1 mile: 52800 units per mile do not fit
-        {1, 1, 51, 10, false, 0, 0, 0, 0},         // one column
-        {2, 51, 51, 100, false, 0, 0, 0, 0},       // 5000 m = 50000 tenths: ExtentX does not fit
-        {1, 201, 201, 10000, false, 0, 0, 0, 0},   // 2000 km: Round(1000 / 2000) is 0 units per km
-        {2, 201, 201, 10, false, 0, 0, 0, 0},      // 2000 m in MicroMetric: the same scale of 0
-        {1, 11, 11, 10, true, 1, 10000, 1, 0},          // 100 m: ExtentX 1, the factor ExtentX - 1 is 0
-        {0, 1001, 21, 52.8, false, 0, 0, 0, 0},    // 0.2 by 10 miles: a world width of 261360
-        {2, 41, 41, 5, true, 2000, 5, 200, 1000},      // 200 m: Round(1000 / 200) = 5, Round(999.5) = 1000
-        {2, 200, 200, 10, true, 19900, 1, 1990, 1990},  // 1990 m: Round(0.5025) = 1
-        {1, 201, 201, 100, true, 200, 50, 20, 995},     // 20 km
-        {0, 101, 101, 5280, true, 1000, 53, 100, 5295}, // 100 miles: Round(52.8) = 53
-        {0, 21, 21, 52.8, true, 2, 26400, 1, 2640},    // 0.2 mile: the largest scale
+        {1, 4, 3, 10},         // 30 m: an extent of 0 tenths of a kilometre
+        {2, 51, 51, 0.5},      // a spacing of 0
+        {0, 21, 21, 26},       // 0.1 mile: 52800 units per mile do not fit
+        {1, 1, 51, 10},        // one column
+        {2, 51, 51, 100},      // 5000 m = 50000 tenths: ExtentX does not fit
+        {1, 201, 201, 10000},  // 2000 km: Round(1000 / 2000) is 0 units per km
+        {2, 201, 201, 10},     // 2000 m in MicroMetric: the same scale of 0
+        {0, 1001, 21, 52.8},   // 0.2 by 10 miles: a world width of 261360
     };
     for (const Case& c : cases) {
         TNet net;
         CreateNewMap(net, 1, 3, 3, 1000);
         const std::vector<std::uint8_t> before = HeaderBytes(net.Header);
         SCOPED_TRACE(std::to_string(c.units) + " " + std::to_string(c.columns) + " " + std::to_string(c.spacing));
-        if (!c.fits) {
-            try {
-                CreateNewMap(net, c.units, c.columns, c.rows, c.spacing);
-                ADD_FAILURE() << "made";
-            } catch (const EMapScale& e) {
-                EXPECT_STREQ(e.what(), "E0004 Invalid map size parameters");
-            }
-            EXPECT_EQ(HeaderBytes(net.Header), before);
-            EXPECT_EQ(net.GetPointCount(), 9);
-            continue;
+        try {
+            CreateNewMap(net, c.units, c.columns, c.rows, c.spacing);
+            ADD_FAILURE() << "made";
+        } catch (const EMapScale& e) {
+            EXPECT_STREQ(e.what(), "E0004 Invalid map size parameters");
         }
-        CreateNewMap(net, c.units, c.columns, c.rows, c.spacing);
-        const TMapHeader& h = net.Header;
-        EXPECT_EQ(h.ExtentX, c.extentX);
-        EXPECT_EQ(h.UnitsPerMile, c.unitsPerMile);
-        EXPECT_EQ(h.ExtentUnits, c.extentUnits);
-        EXPECT_EQ(h.WorldWidth, c.worldWidth);
-        EXPECT_EQ(h.WorldHeight, c.worldWidth);
+        EXPECT_EQ(HeaderBytes(net.Header), before);
+        EXPECT_EQ(net.GetPointCount(), 9);
     }
 }
 
