@@ -1,12 +1,13 @@
 // landview: renders a landscape map file to a BMP or WMF picture.
 //
 //   landview MAP.lem OUT.bmp|OUT.wmf [options]
-//     --size WxH           picture size (default: the view size of the settings, 640 x 480)
+//     --size WxH           picture size, 1..8192 each (default: the view size of the settings, 640 x 480)
 //     --camera X,Y,Z       eye point in world units (default: the map's)
 //     --target X,Y,Z       point looked at (default: the map's)
 //     --scheme N           colour scheme 0..14 (default: the map's)
 //     --perspective P      perspective factor (default: the map's)
 //     --background RRGGBB  solid background colour (hexadecimal red, green, blue)
+//     --actors DIR         folder of the actor files (default: the "ActorDirectory" setting)
 //     --cell-index         paint every cell in a colour made from its index, no grid
 //     --mesh FILE          also write the mesh description (for an independent renderer)
 //     --repeat N           render N times (timing)
@@ -46,13 +47,37 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: landview MAP.lem OUT.bmp|OUT.wmf [--size WxH] [--camera X,Y,Z] [--target X,Y,Z]\n"
-                 "                [--scheme N] [--perspective P] [--background RRGGBB] [--cell-index]\n"
-                 "                [--mesh FILE] [--repeat N]\n");
+                 "                [--scheme N] [--perspective P] [--background RRGGBB] [--actors DIR]\n"
+                 "                [--cell-index] [--mesh FILE] [--repeat N]\n");
     return 2;
 }
 
 bool ParseVector(const char* text, TVector3& v) {
     return std::sscanf(text, "%lf,%lf,%lf", &v.X, &v.Y, &v.Z) == 3;
+}
+
+// A picture size WxH; false (with the reason on standard error) unless both
+// are whole numbers of 1..8192.
+bool ParseViewSize(const char* text, int& width, int& height) {
+    char tail = 0;
+    if (std::sscanf(text, "%dx%d%c", &width, &height, &tail) != 2) {
+        std::fprintf(stderr, "landview: --size takes WIDTHxHEIGHT, not \"%s\"\n", text);
+        return false;
+    }
+    if (width < 1 || height < 1 || width > kMaxViewSize || height > kMaxViewSize) {
+        std::fprintf(stderr, "landview: %s (--size %s)\n", kMsgInvalidViewSize.c_str(), text);
+        return false;
+    }
+    return true;
+}
+
+// The view's reals as the options leave them: false (with the reason on
+// standard error) when one is not a finite number.
+bool ViewRealsAreNumbers(const TMapHeader& h) {
+    const std::string name = NonFiniteHeaderReal(h);
+    if (name.empty()) return true;
+    std::fprintf(stderr, "landview: the view's %s is not a finite number\n", name.c_str());
+    return false;
 }
 
 bool EndsWith(const std::string& s, const std::string& tail) {
@@ -154,12 +179,12 @@ int main(int argc, char** argv) {
     double perspective = 0;
     bool cellIndex = false, haveCamera = false, haveTarget = false;
     TVector3 camera, target;
-    std::string meshFile;
+    std::string meshFile, actorDirectory;
     for (int i = 3; i < argc; ++i) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
         if (a == "--size" && more) {
-            if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2) return Usage();
+            if (!ParseViewSize(argv[++i], width, height)) return 1;
         } else if (a == "--camera" && more) {
             if (!ParseVector(argv[++i], camera)) return Usage();
             haveCamera = true;
@@ -172,6 +197,8 @@ int main(int argc, char** argv) {
             perspective = std::atof(argv[++i]);
         } else if (a == "--background" && more) {
             background = std::strtol(argv[++i], nullptr, 16);
+        } else if (a == "--actors" && more) {
+            actorDirectory = argv[++i];
         } else if (a == "--cell-index") {
             cellIndex = true;
         } else if (a == "--mesh" && more) {
@@ -190,6 +217,7 @@ int main(int argc, char** argv) {
     };
     try {
         std::unique_ptr<TViewNet> view = cellIndex ? std::make_unique<TCellIndexViewNet>() : std::make_unique<TViewNet>();
+        view->FixedActorDirectory = actorDirectory;
         {
             TFileStream in(mapFile, FileMode::OpenRead);
             if (!view->LoadFromStream(in)) {
@@ -206,6 +234,7 @@ int main(int argc, char** argv) {
             h.Background = kBackgroundSolid;
             h.BackgroundColour = RGB((background >> 16) & 0xFF, (background >> 8) & 0xFF, background & 0xFF);
         }
+        if (!ViewRealsAreNumbers(h)) return 1;
         if (cellIndex) {
             h.GridStyle = 2;
             h.AntiAlias = 0;
