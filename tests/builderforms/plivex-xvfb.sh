@@ -1,0 +1,75 @@
+#!/bin/bash
+# End-to-end run of plivex under Xvfb, driven by xdotool: opens a frame list
+# file of three images through the Project menu and the file dialog, clicks
+# the first frame, takes a screenshot (which must show more than a blank
+# screen), and closes the program through the menu (which must write
+# "Plivex.ini").
+#   plivex-xvfb.sh PLIVEX [SCREENSHOT]
+# Run inside xvfb-run (the CTest entry does that).
+set -euo pipefail
+plivex=$1
+shot=${2:-}
+work=$(mktemp -d)
+trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+for tool in xdotool import convert identify; do
+    command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
+done
+
+convert -size 160x120 gradient:red-blue "$work/f1.bmp"
+convert -size 160x120 xc:green -fill white -draw "rectangle 40,30 120,90" "$work/f2.jpg"
+convert -size 160x120 xc:yellow -fill black -draw "circle 80,60 80,20" -type TrueColor "$work/f3.tga"
+printf '%s\r\n' "$work/f1.bmp" "$work/f2.jpg" "$work/f3.tga" > "$work/three.lst"
+
+export XDG_CONFIG_HOME=$work/config
+"$plivex" & pid=$!
+
+# Waits until a window of that exact title exists; prints its id.
+find_window() {
+    local i
+    for i in $(seq 1 100); do
+        if id=$(xdotool search --name "^$1\$" 2>/dev/null | head -1) && [ -n "$id" ]; then echo "$id"; return 0; fi
+        sleep 0.1
+    done
+    echo "no window \"$1\"" >&2
+    return 1
+}
+
+main=$(find_window Plivex)
+sleep 0.5
+xdotool windowfocus --sync "$main"
+xdotool key --clearmodifiers alt+p
+sleep 0.3
+xdotool key o
+dialog=$(find_window " Open File List ...")
+xdotool windowfocus --sync "$dialog"
+sleep 0.3
+xdotool type --delay 5 "$work/three.lst"
+xdotool key Return
+# The list is read; the caption goes back to "Plivex".
+for i in $(seq 1 100); do
+    [ "$(xdotool getwindowname "$main")" = Plivex ] && ! xdotool search --name "^ Open File List" >/dev/null 2>&1 && break
+    sleep 0.1
+done
+sleep 0.3
+eval "$(xdotool getwindowgeometry --shell "$main")"
+# The first frame button, near the top of the list on the left.
+xdotool mousemove $((X + 60)) $((Y + 40)) click 1
+sleep 1
+import -window root "$work/shot.png"
+[ -n "$shot" ] && cp "$work/shot.png" "$shot"
+colours=$(identify -format %k "$work/shot.png")
+echo "screenshot colours: $colours"
+[ "$colours" -ge 50 ] || { echo "the screenshot is (nearly) blank" >&2; exit 1; }
+
+xdotool windowfocus --sync "$main"
+xdotool key --clearmodifiers alt+p
+sleep 0.3
+xdotool key x
+for i in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then echo "plivex did not end after Exit" >&2; exit 1; fi
+wait "$pid" || { echo "plivex ended with an error" >&2; exit 1; }
+grep -q '^\[AVIListWnd\]' "$XDG_CONFIG_HOME/Plivex.ini" || { echo "no settings written" >&2; exit 1; }
+echo "plivex end-to-end run passed"
