@@ -21,6 +21,8 @@ convert -size 160x120 xc:yellow -fill black -draw "circle 80,60 80,20" -type Tru
 printf '%s\r\n' "$work/f1.bmp" "$work/f2.jpg" "$work/f3.tga" > "$work/three.lst"
 
 export XDG_CONFIG_HOME=$work/config
+# The real window system (the test runs may ask for the off-screen one).
+export QT_QPA_PLATFORM=xcb
 "$plivex" & pid=$!
 
 # Waits until a window of that exact title exists; prints its id.
