@@ -1,16 +1,12 @@
 // "Plivex.ini": the defaults against a file written by hand from the table of
 // keys, switches and numbers as stored text, and what the frame builder
 // leaves alone.
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <optional>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "BuilderTestSupport.h"
+#include "SettingsFolder.h"
 #include "avi/builder/PlivexSettings.h"
 
 namespace fs = std::filesystem;
@@ -18,30 +14,13 @@ using namespace suite;
 
 namespace {
 
-std::string FileText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using test::FileText;
+using test::WriteText;
 
-void WriteText(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
-
-// Points the settings folder at a scratch folder for one test.
 class PlivexSettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (const char* old = std::getenv("XDG_CONFIG_HOME")) old_ = old;
-        ::setenv("XDG_CONFIG_HOME", scratch_.Path().c_str(), 1);
-    }
-    void TearDown() override {
-        if (old_) ::setenv("XDG_CONFIG_HOME", old_->c_str(), 1);
-        else ::unsetenv("XDG_CONFIG_HOME");
-    }
-    fs::path Ini() const { return scratch_.Path() / "Plivex.ini"; }
-
-    test::ScratchDir scratch_;
-    std::optional<std::string> old_;
+    fs::path Ini() const { return folder_.Ini(); }
+    test::SettingsFolder folder_;
 };
 
 TEST_F(PlivexSettingsTest, ADefaultStartAndCloseWritesEveryKeyInOrder) {

@@ -10,11 +10,7 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <optional>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -24,36 +20,21 @@
 #include "avi/builder/forms/Lbedit.h"
 #include "forms/MRPanel.h"
 #include "platform/ui/ScriptedUiServices.h"
+#include "tests/builder/SettingsFolder.h"
 
 namespace fs = std::filesystem;
 using namespace suite;
 
 namespace {
 
-std::string FileText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void WriteText(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+using test::FileText;
+using test::WriteText;
 
 // A scratch folder as the settings folder, scripted dialogs, and helpers to
 // make image files.
 class MainWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "plivex-wnd-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        if (const char* old = std::getenv("XDG_CONFIG_HOME")) old_ = old;
-        ::setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
-    }
     void TearDown() override {
-        if (old_) ::setenv("XDG_CONFIG_HOME", old_->c_str(), 1);
-        else ::unsetenv("XDG_CONFIG_HOME");
-        fs::remove_all(dir_);
         EXPECT_TRUE(ui_.Problems().empty()) << ui_.Problems().front();
         EXPECT_EQ(ui_.PendingAnswers(), 0u);
     }
@@ -81,8 +62,8 @@ protected:
         return out;
     }
 
-    fs::path dir_;
-    std::optional<std::string> old_;
+    test::SettingsFolder folder_;
+    const fs::path& dir_ = folder_.Path();
     ScriptedUiServices ui_;
     ScopedUi scoped_{ui_};
 };

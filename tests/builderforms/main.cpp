@@ -1,16 +1,4 @@
-// The frame builder's form tests run inside one QApplication, on the off-screen
-// platform unless another is chosen, with the C locale.
-#include <QApplication>
-#include <QLocale>
-
-#include <cstdlib>
-
-#include <gtest/gtest.h>
-
-int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QLocale::setDefault(QLocale::c());
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+// The frame builder's form tests run in the same set-up as the shared forms'
+// tests: one QApplication, off-screen unless another platform is chosen, the
+// C locale.
+#include "tests/gui/main.cpp"
