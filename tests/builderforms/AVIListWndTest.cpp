@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QSpinBox>
 #include <QTimer>
+#include <QTest>
 #include <QUrl>
 
 #include <filesystem>
@@ -287,6 +288,27 @@ TEST_F(MainWindowTest, ThePreviewShowsTheFrameWithItsLabels) {
     EXPECT_EQ(w.LBEdit1->ItemIndex(), 0);
     EXPECT_EQ(w.LBEdit1->SelCount(), 1);
     EXPECT_EQ(w.NumberLabel->text(), "Frame #1 of 3");
+    w.close();
+}
+
+TEST_F(MainWindowTest, TheListPanelIsWidenedOrNarrowedByItsEdges) {
+    TAVIListWnd w;
+    w.show();
+    ASSERT_EQ(w.ListPanel->width(), 129);
+    EXPECT_EQ(w.ListPanel->NCHitTest({3, 60}), HTLEFT);
+    EXPECT_EQ(w.ListPanel->NCHitTest({125, 60}), HTRIGHT);
+    EXPECT_EQ(w.ListPanel->NCHitTest({60, 60}), HTCLIENT);
+    const QPoint edge(126, w.ListPanel->height() - 2);
+    QTest::mousePress(w.ListPanel, Qt::LeftButton, Qt::NoModifier, edge);
+    QTest::mouseMove(w.ListPanel, edge + QPoint(50, 0));
+    QTest::mouseRelease(w.ListPanel, Qt::LeftButton, Qt::NoModifier, edge + QPoint(50, 0));
+    EXPECT_EQ(w.ListPanel->width(), 179);
+    EXPECT_EQ(w.ListPanel->x(), 0);
+    EXPECT_EQ(w.DPanel->x(), 179);
+    EXPECT_EQ(w.DPanel->width(), w.centralWidget()->width() - 179);
+    w.resize(700, 450);
+    QApplication::processEvents();
+    EXPECT_EQ(w.ListPanel->width(), 179) << "the width the user left";
     w.close();
 }
 

@@ -25,24 +25,33 @@ export XDG_CONFIG_HOME=$work/config
 export QT_QPA_PLATFORM=xcb
 "$plivex" & pid=$!
 
-# Waits until a window of that exact title exists; prints its id.
+# Waits (up to tries tenths of a second) until a window of that exact title
+# exists; prints its id.
 find_window() {
-    local i
-    for i in $(seq 1 100); do
+    local i tries=${2:-100}
+    for i in $(seq 1 "$tries"); do
         if id=$(xdotool search --name "^$1\$" 2>/dev/null | head -1) && [ -n "$id" ]; then echo "$id"; return 0; fi
         sleep 0.1
     done
-    echo "no window \"$1\"" >&2
     return 1
 }
 
-main=$(find_window Plivex)
+# Chooses an item of the Project menu by its underlined letter; a busy
+# machine may swallow the first try.
+project_menu() {
+    xdotool windowfocus --sync "$main"
+    xdotool key --clearmodifiers Escape alt+p
+    sleep 0.3
+    xdotool key "$1"
+}
+
+main=$(find_window Plivex) || { echo "no main window" >&2; exit 1; }
 sleep 0.5
-xdotool windowfocus --sync "$main"
-xdotool key --clearmodifiers alt+p
-sleep 0.3
-xdotool key o
-dialog=$(find_window " Open File List ...")
+for try in 1 2 3; do
+    project_menu o
+    dialog=$(find_window " Open File List ..." 30) && break
+done
+[ -n "${dialog:-}" ] || { echo "no file list dialog" >&2; exit 1; }
 xdotool windowfocus --sync "$dialog"
 sleep 0.3
 xdotool type --delay 5 "$work/three.lst"
@@ -63,13 +72,12 @@ colours=$(identify -format %k "$work/shot.png")
 echo "screenshot colours: $colours"
 [ "$colours" -ge 50 ] || { echo "the screenshot is (nearly) blank" >&2; exit 1; }
 
-xdotool windowfocus --sync "$main"
-xdotool key --clearmodifiers alt+p
-sleep 0.3
-xdotool key x
-for i in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
+for try in 1 2 3; do
+    project_menu x
+    for i in $(seq 1 30); do
+        kill -0 "$pid" 2>/dev/null || break 2
+        sleep 0.1
+    done
 done
 if kill -0 "$pid" 2>/dev/null; then echo "plivex did not end after Exit" >&2; exit 1; fi
 wait "$pid" || { echo "plivex ended with an error" >&2; exit 1; }
