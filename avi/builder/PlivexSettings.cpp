@@ -6,14 +6,19 @@ namespace suite {
 
 namespace {
 
+template <typename Bounds, typename Visitor>
+void VisitBounds(const char* section, Bounds& b, Visitor& v) {
+    v.Integer(section, "Left", b.Left);
+    v.Integer(section, "Top", b.Top);
+    v.Integer(section, "Width", b.Width);
+    v.Integer(section, "Height", b.Height);
+}
+
 // Walks the main window's keys in the file's order; a reader and a writer
 // share it, so both keep the same order.
 template <typename Settings, typename Visitor>
 void VisitMainWindowKeys(Settings& s, Visitor& v) {
-    v.Integer("AVIListWnd", "Left", s.Left);
-    v.Integer("AVIListWnd", "Top", s.Top);
-    v.Integer("AVIListWnd", "Width", s.Width);
-    v.Integer("AVIListWnd", "Height", s.Height);
+    VisitBounds("AVIListWnd", s, v);
 
     v.Switch("Application", "ShowHints", s.ShowHints);
     v.Switch("Application", "ShowFiles", s.ShowFiles);
@@ -74,6 +79,34 @@ void VisitMainWindowKeys(Settings& s, Visitor& v) {
     v.String("Application", "TempFileExt", s.TempFileExt);
 }
 
+template <typename Settings, typename Visitor>
+void VisitSaveAllKeys(Settings& s, Visitor& v) {
+    VisitBounds("SaveAll", s.Bounds, v);
+    v.String("SaveAll", "Drive", s.Drive);
+    v.String("SaveAll", "Dir", s.Dir);
+    v.Integer("SaveAll", "Meathod", s.Meathod);
+    v.Switch("SaveAll", "UpdateLinks", s.UpdateLinks);
+    v.Switch("SaveAll", "Numbers", s.Numbers);
+}
+
+template <typename Settings, typename Visitor>
+void VisitAddWndKeys(Settings& s, Visitor& v) {
+    VisitBounds("AddWnd", s.Bounds, v);
+    v.Switch("AddWnd", "Minimized", s.Minimized);
+    v.Integer("AddWnd", "DirPHeight", s.DirPHeight);
+    v.Switch("AddWnd", "Preview", s.Preview);
+    v.String("AddWnd", "Drive", s.Drive);
+    v.String("AddWnd", "Directory", s.Directory);
+    v.String("AddWnd", "Mask", s.Mask);
+}
+
+template <typename Settings, typename Visitor>
+void VisitCaptureKeys(Settings& s, Visitor& v) {
+    v.Switch("Capture", "SetFocus", s.SetFocus);
+    v.Switch("Capture", "Hide", s.Hide);
+    v.Integer("Capture", "Delay", s.Delay);
+}
+
 // Reads each key with the record's value (a default) as its default.
 struct KeyReader {
     const TIniFile& ini;
@@ -97,6 +130,11 @@ struct KeyWriter {
     }
 };
 
+bool FolderExists(const std::string& folder) {
+    std::error_code ec;
+    return !folder.empty() && std::filesystem::is_directory(folder, ec);
+}
+
 }  // namespace
 
 std::filesystem::path PlivexIniFileName() { return SettingsDir() / "Plivex.ini"; }
@@ -111,6 +149,60 @@ TMainWindowSettings ReadMainWindowSettings(const TIniFile& ini) {
 void WriteMainWindowSettings(TIniFile& ini, const TMainWindowSettings& settings) {
     KeyWriter writer{ini};
     VisitMainWindowKeys(settings, writer);
+}
+
+TSaveAllSettings ReadSaveAllSettings(const TIniFile& ini, const TSaveAllSettings& defaults, int screenWidth,
+                                     int screenHeight) {
+    TSaveAllSettings s = defaults;
+    KeyReader reader{ini};
+    VisitSaveAllKeys(s, reader);
+    if (s.Bounds.Left < 0 || s.Bounds.Left > screenWidth) s.Bounds.Left = 0;
+    if (s.Bounds.Top < 0 || s.Bounds.Top > screenHeight) s.Bounds.Top = 0;
+    if (s.Meathod < 1 || s.Meathod > 3) s.Meathod = 1;
+    if (!FolderExists(s.Dir)) s.Dir = defaults.Dir;
+    return s;
+}
+
+void WriteSaveAllSettings(TIniFile& ini, const TSaveAllSettings& settings) {
+    KeyWriter writer{ini};
+    VisitSaveAllKeys(settings, writer);
+}
+
+TAddWndSettings ReadAddWndSettings(const TIniFile& ini, const TAddWndSettings& defaults) {
+    TAddWndSettings s = defaults;
+    KeyReader reader{ini};
+    VisitAddWndKeys(s, reader);
+    if (!FolderExists(s.Directory)) s.Directory = defaults.Directory;
+    return s;
+}
+
+void WriteAddWndSettings(TIniFile& ini, const TAddWndSettings& settings) {
+    KeyWriter writer{ini};
+    VisitAddWndKeys(settings, writer);
+}
+
+TCaptureSettings ReadCaptureSettings(const TIniFile& ini) {
+    TCaptureSettings s;
+    KeyReader reader{ini};
+    VisitCaptureKeys(s, reader);
+    return s;
+}
+
+void WriteCaptureSettings(TIniFile& ini, const TCaptureSettings& settings) {
+    KeyWriter writer{ini};
+    VisitCaptureKeys(settings, writer);
+}
+
+TWindowBounds ReadWindowBounds(const TIniFile& ini, const char* section, const TWindowBounds& defaults) {
+    TWindowBounds b = defaults;
+    KeyReader reader{ini};
+    VisitBounds(section, b, reader);
+    return b;
+}
+
+void WriteWindowBounds(TIniFile& ini, const char* section, const TWindowBounds& bounds) {
+    KeyWriter writer{ini};
+    VisitBounds(section, bounds, writer);
 }
 
 TMainWindowSettings LoadMainWindowSettings() {

@@ -70,6 +70,63 @@ void WriteMainWindowSettings(TIniFile& ini, const TMainWindowSettings& settings)
 TMainWindowSettings LoadMainWindowSettings();
 void SaveMainWindowSettings(const TMainWindowSettings& settings);
 
+// The sections of the side windows, each read when its window is created
+// and written when it closes. Defaults that depend on the screen or the
+// current folder come from the caller in the defaults record.
+struct TWindowBounds {
+    std::int32_t Left = 0;
+    std::int32_t Top = 0;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+};
+
+// [SaveAll]: the save-all window.
+struct TSaveAllSettings {
+    TWindowBounds Bounds{104, 37, 349, 518};
+    std::string Drive;
+    std::string Dir;          // used only when it exists
+    std::int32_t Meathod = 1;  // 1 copy, 2 save as BMP, 3 save as JPEG
+    bool UpdateLinks = false;
+    bool Numbers = false;
+};
+
+// [AddWnd]: the add-images window.
+struct TAddWndSettings {
+    TWindowBounds Bounds{0, 0, 255, 0};  // height: the screen's less 80
+    bool Minimized = false;
+    std::int32_t DirPHeight = 0;  // a third of the window's height
+    bool Preview = true;
+    std::string Drive;
+    std::string Directory;  // used only when it exists
+    std::string Mask;
+};
+
+// [Capture]: the capture window.
+struct TCaptureSettings {
+    bool SetFocus = false;
+    bool Hide = false;
+    std::int32_t Delay = 0;  // milliseconds
+};
+
+// The JPEG option windows' bounds.
+constexpr TWindowBounds kJOptWndBounds{0, 0, 275, 425};
+constexpr TWindowBounds kJCOptWndBounds{0, 0, 250, 275};
+
+// A save-all position off the screen (below 0 or beyond its width or
+// height) reads as 0, a method other than 1..3 as 1, a folder that does not
+// exist as the default's.
+TSaveAllSettings ReadSaveAllSettings(const TIniFile& ini, const TSaveAllSettings& defaults, int screenWidth,
+                                     int screenHeight);
+void WriteSaveAllSettings(TIniFile& ini, const TSaveAllSettings& settings);
+// A folder that does not exist reads as the default's.
+TAddWndSettings ReadAddWndSettings(const TIniFile& ini, const TAddWndSettings& defaults);
+void WriteAddWndSettings(TIniFile& ini, const TAddWndSettings& settings);
+TCaptureSettings ReadCaptureSettings(const TIniFile& ini);
+void WriteCaptureSettings(TIniFile& ini, const TCaptureSettings& settings);
+// Left, Top, Width, Height of a window's section.
+TWindowBounds ReadWindowBounds(const TIniFile& ini, const char* section, const TWindowBounds& defaults);
+void WriteWindowBounds(TIniFile& ini, const char* section, const TWindowBounds& bounds);
+
 // The build options a fresh main window starts with: 15 frames a second,
 // conformed to 16 bits and the first frame's size, palettes and key frames
 // written, compression asked for, fixed compressor "MSVC" at quality 7500

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BuilderTestSupport.h"
 #include "SettingsFolder.h"
 #include "avi/builder/PlivexSettings.h"
 
@@ -117,6 +118,84 @@ TEST(PlivexAVIOptions, DefaultsAndTheSettingsPart) {
     EXPECT_FALSE(back.Compress);
     EXPECT_TRUE(back.InsertAudioFile);
     EXPECT_EQ(back.AudioFileName, "/snd/tune.wav");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlivexSideWindows, SectionsReadWithTheirDefaultsAndRules) {
+    test::ScratchDir dir;
+    TIniFile ini;
+    TSaveAllSettings saveDefaults;
+    saveDefaults.Dir = "/default";
+    TSaveAllSettings s = ReadSaveAllSettings(ini, saveDefaults, 1280, 1024);
+    EXPECT_EQ(s.Bounds.Left, 104);
+    EXPECT_EQ(s.Bounds.Top, 37);
+    EXPECT_EQ(s.Bounds.Width, 349);
+    EXPECT_EQ(s.Bounds.Height, 518);
+    EXPECT_EQ(s.Meathod, 1);
+    EXPECT_EQ(s.Dir, "/default");
+
+    struct Case {
+        std::string text;
+        int left, top, method;
+        std::string folder;
+    } cases[] = {
+        {"Left=-5\nTop=2000\nMeathod=4\nDir=/no/such/folder\n", 0, 0, 1, "/default"},
+        {"Left=1280\nTop=1024\nMeathod=3\n", 1280, 1024, 3, "/default"},
+        {"Left=1281\nTop=-1\nMeathod=0\nDir=" + dir.Path().string() + "\n", 0, 0, 1, dir.Path().string()},
+        {"Left=x\nMeathod=two\n", 104, 37, 1, "/default"},
+    };
+    for (const Case& c : cases) {
+        ini.SetText(std::string("[SaveAll]\n") + c.text);
+        s = ReadSaveAllSettings(ini, saveDefaults, 1280, 1024);
+        EXPECT_EQ(s.Bounds.Left, c.left) << c.text;
+        EXPECT_EQ(s.Bounds.Top, c.top) << c.text;
+        EXPECT_EQ(s.Meathod, c.method) << c.text;
+        EXPECT_EQ(s.Dir, c.folder) << c.text;
+    }
+
+    TAddWndSettings addDefaults;
+    addDefaults.Bounds.Height = 944;
+    addDefaults.DirPHeight = 314;
+    addDefaults.Directory = "/home";
+    ini.SetText("[AddWnd]\nMinimized=2\nDirectory=/no/such/folder\nMask=*.TGA\n");
+    TAddWndSettings a = ReadAddWndSettings(ini, addDefaults);
+    EXPECT_TRUE(a.Minimized);
+    EXPECT_EQ(a.Directory, "/home");
+    EXPECT_EQ(a.Mask, "*.TGA");
+    EXPECT_EQ(a.Bounds.Width, 255);
+    EXPECT_EQ(a.Bounds.Height, 944);
+    EXPECT_EQ(a.DirPHeight, 314);
+    EXPECT_TRUE(a.Preview);
+
+    ini.SetText("[Capture]\nDelay=250\nHide=1\n[JOptWnd]\nTop=12\n");
+    const TCaptureSettings c = ReadCaptureSettings(ini);
+    EXPECT_FALSE(c.SetFocus);
+    EXPECT_TRUE(c.Hide);
+    EXPECT_EQ(c.Delay, 250);
+    const TWindowBounds b = ReadWindowBounds(ini, "JOptWnd", kJOptWndBounds);
+    EXPECT_EQ(b.Top, 12);
+    EXPECT_EQ(b.Width, 275);
+    EXPECT_EQ(ReadWindowBounds(ini, "JCOptWnd", kJCOptWndBounds).Height, 275);
+}
+
+TEST(PlivexSideWindows, SectionsWrittenInTheirOrder) {
+    TIniFile ini;
+    WriteSaveAllSettings(ini, TSaveAllSettings{});
+    TAddWndSettings add;
+    add.Bounds.Height = 944;
+    add.Mask = "*.BMP";
+    WriteAddWndSettings(ini, add);
+    WriteCaptureSettings(ini, TCaptureSettings{});
+    WriteWindowBounds(ini, "JCOptWnd", kJCOptWndBounds);
+    EXPECT_EQ(ini.Text(),
+              "[SaveAll]\nLeft=104\nTop=37\nWidth=349\nHeight=518\nDrive=\nDir=\nMeathod=1\nUpdateLinks=0\nNumbers=0\n"
+              "\n[AddWnd]\nLeft=0\nTop=0\nWidth=255\nHeight=944\nMinimized=0\nDirPHeight=0\nPreview=1\nDrive=\n"
+              "Directory=\nMask=*.BMP\n"
+              "\n[Capture]\nSetFocus=0\nHide=0\nDelay=0\n"
+              "\n[JCOptWnd]\nLeft=0\nTop=0\nWidth=250\nHeight=275\n");
 }
 
 }  // namespace
