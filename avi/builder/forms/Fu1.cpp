@@ -70,6 +70,18 @@ QLabel* PreviewLabel(QWidget* owner, const char* name) {
     return label;
 }
 
+// Sets a flag for one scope and clears it on every way out.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FlagScope() { flag_ = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& flag_;
+};
+
 std::vector<std::string> ToStd(const QStringList& list) {
     std::vector<std::string> out;
     out.reserve(static_cast<std::size_t>(list.size()));
@@ -344,14 +356,10 @@ void TAVIListWnd::CreateMenus() {
 
 template <typename Action>
 void TAVIListWnd::ListCommand(Action action, bool preview) {
-    inCommand_ = true;
-    try {
+    {
+        FlagScope command(inCommand_);
         action();
-    } catch (...) {
-        inCommand_ = false;
-        throw;
     }
-    inCommand_ = false;
     if (preview) Listbox1Click();
 }
 
@@ -546,17 +554,16 @@ void TAVIListWnd::AddFrame(const QString& fileName) {
 
 void TAVIListWnd::WMDropFiles(const QStringList& names) {
     if (FillingList || Building) return;
-    inCommand_ = true;
     try {
+        FlagScope command(inCommand_);
         for (const QString& name : names) {
             if (!IsFrameImageName(name.toStdString())) continue;
             LBEdit1->AddItem(name);
             LBEdit1->item(LBEdit1->count() - 1)->setSelected(true);
         }
-    } catch (...) {
-        // An error ends the loop; what was added keeps its flips.
+    } catch (const std::exception&) {
+        // An error ends the loop; what was added gets its flips.
     }
-    inCommand_ = false;
     SyncFlips();
 }
 
@@ -581,10 +588,10 @@ void TAVIListWnd::SetBusy(bool busy) {
 
 void TAVIListWnd::ReadFileList(const QString& fileName) {
     if (FillingList || Building) return;
-    FillingList = true;
+    FlagScope filling(FillingList);
     SetBusy(true);
-    inCommand_ = true;
     try {
+        FlagScope command(inCommand_);
         for (const std::string& line : ReadFrameListFile(fileName.toStdString())) {
             pump_.Poll();
             const QString path = QString::fromStdString(line);
@@ -598,11 +605,9 @@ void TAVIListWnd::ReadFileList(const QString& fileName) {
     } catch (const std::exception& e) {
         Ui().ShowError(e.what(), kTitle);
     }
-    inCommand_ = false;
     SyncFlips();
     setWindowTitle(kTitle);
     SetBusy(false);
-    FillingList = false;
 }
 
 bool TAVIListWnd::WriteFileList(const QString& fileName) {
