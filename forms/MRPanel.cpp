@@ -37,78 +37,32 @@ TMRPanel::TMRPanel(QWidget* owner) : TMRControl<QWidget>(owner) {
     AdjustClientRect();
 }
 
-void TMRPanel::Changed() {
+// Stores a changed value, then adjusts the client area and repaints; an
+// equal value does nothing.
+template <typename T>
+void TMRPanel::Change(T& field, const T& value) {
+    if (field == value) return;
+    field = value;
     AdjustClientRect();
     update();
 }
 
-void TMRPanel::SetBevelSides(TSides sides) {
-    sides &= kAllSides;
-    if (sides == bevelSides_) return;
-    bevelSides_ = sides;
-    Changed();
-}
-
-void TMRPanel::SetBorderColor(const QColor& colour) {
-    if (colour == borderColor_) return;
-    borderColor_ = colour;
-    Changed();
-}
-
-void TMRPanel::SetBorderSides(TSides sides) {
-    sides &= kAllSides;
-    if (sides == borderSides_) return;
-    borderSides_ = sides;
-    Changed();
-}
-
-void TMRPanel::SetVerticalAlignment(TVerticalAlignment alignment) {
-    if (alignment == verticalAlignment_) return;
-    verticalAlignment_ = alignment;
-    Changed();
-}
-
-void TMRPanel::SetAlignment(Qt::Alignment alignment) {
-    alignment &= Qt::AlignHorizontal_Mask;
-    if (alignment == alignment_) return;
-    alignment_ = alignment;
-    Changed();
-}
-
-void TMRPanel::SetBevelInner(TPanelBevel bevel) {
-    if (bevel == bevelInner_) return;
-    bevelInner_ = bevel;
-    Changed();
-}
-
-void TMRPanel::SetBevelOuter(TPanelBevel bevel) {
-    if (bevel == bevelOuter_) return;
-    bevelOuter_ = bevel;
-    Changed();
-}
+void TMRPanel::SetBevelSides(TSides sides) { Change(bevelSides_, sides & kAllSides); }
+void TMRPanel::SetBorderColor(const QColor& colour) { Change(borderColor_, colour); }
+void TMRPanel::SetBorderSides(TSides sides) { Change(borderSides_, sides & kAllSides); }
+void TMRPanel::SetVerticalAlignment(TVerticalAlignment alignment) { Change(verticalAlignment_, alignment); }
+void TMRPanel::SetAlignment(Qt::Alignment alignment) { Change(alignment_, alignment & Qt::AlignHorizontal_Mask); }
+void TMRPanel::SetBevelInner(TPanelBevel bevel) { Change(bevelInner_, bevel); }
+void TMRPanel::SetBevelOuter(TPanelBevel bevel) { Change(bevelOuter_, bevel); }
+void TMRPanel::SetCaption(const QString& caption) { Change(caption_, caption); }
+void TMRPanel::SetColor(const QColor& colour) { Change(color_, colour); }
 
 void TMRPanel::SetBevelWidth(int width) {
-    if (width < 1 || width == bevelWidth_) return;
-    bevelWidth_ = width;
-    Changed();
+    if (width >= 1) Change(bevelWidth_, width);
 }
 
 void TMRPanel::SetBorderWidth(int width) {
-    if (width < 0 || width == borderWidth_) return;
-    borderWidth_ = width;
-    Changed();
-}
-
-void TMRPanel::SetCaption(const QString& caption) {
-    if (caption == caption_) return;
-    caption_ = caption;
-    update();
-}
-
-void TMRPanel::SetColor(const QColor& colour) {
-    if (colour == color_) return;
-    color_ = colour;
-    update();
+    if (width >= 0) Change(borderWidth_, width);
 }
 
 void TMRPanel::AdjustClientRect() {

@@ -85,7 +85,8 @@ protected:
 private:
     void Paint(QPainter& painter);
     void AdjustClientRect();
-    void Changed();
+    template <typename T>
+    void Change(T& field, const T& value);
 
     TSides bevelSides_ = kAllSides;
     QColor borderColor_;

@@ -14,22 +14,22 @@ bool IsFrameImageName(const std::string& name) {
     return ext == ".JPG" || ext == ".BMP" || ext == ".TGA";
 }
 
+std::vector<std::string> SplitFrameListText(std::string_view text) {
+    std::vector<std::string> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (end != std::string_view::npos || !line.empty()) lines.emplace_back(line);
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
 std::vector<std::string> ReadFrameListFile(const std::string& fileName) {
     const std::vector<std::uint8_t> bytes = ReadWholeFile(fileName);
-    std::vector<std::string> lines;
-    std::string line;
-    for (std::uint8_t byte : bytes) {
-        if (byte == '\n') {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            lines.push_back(std::move(line));
-            line.clear();
-        } else {
-            line.push_back(static_cast<char>(byte));
-        }
-    }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) lines.push_back(std::move(line));
-    return lines;
+    return SplitFrameListText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 void WriteFrameListFile(const std::string& fileName, const std::vector<std::string>& items) {

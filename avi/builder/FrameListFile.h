@@ -5,6 +5,7 @@
 // by CR LF (read with CR LF or LF), nothing else: no flips, no header. The
 // same file is read by "Open file list" and by the builds from a file list.
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace suite {
@@ -16,6 +17,9 @@ constexpr std::size_t kMaxDroppedNameLength = 1999;
 // characters whose extension, in any case, is ".JPG", ".BMP" or ".TGA".
 bool IsFrameImageName(const std::string& name);
 
+// The lines of a frame list text, without their line ends (CR LF or LF); a
+// last line without a line end counts when it is not empty.
+std::vector<std::string> SplitFrameListText(std::string_view text);
 // The lines of a frame list file, without their line ends. Throws
 // EFOpenError or EReadError when the file cannot be read.
 std::vector<std::string> ReadFrameListFile(const std::string& fileName);
