@@ -19,6 +19,7 @@
 #include "avi/builder/Tempimg.h"
 #include "avi/builder/forms/Fu1.h"
 #include "avi/builder/forms/Lbedit.h"
+#include "forms/HintPause.h"
 #include "forms/MRPanel.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "tests/builder/SettingsFolder.h"
@@ -75,6 +76,7 @@ TEST_F(MainWindowTest, ADefaultStartAndCloseWritesEveryKeyWithItsDefault) {
         EXPECT_EQ(w.windowTitle(), "Plivex");
         EXPECT_EQ(w.pos(), QPoint(0, 0));
         EXPECT_EQ(w.size(), QSize(600, 450));
+        EXPECT_EQ(HintPause(), 500);
         EXPECT_FALSE(fs::exists(Ini())) << "nothing is written while the window is open";
         EXPECT_TRUE(w.close());
     }
@@ -288,6 +290,28 @@ TEST_F(MainWindowTest, ThePreviewShowsTheFrameWithItsLabels) {
     EXPECT_EQ(w.LBEdit1->ItemIndex(), 0);
     EXPECT_EQ(w.LBEdit1->SelCount(), 1);
     EXPECT_EQ(w.NumberLabel->text(), "Frame #1 of 3");
+    w.close();
+}
+
+TEST_F(MainWindowTest, EditKeysInTheListUseTheFrameClipboard) {
+    TAVIListWnd w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    for (const char* name : {"/f/a.bmp", "/f/b.bmp", "/f/c.bmp"}) w.AddFrame(name);
+    w.LBEdit1->setFocus();
+    w.LBEdit1->item(1)->setSelected(true);
+    w.LBEdit1->SetItemIndex(1);
+    QTest::keyClick(w.LBEdit1, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(w.Items(), (QStringList{"/f/a.bmp", "/f/c.bmp"}));
+    EXPECT_EQ(TLBEdit::ClipboardItems(), QStringList{"/f/b.bmp"});
+    w.LBEdit1->SelectNone();
+    QTest::keyClick(w.LBEdit1, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(w.Items(), (QStringList{"/f/b.bmp", "/f/a.bmp", "/f/c.bmp"}));
+    w.LBEdit1->SelectNone();
+    w.LBEdit1->item(2)->setSelected(true);
+    QTest::keyClick(w.LBEdit1, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(TLBEdit::ClipboardItems(), QStringList{"/f/c.bmp"});
     w.close();
 }
 

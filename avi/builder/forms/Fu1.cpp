@@ -21,6 +21,7 @@
 #include "avi/builder/forms/LabelStatus.h"
 #include "avi/builder/forms/Lbedit.h"
 #include "avi/builder/forms/SpinButton.h"
+#include "forms/HintPause.h"
 #include "forms/MRPanel.h"
 #include "platform/base/Arith.h"
 #include "platform/ui/UiServices.h"
@@ -105,6 +106,7 @@ TAVIListWnd::TAVIListWnd(QWidget* owner) : QMainWindow(owner) {
     setAcceptDrops(true);
     InitTempFiles();
     JpegEncodeOpts.Quality = 100;
+    SetHintPause(500);
     LBEdit1->setToolTip(
         "To add an image go to the \"Project\" menu\n\nButtons will represent the images files used to create the "
         "AVI\nThe top button will represent the first frame\nTo mult-select: Hold down the shift or ctrl key \nTo "
