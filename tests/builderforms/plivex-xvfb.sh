@@ -2,7 +2,7 @@
 # End-to-end run of plivex under Xvfb, driven by xdotool: opens a frame list
 # file of three images through the Project menu and the file dialog, clicks
 # the first frame, takes a screenshot (which must show more than a blank
-# screen), and closes the program through the menu (which must write
+# screen, and the first frame's preview), and closes the program through the menu (which must write
 # "Plivex.ini").
 #   plivex-xvfb.sh PLIVEX [SCREENSHOT]
 # Run inside xvfb-run (the CTest entry does that).
@@ -71,6 +71,11 @@ import -window root "$work/shot.png"
 colours=$(identify -format %k "$work/shot.png")
 echo "screenshot colours: $colours"
 [ "$colours" -ge 50 ] || { echo "the screenshot is (nearly) blank" >&2; exit 1; }
+# The preview of the first frame: its red top rows.
+red=$(convert "$work/shot.png" -fuzz 10% -fill black +opaque red -fill white -opaque red \
+      -format "%[fx:round(mean*w*h)]" info:)
+echo "red preview pixels: $red"
+[ "$red" -ge 1000 ] || { echo "no preview of the first frame" >&2; exit 1; }
 
 for try in 1 2 3; do
     project_menu x
