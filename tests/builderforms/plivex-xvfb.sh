@@ -61,20 +61,23 @@ for i in $(seq 1 100); do
     [ "$(xdotool getwindowname "$main")" = Plivex ] && ! xdotool search --name "^ Open File List" >/dev/null 2>&1 && break
     sleep 0.1
 done
-sleep 0.3
 eval "$(xdotool getwindowgeometry --shell "$main")"
-# The first frame button, near the top of the list on the left.
-xdotool mousemove $((X + 60)) $((Y + 40)) click 1
-sleep 1
-import -window root "$work/shot.png"
+# Clicks the first frame button (near the top of the list on the left) until
+# the screenshot shows its preview: the list may still be being filled.
+red=0
+for try in 1 2 3 4 5 6; do
+    sleep 0.5
+    xdotool mousemove $((X + 60)) $((Y + 40)) click 1
+    sleep 0.5
+    import -window root "$work/shot.png"
+    red=$(convert "$work/shot.png" -fuzz 10% -fill black +opaque red -fill white -opaque red \
+          -format "%[fx:round(mean*w*h)]" info:)
+    [ "$red" -ge 1000 ] && break
+done
 [ -n "$shot" ] && cp "$work/shot.png" "$shot"
 colours=$(identify -format %k "$work/shot.png")
-echo "screenshot colours: $colours"
+echo "screenshot colours: $colours, red preview pixels: $red"
 [ "$colours" -ge 50 ] || { echo "the screenshot is (nearly) blank" >&2; exit 1; }
-# The preview of the first frame: its red top rows.
-red=$(convert "$work/shot.png" -fuzz 10% -fill black +opaque red -fill white -opaque red \
-      -format "%[fx:round(mean*w*h)]" info:)
-echo "red preview pixels: $red"
 [ "$red" -ge 1000 ] || { echo "no preview of the first frame" >&2; exit 1; }
 
 for try in 1 2 3; do
