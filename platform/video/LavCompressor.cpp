@@ -86,7 +86,15 @@ private:
         }
     }
 
+    // A coder that cannot be opened leaves nothing behind, so a later call
+    // does not take it for open.
     HRESULT Open() {
+        HRESULT hr = OpenCoder();
+        if (hr != AVIERR_OK) Free();
+        return hr;
+    }
+
+    HRESULT OpenCoder() {
         QuietLibav();
         const AVCodec* codec = avcodec_find_encoder(choice_.id);
         if (!codec) return AVIERR_NOCOMPRESSOR;
