@@ -80,9 +80,11 @@ bool TWriteVideo::Open(const std::string& fileName, const TDIBRecord& frame, boo
 bool TWriteVideo::WriteFrame(const TDIBRecord& frame, bool newPalette) {
     TAVIWriter& w = *Writer;
     const std::string at = std::to_string(w.Position);
+    PaletteFailed = false;
     if (newPalette) {
         bool ok = Compressing() ? w.SetCompressedFormat(0, frame) : w.SetFormat(0, frame);
         ShowStatus(Status.PaletteLabel, ok ? "New palette at #" + at : "Unable to add new palette at " + at);
+        PaletteFailed = !ok;
     }
     bool written = Compressing() ? w.WriteCompressedSample(0, frame) : w.WriteSample(0, frame);
     if (!written) ShowStatus(Status.CommentLabel, "Error writing image #" + at);

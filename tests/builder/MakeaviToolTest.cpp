@@ -34,7 +34,7 @@ TEST(MakeaviTool, BuildTakesFlipsFromTheListFile) {
     const std::string out = CommandOutput(test::Quote(kAvitool) + " build " + test::Quote(dir.File("list.txt")) + " " +
                                               test::Quote(avi) + " --compressor msvc --fps 10 2>&1",
                                           &status);
-    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(status, 1) << out;  // the missing image was not written
     EXPECT_NE(out.find("Can't find " + dir.File("gone.bmp")), std::string::npos) << out;
     EXPECT_EQ(Positions(avi), (std::vector<std::int64_t>{0, 2, 3}));
     EXPECT_EQ(ProbeStream(avi, "nb_frames"), "6");
