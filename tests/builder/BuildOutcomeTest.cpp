@@ -261,5 +261,56 @@ TEST(BuildOutcome, RunLengthCodedFramesAreWrittenAsPlainRows) {
     }
 }
 
+// An 8-bit frame whose palette holds the given number of entries.
+TDIBRecord PaletteFrame(int width, int height, int entries, int seed) {
+    const std::int64_t stride = RowBytes(width, 8);
+    TDIBRecord dib;
+    dib.Allocate(40 + 4 * entries, static_cast<std::int32_t>(stride * height));
+    BitmapInfoHeader h;
+    h.biWidth = width;
+    h.biHeight = height;
+    h.biBitCount = 8;
+    h.biSizeImage = static_cast<std::uint32_t>(stride * height);
+    h.biClrUsed = static_cast<std::uint32_t>(entries);
+    dib.SetHeader(h);
+    for (int i = 0; i < entries; ++i) {
+        dib.SetPaletteEntry(static_cast<std::uint32_t>(i),
+                            {static_cast<std::uint8_t>(i * 5 + seed * 29), static_cast<std::uint8_t>(200 - i / 2 + seed),
+                             static_cast<std::uint8_t>(i * 3 + seed * 53), 0});
+    }
+    for (std::int32_t i = 0; i < dib.BitsSize(); ++i) {
+        dib.Bits()[i] = static_cast<std::uint8_t>((i * 7 + seed) % entries);
+    }
+    return dib;
+}
+
+// Frames whose palettes hold 2, 16, 80 and 256 entries, each size followed by
+// each other: every frame of the AVI shows the colours ImageMagick reads from
+// its file.
+TEST(BuildOutcome, PaletteChangesBetweenPalettesOfEverySize) {
+    test::ScratchDir dir;
+    const std::vector<int> sizes = {2, 16, 80, 256, 2, 80, 16, 256, 80, 2, 256, 16, 2};
+    std::string list;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const std::string name = dir.File("p" + std::to_string(i) + ".bmp");
+        ASSERT_TRUE(SaveBMPFile(name, PaletteFrame(16, 8, sizes[i], static_cast<int>(i) + 1)));
+        list += name + "\n";
+    }
+    const std::string target = dir.File("out.avi");
+    const ToolRun run = Build(dir, list, target, "--bits 8 --palettes");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("Unable to add new palette"), std::string::npos) << run.output;
+    EXPECT_EQ(FfmpegComplaints(target), "");
+    ASSERT_EQ(test::Run("ffmpeg -nostdin -v error -i " + test::Quote(target) + " -fps_mode passthrough -f image2 -c:v ppm " +
+                        test::Quote(dir.File("v%d.ppm"))),
+              0);
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        SCOPED_TRACE(i);
+        const BgrImage expected = test::DecodeWithImageMagick(dir.File("p" + std::to_string(i) + ".bmp"));
+        const BgrImage got = test::ReadPpm(dir.File("v" + std::to_string(i + 1) + ".ppm"));
+        EXPECT_TRUE(got.bgr == expected.bgr);
+    }
+}
+
 }  // namespace
 }  // namespace suite
