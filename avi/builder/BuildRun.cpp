@@ -120,22 +120,28 @@ bool TBuildRun::Take(const std::string& fileName, bool mayChangePalette, std::in
     const bool written = video_.WriteFrame(context_.WorkDIB.DIB, newPalette);
     if (video_.PaletteFailed) GlobalPalette = previousPalette;
     if (!written || video_.PaletteFailed) NotWritten();
+    if (written) lastFrame_ = CopyDIB(context_.WorkDIB.DIB);
     video_.Advance(flips);
     if (context_.ProcessMessages) context_.ProcessMessages();
     return !context_.BuildCancelled;
 }
 
 void TBuildRun::HoldLastFrame() {
-    // The last frame shows for its flips too: the positions after it become
-    // empty (dropped) frames up to the writer's position.
-    if (!video_.Writer->Streams) return;
+    // The last frame shows for its flips too: the stream's last position gets
+    // the last picture again, as a key frame, so that players which pass over
+    // empty positions at the end still show it for its whole hold.
+    if (!video_.Writer->Streams || lastFrame_.Empty()) return;
     const PAVISTREAM& stream = video_.Writer->Streams->Streams[0];
     if (!stream) return;
     const std::int64_t length = stream->Length();
     const std::int64_t end = video_.Writer->Position;
     if (length <= 0 || end <= length) return;
-    std::int64_t samples = 0, bytes = 0;
-    stream->Write(end - 1, 1, nullptr, 0, 0, &samples, &bytes);
+    const std::uint32_t flags = video_.Writer->WriteFlags;
+    video_.Writer->WriteFlags = AVIIF_KEYFRAME;
+    video_.SetPosition(end - 1);
+    if (!video_.WriteFrame(lastFrame_, false)) NotWritten();
+    video_.SetPosition(end);
+    video_.Writer->WriteFlags = flags;
 }
 
 void TBuildRun::Finish() {

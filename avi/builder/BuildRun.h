@@ -71,6 +71,7 @@ private:
     std::string target_;
     std::unique_ptr<TAtomicSave> save_;
     TWriteVideo video_;
+    TDIBRecord lastFrame_;  // the last frame written, for the last hold
 };
 
 }  // namespace suite
