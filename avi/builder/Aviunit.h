@@ -154,6 +154,7 @@ public:
 
 private:
     bool Compressing() const { return Options.FixedCompressor || Options.AskCompression; }
+    void AskForKeyFrames();
 };
 
 }  // namespace suite

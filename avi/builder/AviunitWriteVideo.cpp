@@ -21,6 +21,13 @@ TWriteVideo::TWriteVideo() : Writer(std::make_unique<TAVIWriter>()) {
 
 TWriteVideo::~TWriteVideo() = default;
 
+void TWriteVideo::AskForKeyFrames() {
+    // With every frame a key frame the coder is asked for nothing else, so
+    // each frame is coded once.
+    auto& o = Writer->Streams->Options[0];
+    if (o && Options.KeyFrames) o->dwKeyFrameEvery = 1;
+}
+
 bool TWriteVideo::Open(const std::string& fileName, const TDIBRecord& frame, bool& cancelled) {
     TAVIWriter& w = *Writer;
     if (!w.CreateFile(fileName)) {
@@ -42,6 +49,7 @@ bool TWriteVideo::Open(const std::string& fileName, const TDIBRecord& frame, boo
     if (Options.FixedCompressor) {
         w.DefaultCompressOptions(0);
         w.SetCompressor(0, Options.Compressor, Options.Quality);
+        AskForKeyFrames();
         if (!w.MakeCompressed(0)) {
             Ui().ShowMessage("Unable to make stream compressed.");
             Options.FixedCompressor = false;
@@ -59,6 +67,7 @@ bool TWriteVideo::Open(const std::string& fileName, const TDIBRecord& frame, boo
             return false;
         }
         if (cancelled) return false;
+        AskForKeyFrames();
         if (!w.MakeCompressed(0)) {
             Ui().ShowMessage("Unable to make stream compressed.");
             Options.FixedCompressor = false;

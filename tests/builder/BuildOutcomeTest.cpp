@@ -149,6 +149,34 @@ TEST(BuildOutcome, HelpNamesTheExitStatuses) {
     }
 }
 
+// Every frame a key frame by default; with --keyframes off the coder places
+// them (Video 1 and Cinepak are asked for key frames through their interval,
+// so each frame is coded once).
+TEST(BuildOutcome, KeyFramesOnAndOff) {
+    for (const char* compressor : {"msvc", "cvid"}) {
+        SCOPED_TRACE(compressor);
+        test::ScratchDir dir;
+        SaveFrames(dir, 3);
+        std::string list;
+        for (int i = 0; i < 20; ++i) list += "f" + std::to_string(i % 3 + 1) + ".bmp\n";
+        for (const char* setting : {"on", "off"}) {
+            SCOPED_TRACE(setting);
+            const std::string target = dir.File(std::string(setting) + ".avi");
+            const ToolRun run = Build(dir, list, target, std::string("--compressor ") + compressor + " --keyframes " + setting);
+            EXPECT_EQ(run.status, 0) << run.output;
+            std::size_t keys = 0;
+            const std::vector<Packet> packets = ProbePackets(target);
+            for (const Packet& p : packets) keys += p.key;
+            EXPECT_EQ(packets.size(), 20u);
+            if (setting[1] == 'n') {
+                EXPECT_EQ(keys, 20u);
+            } else {
+                EXPECT_LT(keys, 20u);
+            }
+        }
+    }
+}
+
 // The file size limit of the shell stands in for a full disk: writes past it
 // fail as a full disk's do.
 TEST(BuildOutcome, AFullDiskLeavesACompleteAviOfWhatWasWrittenAndAFailure) {
