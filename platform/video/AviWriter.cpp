@@ -122,6 +122,13 @@ void AviWriter::Recover() {
     }
 }
 
+int AviWriter::StreamOf(FourCC id) const {
+    const int number = static_cast<int>(id & 0xFF) - '0', units = static_cast<int>((id >> 8) & 0xFF) - '0';
+    if (number < 0 || number > 9 || units < 0 || units > 9) return -1;
+    const int stream = number * 10 + units;
+    return static_cast<std::size_t>(stream) < streams_.size() ? stream : -1;
+}
+
 void AviWriter::RecountStreams() {
     for (auto& s : streams_) {
         s.length = 0;
@@ -131,8 +138,8 @@ void AviWriter::RecountStreams() {
         s.info.dwFormatChangeCount = 0;
     }
     for (const auto& e : index_) {
-        const int number = ((e.id & 0xFF) - '0') * 10 + (((e.id >> 8) & 0xFF) - '0');
-        if (number < 0 || static_cast<std::size_t>(number) >= streams_.size()) continue;
+        const int number = StreamOf(e.id);
+        if (number < 0) continue;
         Stream& s = At(number);
         if (((e.id >> 16) & 0xFF) == 'p' && ((e.id >> 24) & 0xFF) == 'c') {
             ++s.info.dwFormatChangeCount;
@@ -421,6 +428,8 @@ HRESULT AviWriter::Close() {
     } catch (const ESuiteError&) {
         Recover();
     }
+    if (!file_) return AVIERR_FILEWRITE;
+    if (!failed_) InterleaveSound();
     if (!file_) return AVIERR_FILEWRITE;
     // The index after the data, when it fits; without it readers walk the
     // 'movi' list.

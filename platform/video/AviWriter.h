@@ -4,6 +4,7 @@
 // the file is closed. Video samples are written at their position: skipped
 // positions become empty chunks; a format set again at a later position
 // must differ only in its palette and is written as a palette-change chunk.
+// Sound that arrives after all the video is interleaved with it at close.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -81,6 +82,10 @@ private:
     void WriteReserve();
     void Recover();
     void RecountStreams();
+    int StreamOf(FourCC id) const;
+    // Sound written after all the video is moved between the video chunks,
+    // about a second at a time (AviInterleave.cpp).
+    void InterleaveSound();
     Stream& At(int stream) { return streams_[static_cast<std::size_t>(stream)]; }
 
     std::string fileName_;

@@ -340,5 +340,40 @@ TEST(BuildOutcome, PaletteChangesBetweenPalettesOfEverySize) {
     }
 }
 
+// With a sound track the file is interleaved, so ffmpeg reads it in order
+// and shows the palette changes as it does without sound; the sound is the
+// wave's samples.
+TEST(BuildOutcome, PaletteChangesShowTheSameWithASoundTrack) {
+    test::ScratchDir dir;
+    std::string list;
+    for (int i = 0; i < 30; ++i) {
+        const std::string name = dir.File("p" + std::to_string(i) + ".bmp");
+        ASSERT_TRUE(SaveBMPFile(name, PaletteFrame(16, 8, 256, i + 1)));
+        list += name + "\n";
+    }
+    const std::string wave = dir.File("sound.wav");
+    ASSERT_EQ(test::Run("ffmpeg -v error -y -f lavfi -i sine=duration=3 -ac 1 -ar 22050 -c:a pcm_s16le " + test::Quote(wave)), 0);
+    auto videoCrcs = [](const std::string& avi) {
+        return CommandOutput("ffmpeg -nostdin -v error -i " + test::Quote(avi) +
+                             " -map 0:v -fps_mode passthrough -f framecrc - | grep -v '^#' | cut -d, -f6");
+    };
+    const std::string silent = dir.File("silent.avi"), sound = dir.File("sound.avi");
+    ASSERT_EQ(Build(dir, list, silent, "--bits 8 --palettes --fps 10").status, 0);
+    const ToolRun run = Build(dir, list, sound, "--bits 8 --palettes --fps 10 --sound " + test::Quote(wave));
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string expected = videoCrcs(silent);
+    EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'), 30);
+    EXPECT_EQ(videoCrcs(sound), expected);
+    EXPECT_EQ(FfmpegComplaints(sound), "");
+    // Sound chunks lie between the video chunks.
+    const std::string order = CommandOutput("ffprobe -v error -show_entries packet=stream_index -of csv=p=0 " +
+                                            test::Quote(sound) + " | cut -d, -f1 | grep . | uniq | tr -d '\n'");
+    EXPECT_EQ(order.substr(0, 5), "10101") << order;
+    ASSERT_EQ(test::Run("ffmpeg -v error -y -i " + test::Quote(sound) + " -map 0:a -f s16le " + test::Quote(dir.File("a.raw")) +
+                        " && ffmpeg -v error -y -i " + test::Quote(wave) + " -f s16le " + test::Quote(dir.File("w.raw"))),
+              0);
+    EXPECT_TRUE(test::ReadFileBytes(dir.File("a.raw")) == test::ReadFileBytes(dir.File("w.raw")));
+}
+
 }  // namespace
 }  // namespace suite
