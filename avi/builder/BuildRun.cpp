@@ -121,6 +121,7 @@ bool TBuildRun::Take(const std::string& fileName, bool mayChangePalette, std::in
     if (video_.PaletteFailed) GlobalPalette = previousPalette;
     if (!written || video_.PaletteFailed) NotWritten();
     if (written) lastFrame_ = CopyDIB(context_.WorkDIB.DIB);
+    lastWritten_ = written;
     video_.Advance(flips);
     if (context_.ProcessMessages) context_.ProcessMessages();
     return !context_.BuildCancelled;
@@ -139,7 +140,9 @@ void TBuildRun::HoldLastFrame() {
     const std::uint32_t flags = video_.Writer->WriteFlags;
     video_.Writer->WriteFlags = AVIIF_KEYFRAME;
     video_.SetPosition(end - 1);
-    if (!video_.WriteFrame(lastFrame_, false)) NotWritten();
+    // A failed hold counts when it is the last image's own; after images
+    // that were lost it only carries the stream to its length.
+    if (!video_.WriteFrame(lastFrame_, false) && lastWritten_) NotWritten();
     video_.SetPosition(end);
     video_.Writer->WriteFlags = flags;
 }

@@ -72,6 +72,7 @@ private:
     std::unique_ptr<TAtomicSave> save_;
     TWriteVideo video_;
     TDIBRecord lastFrame_;  // the last frame written, for the last hold
+    bool lastWritten_ = false;  // the last image taken was written
 };
 
 }  // namespace suite
