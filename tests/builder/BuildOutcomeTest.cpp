@@ -120,8 +120,14 @@ TEST(BuildOutcome, ExitStatusTellsWhetherEveryImageWasWrittenAndTheOldTargetStay
         std::ofstream(target, std::ios::binary) << kOldTarget;
         const std::vector<std::string> before = VisibleFiles(dir);
 
-        const ToolRun run = Build(dir, c.list, target, c.args);
+        // The private temporary folder (JPEG conversions) is made below
+        // TMPDIR and must be gone when the tool ends, however the build did.
+        const std::string temporary = (dir.Path().parent_path() / (dir.Path().filename().string() + "-tmp")).string();
+        fs::create_directories(temporary);
+        const ToolRun run = Build(dir, c.list, target, c.args, "TMPDIR=" + test::Quote(temporary) + " ");
         EXPECT_EQ(run.status, c.status) << run.output;
+        EXPECT_TRUE(fs::is_empty(temporary));
+        fs::remove_all(temporary);
         for (const char* text : c.said) EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
         if (c.frames[0] == '\0') {
             EXPECT_EQ(FileText(target), kOldTarget);
