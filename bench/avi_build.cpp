@@ -1,8 +1,9 @@
 // The build loop: 300 BMP stills of 640 x 480 into an AVI (uncompressed at 24
-// bits, uncompressed at 8 bits, Microsoft Video 1, Motion JPEG), each against
-// ffmpeg building the same stills with the matching codec
-// (ffmpeg -framerate 15 -i f%03d.bmp). Each benchmark reports our time,
-// ffmpeg's and their ratio (ours / ffmpeg's).
+// bits, uncompressed at 8 bits, Microsoft Video 1 with every frame a key frame
+// and with the coder's own key frames every 15 frames, Motion JPEG), each
+// against ffmpeg building the same stills with the matching codec and key
+// frame setting (ffmpeg -framerate 15 -i f%03d.bmp). Each benchmark reports
+// our time, ffmpeg's and their ratio (ours / ffmpeg's).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -73,7 +74,7 @@ double Seconds(const std::chrono::steady_clock::time_point& since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-double BuildOurs(const std::string& target, int bits, const std::string& compressor) {
+double BuildOurs(const std::string& target, int bits, const std::string& compressor, bool keyFrames) {
     const Stills& s = Shared();
     ScriptedUiServices ui;
     ScopedUi scope(ui);
@@ -83,8 +84,7 @@ double BuildOurs(const std::string& target, int bits, const std::string& compres
     options.FPS = 15;
     options.Conform = true;
     options.BitDepth = static_cast<std::int8_t>(bits);
-    // Key frames as the compressor places them, as ffmpeg does.
-    options.KeyFrames = false;
+    options.KeyFrames = keyFrames;
     options.FixedCompressor = !compressor.empty();
     options.Compressor = compressor;
     options.Quality = 7500;
@@ -107,10 +107,11 @@ double BuildWithFfmpeg(const std::string& target, const std::string& codec) {
     return Seconds(start);
 }
 
-void Build(benchmark::State& state, int bits, const std::string& compressor, const std::string& ffmpegCodec) {
+void Build(benchmark::State& state, int bits, const std::string& compressor, const std::string& ffmpegCodec,
+           bool keyFrames = false) {
     const Stills& s = Shared();
     for (auto _ : state) {
-        const double ours = BuildOurs((s.dir / "ours.avi").string(), bits, compressor);
+        const double ours = BuildOurs((s.dir / "ours.avi").string(), bits, compressor, keyFrames);
         const double ffmpeg = BuildWithFfmpeg((s.dir / "ffmpeg.avi").string(), ffmpegCodec);
         state.SetIterationTime(ours);
         state.counters["ours_s"] = ours;
@@ -121,12 +122,19 @@ void Build(benchmark::State& state, int bits, const std::string& compressor, con
 
 void BM_Build300Uncompressed(benchmark::State& state) { Build(state, 24, "", "-c:v rawvideo -pix_fmt bgr24"); }
 void BM_Build300EightBit(benchmark::State& state) { Build(state, 8, "", "-c:v rawvideo -pix_fmt pal8"); }
-void BM_Build300Msvc(benchmark::State& state) { Build(state, 24, "msvc", "-c:v msvideo1"); }
+// Every frame a key frame (the builder's default) against ffmpeg -g 1 (Video 1
+// counts its interval from keyint_min, which must be 0 for that); the coder's
+// own key frames (every 15 frames) against ffmpeg -g 15.
+void BM_Build300MsvcKeyFrames(benchmark::State& state) {
+    Build(state, 24, "msvc", "-c:v msvideo1 -g 1 -keyint_min 0", true);
+}
+void BM_Build300Msvc(benchmark::State& state) { Build(state, 24, "msvc", "-c:v msvideo1 -g 15"); }
 void BM_Build300Mjpg(benchmark::State& state) { Build(state, 24, "MJPG", "-c:v mjpeg -q:v 4"); }
 
 }  // namespace
 
 BENCHMARK(BM_Build300Uncompressed)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Build300EightBit)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Build300MsvcKeyFrames)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Build300Msvc)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Build300Mjpg)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -56,11 +56,7 @@ void TStatus::SetCaption2(const std::string& text) { Label2->setText(QString::fr
 void TStatus::SetPercent(int percent) { Gauge1->setValue(std::clamp(percent, 0, 100)); }
 
 bool TStatus::Poll() {
-    if (!pumped_ || clock_() - lastPump_ >= kPollInterval) {
-        QCoreApplication::processEvents();
-        pumped_ = true;
-        lastPump_ = clock_();
-    }
+    pump_.Poll();
     return !running_;
 }
 

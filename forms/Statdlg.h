@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 
+#include "forms/EventPump.h"
 #include "platform/ui/Progress.h"
 
 class QLabel;
@@ -39,10 +40,10 @@ public:
 
     // The shortest time between two runs of the event loop from Poll(),
     // counted from the end of the previous run.
-    static constexpr std::chrono::milliseconds kPollInterval{30};
+    static constexpr std::chrono::milliseconds kPollInterval = TEventPump::kInterval;
     // The clock Poll() reads (tests give one they move by hand).
-    using Clock = std::function<std::chrono::steady_clock::time_point()>;
-    void SetClock(Clock clock) { clock_ = std::move(clock); }
+    using Clock = TEventPump::Clock;
+    void SetClock(Clock clock) { pump_.SetClock(std::move(clock)); }
 
 public slots:
     // Clears the running flag; nothing else.
@@ -54,9 +55,7 @@ protected:
 
 private:
     bool running_ = true;
-    bool pumped_ = false;
-    std::chrono::steady_clock::time_point lastPump_{};
-    Clock clock_ = [] { return std::chrono::steady_clock::now(); };
+    TEventPump pump_;
 };
 
 }  // namespace suite

@@ -15,6 +15,13 @@
 using namespace suite;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // A file may name a grid far larger than the values it holds (the rest
+    // of the grid is null); a grid past a quarter of a million points is
+    // only memory and time here.
+    if (size >= 7) {
+        const auto field = [&](std::size_t at) { return static_cast<std::int16_t>(data[at] | data[at + 1] << 8); };
+        if (std::int64_t{field(3)} * field(5) > 262144) return 0;
+    }
     TMemoryStream in(std::vector<std::uint8_t>(data, data + size));
     TNet net;
     if (!net.LoadFromStream(in)) {

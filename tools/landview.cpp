@@ -1,17 +1,30 @@
 // landview: renders a landscape map file to a BMP or WMF picture.
 //
 //   landview MAP.lem OUT.bmp|OUT.wmf [options]
-//     --size WxH           picture size (default: the view size of the settings, 640 x 480)
+//     --size WxH           picture size, 1..8192 each (default: the view size of the settings, 640 x 480)
 //     --camera X,Y,Z       eye point in world units (default: the map's)
 //     --target X,Y,Z       point looked at (default: the map's)
 //     --scheme N           colour scheme 0..14 (default: the map's)
 //     --perspective P      perspective factor (default: the map's)
 //     --background RRGGBB  solid background colour (hexadecimal red, green, blue)
+//     --actors DIR         folder of the actor files (default: the "ActorDirectory" setting)
 //     --cell-index         paint every cell in a colour made from its index, no grid
 //     --mesh FILE          also write the mesh description (for an independent renderer)
 //     --repeat N           render N times (timing)
 // Prints the size, the cells drawn and the time taken.
+//
+//   landview MAP.lem --script PATH.srp --frames DIR [options]
+//     runs an animation script as the animator does: a flight writes the
+//     frames PREFIX000.bmp, PREFIX001.bmp, ... into DIR; a panorama writes
+//     the strip DIR/panorama.bmp.
+//     --prefix P           frame-name prefix, at most 5 characters (default none)
+//     --size WxH           flight frame size (default 275x200)
+//     --angle A            flight view angle below level, degrees 0..90 (default 0)
+//     --antialias          average each flight frame with the one before
+// Prints the frames written and the frames per second.
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +37,7 @@
 #include "platform/ui/UiServices.h"
 #include "terrain/animator/Landview.h"
 #include "terrain/animator/MeshDescription.h"
+#include "terrain/animator/ScriptRun.h"
 #include "terrain/core/Camera.h"
 
 using namespace suite;
@@ -33,13 +47,37 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: landview MAP.lem OUT.bmp|OUT.wmf [--size WxH] [--camera X,Y,Z] [--target X,Y,Z]\n"
-                 "                [--scheme N] [--perspective P] [--background RRGGBB] [--cell-index]\n"
-                 "                [--mesh FILE] [--repeat N]\n");
+                 "                [--scheme N] [--perspective P] [--background RRGGBB] [--actors DIR]\n"
+                 "                [--cell-index] [--mesh FILE] [--repeat N]\n");
     return 2;
 }
 
 bool ParseVector(const char* text, TVector3& v) {
     return std::sscanf(text, "%lf,%lf,%lf", &v.X, &v.Y, &v.Z) == 3;
+}
+
+// A picture size WxH; false (with the reason on standard error) unless both
+// are whole numbers of 1..8192.
+bool ParseViewSize(const char* text, int& width, int& height) {
+    char tail = 0;
+    if (std::sscanf(text, "%dx%d%c", &width, &height, &tail) != 2) {
+        std::fprintf(stderr, "landview: --size takes WIDTHxHEIGHT, not \"%s\"\n", text);
+        return false;
+    }
+    if (width < 1 || height < 1 || width > kMaxViewSize || height > kMaxViewSize) {
+        std::fprintf(stderr, "landview: %s (--size %s)\n", kMsgInvalidViewSize.c_str(), text);
+        return false;
+    }
+    return true;
+}
+
+// The view's reals as the options leave them: false (with the reason on
+// standard error) when one is not a finite number.
+bool ViewRealsAreNumbers(const TMapHeader& h) {
+    const std::string name = NonFiniteHeaderReal(h);
+    if (name.empty()) return true;
+    std::fprintf(stderr, "landview: the view's %s is not a finite number\n", name.c_str());
+    return false;
 }
 
 bool EndsWith(const std::string& s, const std::string& tail) {
@@ -50,9 +88,89 @@ bool EndsWith(const std::string& s, const std::string& tail) {
     return true;
 }
 
+// The messages the run would have shown, on standard error.
+void ReportMessages(const ScriptedUiServices& ui) {
+    for (const std::string& m : ui.Messages()) std::fprintf(stderr, "landview: %s\n", m.c_str());
+}
+
+int ScriptUsage() {
+    std::fprintf(stderr,
+                 "usage: landview MAP.lem --script PATH.srp --frames DIR [--prefix P] [--size WxH] [--angle A]\n"
+                 "                [--antialias]\n");
+    return 2;
+}
+
+// landview MAP.lem --script PATH.srp --frames DIR [options]
+int RunScriptCommand(int argc, char** argv) {
+    const std::string mapFile = argv[1];
+    std::string scriptFile, folder;
+    FlightSettings flight;
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool more = i + 1 < argc;
+        if (a == "--script" && more) {
+            scriptFile = argv[++i];
+        } else if (a == "--frames" && more) {
+            folder = argv[++i];
+        } else if (a == "--prefix" && more) {
+            flight.Prefix = std::string(argv[++i]).substr(0, 5);
+        } else if (a == "--size" && more) {
+            if (std::sscanf(argv[++i], "%dx%d", &flight.FrameSize.X, &flight.FrameSize.Y) != 2) return ScriptUsage();
+        } else if (a == "--angle" && more) {
+            flight.ViewAngle = std::clamp(std::atof(argv[++i]), 0.0, 90.0);
+        } else if (a == "--antialias") {
+            flight.AntiAlias = true;
+        } else {
+            return ScriptUsage();
+        }
+    }
+    if (scriptFile.empty() || folder.empty()) return ScriptUsage();
+    flight.Folder = folder;
+    ScriptedUiServices ui;
+    ScopedUi scope(ui);
+    auto report = [&]() { ReportMessages(ui); };
+    try {
+        auto path = std::make_unique<TAnimationPath>();
+        ReadAnimationScript(scriptFile, *path);
+        TViewNet view;
+        {
+            TFileStream in(mapFile, FileMode::OpenRead);
+            if (!view.LoadFromStream(in)) {
+                std::fprintf(stderr, "landview: %s\n", view.LoadMessage().c_str());
+                return 1;
+            }
+        }
+        TMapHeader params = view.Header;
+        const auto start = std::chrono::steady_clock::now();
+        int frames = 0;
+        if (path->PathType == kPathFlight) {
+            frames = RunFlight(view, params, *path, flight);
+        } else {
+            PanoramaSettings panorama;
+            panorama.FileName = (std::filesystem::path(folder) / "panorama.bmp").string();
+            if (!RunPanorama(view, params, *path, panorama, &frames)) {
+                report();
+                std::fprintf(stderr, "landview: %s\n", kMsgPanoramaBitmap.c_str());
+                return 1;
+            }
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("%s: %d %s, %.3f s, %.1f frames per second\n", scriptFile.c_str(), frames,
+                    path->PathType == kPathFlight ? "frames" : "bands", seconds,
+                    seconds > 0 ? frames / seconds : 0.0);
+        report();
+        return 0;
+    } catch (const std::exception& e) {
+        report();
+        std::fprintf(stderr, "landview: %s\n", e.what());
+        return 1;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 3 && std::strcmp(argv[2], "--script") == 0) return RunScriptCommand(argc, argv);
     if (argc < 3) return Usage();
     const std::string mapFile = argv[1];
     const std::string outFile = argv[2];
@@ -61,12 +179,12 @@ int main(int argc, char** argv) {
     double perspective = 0;
     bool cellIndex = false, haveCamera = false, haveTarget = false;
     TVector3 camera, target;
-    std::string meshFile;
+    std::string meshFile, actorDirectory;
     for (int i = 3; i < argc; ++i) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
         if (a == "--size" && more) {
-            if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2) return Usage();
+            if (!ParseViewSize(argv[++i], width, height)) return 1;
         } else if (a == "--camera" && more) {
             if (!ParseVector(argv[++i], camera)) return Usage();
             haveCamera = true;
@@ -79,6 +197,8 @@ int main(int argc, char** argv) {
             perspective = std::atof(argv[++i]);
         } else if (a == "--background" && more) {
             background = std::strtol(argv[++i], nullptr, 16);
+        } else if (a == "--actors" && more) {
+            actorDirectory = argv[++i];
         } else if (a == "--cell-index") {
             cellIndex = true;
         } else if (a == "--mesh" && more) {
@@ -97,6 +217,7 @@ int main(int argc, char** argv) {
     };
     try {
         std::unique_ptr<TViewNet> view = cellIndex ? std::make_unique<TCellIndexViewNet>() : std::make_unique<TViewNet>();
+        view->FixedActorDirectory = actorDirectory;
         {
             TFileStream in(mapFile, FileMode::OpenRead);
             if (!view->LoadFromStream(in)) {
@@ -113,6 +234,7 @@ int main(int argc, char** argv) {
             h.Background = kBackgroundSolid;
             h.BackgroundColour = RGB((background >> 16) & 0xFF, (background >> 8) & 0xFF, background & 0xFF);
         }
+        if (!ViewRealsAreNumbers(h)) return 1;
         if (cellIndex) {
             h.GridStyle = 2;
             h.AntiAlias = 0;

@@ -111,6 +111,12 @@ TAVIWriter::~TAVIWriter() {
     AVIFileRelease(OutFile);
 }
 
+HRESULT TAVIWriter::CloseFile() {
+    Streams = std::make_unique<TAVIStreams>();
+    LastResult = AVIFileRelease(OutFile);
+    return LastResult;
+}
+
 bool TAVIWriter::Done(HRESULT hr) {
     LastResult = hr;
     return hr == AVIERR_OK;

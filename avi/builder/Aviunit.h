@@ -103,6 +103,9 @@ public:
     bool MakeCompressed(int slot);
     bool SetCompressedFormat(int slot, const TDIBRecord& dib);
     bool WriteCompressedSample(int slot, const TDIBRecord& dib);
+    // Releases the streams and the file, which completes the AVI; the result
+    // of completing it (also kept in LastResult).
+    HRESULT CloseFile();
 
     AviStreamInfo Info;
     HRESULT LastResult = AVIERR_OK;
@@ -139,13 +142,19 @@ public:
     // Copies the first sound track of a WAV or AVI file into slot 1;
     // reports its own errors.
     void WriteAudio(const std::string& fileName);
+    // Completes the AVI now; AVIERR_FILEWRITE when data or headers could not
+    // be written. Destroying the writer does the same without a result.
+    HRESULT Close() { return Writer->CloseFile(); }
 
     std::unique_ptr<TAVIWriter> Writer;
     TBuildStatus Status;
     TAVIOptions Options;
+    // Set by WriteFrame when the palette change it was asked for failed.
+    bool PaletteFailed = false;
 
 private:
     bool Compressing() const { return Options.FixedCompressor || Options.AskCompression; }
+    void AskForKeyFrames();
 };
 
 }  // namespace suite

@@ -21,6 +21,13 @@ TWriteVideo::TWriteVideo() : Writer(std::make_unique<TAVIWriter>()) {
 
 TWriteVideo::~TWriteVideo() = default;
 
+void TWriteVideo::AskForKeyFrames() {
+    // With every frame a key frame the coder is asked for nothing else, so
+    // each frame is coded once.
+    auto& o = Writer->Streams->Options[0];
+    if (o && Options.KeyFrames) o->dwKeyFrameEvery = 1;
+}
+
 bool TWriteVideo::Open(const std::string& fileName, const TDIBRecord& frame, bool& cancelled) {
     TAVIWriter& w = *Writer;
     if (!w.CreateFile(fileName)) {
@@ -42,6 +49,7 @@ bool TWriteVideo::Open(const std::string& fileName, const TDIBRecord& frame, boo
     if (Options.FixedCompressor) {
         w.DefaultCompressOptions(0);
         w.SetCompressor(0, Options.Compressor, Options.Quality);
+        AskForKeyFrames();
         if (!w.MakeCompressed(0)) {
             Ui().ShowMessage("Unable to make stream compressed.");
             Options.FixedCompressor = false;
@@ -59,6 +67,7 @@ bool TWriteVideo::Open(const std::string& fileName, const TDIBRecord& frame, boo
             return false;
         }
         if (cancelled) return false;
+        AskForKeyFrames();
         if (!w.MakeCompressed(0)) {
             Ui().ShowMessage("Unable to make stream compressed.");
             Options.FixedCompressor = false;
@@ -80,9 +89,11 @@ bool TWriteVideo::Open(const std::string& fileName, const TDIBRecord& frame, boo
 bool TWriteVideo::WriteFrame(const TDIBRecord& frame, bool newPalette) {
     TAVIWriter& w = *Writer;
     const std::string at = std::to_string(w.Position);
+    PaletteFailed = false;
     if (newPalette) {
         bool ok = Compressing() ? w.SetCompressedFormat(0, frame) : w.SetFormat(0, frame);
         ShowStatus(Status.PaletteLabel, ok ? "New palette at #" + at : "Unable to add new palette at " + at);
+        PaletteFailed = !ok;
     }
     bool written = Compressing() ? w.WriteCompressedSample(0, frame) : w.WriteSample(0, frame);
     if (!written) ShowStatus(Status.CommentLabel, "Error writing image #" + at);

@@ -6,6 +6,8 @@
 #include "avi/builder/Dibfx.h"
 #include "avi/builder/JpegOptions.h"
 #include "avi/builder/Makeavi.h"
+#include "avi/builder/StreamFrame.h"
+#include "platform/base/AtomicSave.h"
 #include "platform/ui/UiServices.h"
 
 namespace suite {
@@ -26,11 +28,21 @@ bool LoadImageQuietly(TDIBObject& image, const std::string& fileName) {
 TBuildRun::TBuildRun(TBuildContext& context, const TBuildStatus& status, const TAVIOptions& options)
     : context_(context), previousLabel_(context.WorkDIB.StatusLabel), status_(status), options_(options) {
     context_.BuildCancelled = false;
+    context_.AviMade = false;
+    context_.NotWritten = 0;
     context_.WorkDIB.StatusLabel = status.DecodeLabel;
     video_.Status = status;
 }
 
-TBuildRun::~TBuildRun() { context_.WorkDIB.StatusLabel = previousLabel_; }
+TBuildRun::~TBuildRun() {
+    try {
+        Complete();
+    } catch (...) {
+    }
+    context_.WorkDIB.StatusLabel = previousLabel_;
+}
+
+void TBuildRun::NotWritten() { ++context_.NotWritten; }
 
 void TBuildRun::Stop(const std::string& message) {
     if (!message.empty()) ShowBuildMessage(message);
@@ -38,15 +50,30 @@ void TBuildRun::Stop(const std::string& message) {
 }
 
 bool TBuildRun::LoadImage(const std::string& fileName) {
-    if (options_.Conform) return LoadFrame(fileName, context_.WorkDIB, options_);
-    return LoadImageQuietly(context_.WorkDIB, fileName);
+    const bool loaded = options_.Conform ? LoadFrame(fileName, context_.WorkDIB, options_)
+                                         : LoadImageQuietly(context_.WorkDIB, fileName);
+    if (loaded) MakeStreamFrame(context_.WorkDIB.DIB);
+    return loaded;
 }
 
 bool TBuildRun::Open(const std::string& target) {
     video_.Options = options_;
     if (options_.BitDepth < 16) CopyPalette(context_.WorkDIB.DIB, GlobalPalette);
+    target_ = target;
+    try {
+        save_ = std::make_unique<TAtomicSave>(target);
+    } catch (const ESuiteError&) {
+        Ui().ShowMessage("Unable To Open " + target);
+        Stop("Initialization failed.");
+        return false;
+    }
     bool cancelled = false;
-    const bool opened = video_.Open(target, context_.WorkDIB.DIB, cancelled);
+    const bool opened = video_.Open(save_->TemporaryName(), context_.WorkDIB.DIB, cancelled);
+    if (!opened) {
+        // Nothing of this build replaces the target.
+        video_.Close();
+        save_.reset();
+    }
     if (cancelled) {
         context_.BuildCancelled = true;
         return false;
@@ -71,37 +98,53 @@ void TBuildRun::Gauge(std::int64_t part, std::int64_t whole) {
 bool TBuildRun::Take(const std::string& fileName, bool mayChangePalette, std::int64_t flips) {
     if (!ImageFileExists(fileName)) {
         ShowStatus(status_.CommentLabel, "Can't find " + fileName);
+        NotWritten();
         return true;
     }
     if (!LoadImage(fileName)) {
         ShowStatus(status_.CommentLabel, "Unable to load " + fileName);
+        NotWritten();
         return true;
     }
     const std::int64_t position = video_.Writer->Position;
     if (flips < 1 || position + flips > kAviLengthLimit) {
+        NotWritten();
         Stop("The video would pass the AVI length limit of " + std::to_string(kAviLengthLimit) +
              " frames at image " + fileName + ".\nConstruction stopped.");
         return false;
     }
+    // The palette last written changes only when the change was written.
+    const TSavedPalette previousPalette = GlobalPalette;
     const bool newPalette = options_.WritePalettes && options_.BitDepth < 16 && mayChangePalette &&
                             PaletteChanged(context_.WorkDIB.DIB, GlobalPalette);
-    video_.WriteFrame(context_.WorkDIB.DIB, newPalette);
+    const bool written = video_.WriteFrame(context_.WorkDIB.DIB, newPalette);
+    if (video_.PaletteFailed) GlobalPalette = previousPalette;
+    if (!written || video_.PaletteFailed) NotWritten();
+    if (written) lastFrame_ = CopyDIB(context_.WorkDIB.DIB);
+    lastWritten_ = written;
     video_.Advance(flips);
     if (context_.ProcessMessages) context_.ProcessMessages();
     return !context_.BuildCancelled;
 }
 
 void TBuildRun::HoldLastFrame() {
-    // The last frame shows for its flips too: the positions after it become
-    // empty (dropped) frames up to the writer's position.
-    if (!video_.Writer->Streams) return;
+    // The last frame shows for its flips too: the stream's last position gets
+    // the last picture again, as a key frame, so that players which pass over
+    // empty positions at the end still show it for its whole hold.
+    if (!video_.Writer->Streams || lastFrame_.Empty()) return;
     const PAVISTREAM& stream = video_.Writer->Streams->Streams[0];
     if (!stream) return;
     const std::int64_t length = stream->Length();
     const std::int64_t end = video_.Writer->Position;
     if (length <= 0 || end <= length) return;
-    std::int64_t samples = 0, bytes = 0;
-    stream->Write(end - 1, 1, nullptr, 0, 0, &samples, &bytes);
+    const std::uint32_t flags = video_.Writer->WriteFlags;
+    video_.Writer->WriteFlags = AVIIF_KEYFRAME;
+    video_.SetPosition(end - 1);
+    // A failed hold counts when it is the last image's own; after images
+    // that were lost it only carries the stream to its length.
+    if (!video_.WriteFrame(lastFrame_, false) && lastWritten_) NotWritten();
+    video_.SetPosition(end);
+    video_.Writer->WriteFlags = flags;
 }
 
 void TBuildRun::Finish() {
@@ -110,6 +153,36 @@ void TBuildRun::Finish() {
         ShowStatus(status_.CommentLabel, "Writing Audio.");
         video_.WriteAudio(options_.AudioFile);
     }
+    Complete();
+}
+
+namespace {
+
+bool ReadsAsVideo(const std::string& fileName) {
+    PAVIFILE file;
+    PAVISTREAM video;
+    const bool ok = AVIFileOpen(file, fileName, OF_READ, nullptr) == AVIERR_OK &&
+                    AVIFileGetStream(file, video, streamtypeVIDEO, 0) == AVIERR_OK;
+    AVIStreamRelease(video);
+    AVIFileRelease(file);
+    return ok;
+}
+
+}  // namespace
+
+void TBuildRun::Complete() {
+    if (!save_) return;
+    const HRESULT hr = video_.Close();
+    if (hr != AVIERR_OK) Ui().ShowMessage("Error writing " + target_ + "\n" + AVIErrorText(hr));
+    if (ReadsAsVideo(save_->TemporaryName())) {
+        try {
+            save_->Commit();
+            context_.AviMade = true;
+        } catch (const ESuiteError& e) {
+            Ui().ShowMessage(e.what());
+        }
+    }
+    save_.reset();
 }
 
 }  // namespace suite

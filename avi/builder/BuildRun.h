@@ -3,7 +3,12 @@
 // conforming a frame, opening the writer, writing a frame and holding it,
 // the sound track at the end, the messages that end a build). The writer is
 // owned here, so the AVI written so far is closed on every way out.
+//
+// The AVI is written into a temporary file beside the target and renamed
+// over it once it is complete, so the old file stays until then and a build
+// that is killed leaves it as it was.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "avi/builder/Aviunit.h"
@@ -12,6 +17,7 @@
 
 namespace suite {
 
+class TAtomicSave;
 struct TBuildContext;
 
 // Shows a message that ends a build.
@@ -23,7 +29,9 @@ bool LoadImageQuietly(TDIBObject& image, const std::string& fileName);
 class TBuildRun {
 public:
     TBuildRun(TBuildContext& context, const TBuildStatus& status, const TAVIOptions& options);
-    // The image object's status label goes back to what it was.
+    // The image object's status label goes back to what it was. A build left
+    // through an exception (the JPEG library's silent abort) keeps the AVI
+    // written so far.
     ~TBuildRun();
     TBuildRun(const TBuildRun&) = delete;
     TBuildRun& operator=(const TBuildRun&) = delete;
@@ -43,20 +51,28 @@ public:
     // or unreadable file gets its comment and is passed over. False when the
     // build is to stop (cancelled, or the stream would grow too long).
     bool Take(const std::string& fileName, bool mayChangePalette, std::int64_t flips);
-    // Holds the last frame for its flips and copies the sound track unless
-    // the build was cancelled.
+    // Holds the last frame for its flips, copies the sound track unless the
+    // build was cancelled, and completes the AVI.
     void Finish();
 
     TWriteVideo& Video() { return video_; }
 
 private:
     void HoldLastFrame();
+    // Closes the AVI and puts it in the target's place when it reads back as
+    // an AVI; a failure to complete it is shown as a message.
+    void Complete();
+    void NotWritten();
 
     TBuildContext& context_;
     TStatusControl* previousLabel_;
     TBuildStatus status_;
     TAVIOptions options_;
+    std::string target_;
+    std::unique_ptr<TAtomicSave> save_;
     TWriteVideo video_;
+    TDIBRecord lastFrame_;  // the last frame written, for the last hold
+    bool lastWritten_ = false;  // the last image taken was written
 };
 
 }  // namespace suite

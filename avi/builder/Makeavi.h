@@ -36,6 +36,12 @@ struct TBuildContext {
     // Called after every written frame: the main window processes pending
     // events here (so Cancel and repainting work).
     std::function<void()> ProcessMessages;
+    // What the last build left: whether it made an AVI (the target then holds
+    // it), and how many images or holds it could not write as asked (missing
+    // or unreadable files, failed writes or palette changes, a hold past the
+    // length limit).
+    bool AviMade = false;
+    std::int64_t NotWritten = 0;
 };
 
 // The frame list as the main window hands it over: one file name an item,

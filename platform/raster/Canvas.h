@@ -73,8 +73,10 @@ public:
     Canvas& operator=(const Canvas&) = delete;
 
     Image24& Image() const { return *image_; }
-    int Width() const { return image_->Width(); }
-    int Height() const { return image_->Height(); }
+    // The size of the drawing surface: the image's, or the picture's of a
+    // recording surface.
+    virtual int Width() const { return image_->Width(); }
+    virtual int Height() const { return image_->Height(); }
 
     CanvasPen Pen;
     CanvasBrush Brush;

@@ -45,16 +45,35 @@ std::uint8_t FromMask(std::uint32_t pixel, std::uint32_t mask) {
 
 bool DecodeRle(const BitmapInfoHeader& h, const std::vector<RgbQuad>& palette, const std::uint8_t* bits,
                std::size_t size, BgrImage& out) {
-    const bool four = h.biCompression == BI_RLE4;
+    const std::vector<std::uint8_t> index = RleToIndexes(h, bits, size);
     // Rows count from the bottom; out is top row first.
-    std::vector<std::uint8_t> index(static_cast<std::size_t>(out.width) * out.height, 0);
+    for (int row = 0; row < out.height; ++row)
+        for (int col = 0; col < out.width; ++col)
+            PutIndex(out, col, out.height - 1 - row, index[static_cast<std::size_t>(row) * out.width + col], palette);
+    return true;
+}
+
+// The map of the last palette used on this thread: frames of one build
+// share their palette, and the map's tables fill as frames go by.
+NearestColourMap& MapFor(const std::vector<RgbQuad>& palette) {
+    thread_local std::unique_ptr<NearestColourMap> last;
+    if (!last || last->Palette() != palette) last = std::make_unique<NearestColourMap>(palette);
+    return *last;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> RleToIndexes(const BitmapInfoHeader& h, const std::uint8_t* bits, std::size_t size) {
+    const bool four = h.biCompression == BI_RLE4;
+    const int width = std::max(h.biWidth, 0), height = std::max(h.biHeight, 0);
+    std::vector<std::uint8_t> index(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     int x = 0, y = 0;  // y: row from the bottom
     std::size_t at = 0;
     auto put = [&](unsigned v) {
-        if (x < out.width && y < out.height) index[static_cast<std::size_t>(y) * out.width + x] = static_cast<std::uint8_t>(v);
+        if (x < width && y < height) index[static_cast<std::size_t>(y) * width + x] = static_cast<std::uint8_t>(v);
         ++x;
     };
-    while (at + 1 < size && y < out.height) {
+    while (bits != nullptr && at + 1 < size && y < height) {
         const unsigned n = bits[at];
         const unsigned c = bits[at + 1];
         at += 2;
@@ -80,21 +99,8 @@ bool DecodeRle(const BitmapInfoHeader& h, const std::vector<RgbQuad>& palette, c
             at += bytes + (bytes & 1);  // runs are padded to 16 bits
         }
     }
-    for (int row = 0; row < out.height; ++row)
-        for (int col = 0; col < out.width; ++col)
-            PutIndex(out, col, out.height - 1 - row, index[static_cast<std::size_t>(row) * out.width + col], palette);
-    return true;
+    return index;
 }
-
-// The map of the last palette used on this thread: frames of one build
-// share their palette, and the map's tables fill as frames go by.
-NearestColourMap& MapFor(const std::vector<RgbQuad>& palette) {
-    thread_local std::unique_ptr<NearestColourMap> last;
-    if (!last || last->Palette() != palette) last = std::make_unique<NearestColourMap>(palette);
-    return *last;
-}
-
-}  // namespace
 
 bool DibToBgr(const BitmapInfoHeader& h, const std::vector<RgbQuad>& palette, const std::uint8_t* bits,
               std::size_t bitsSize, BgrImage& out, const std::array<std::uint32_t, 3>& masks) {

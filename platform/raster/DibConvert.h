@@ -35,6 +35,11 @@ constexpr std::uint8_t Expand6(unsigned v) { return static_cast<std::uint8_t>((v
 bool DibToBgr(const BitmapInfoHeader& header, const std::vector<RgbQuad>& palette, const std::uint8_t* bits,
               std::size_t bitsSize, BgrImage& out, const std::array<std::uint32_t, 3>& masks = {0, 0, 0});
 
+// The palette indices of an RLE8 or RLE4 DIB, one byte a pixel, bottom row
+// first, rows of width bytes. Pixels the stream skips or never reaches take
+// index 0; an end-of-bitmap code or the end of the data ends the picture.
+std::vector<std::uint8_t> RleToIndexes(const BitmapInfoHeader& header, const std::uint8_t* bits, std::size_t size);
+
 // A DIB built from true colour.
 struct DibPixels {
     BitmapInfoHeader header;

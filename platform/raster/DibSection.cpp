@@ -30,6 +30,7 @@ std::unique_ptr<DibSection> DibSection::Create(const ScreenDC* dc, const BitmapI
         const int n = 1 << bits;
         d->colours_.assign(static_cast<std::size_t>(n), RgbQuad{});
         int used = header.biClrUsed == 0 ? n : static_cast<int>(std::min<std::uint32_t>(header.biClrUsed, n));
+        d->usedColours_ = used;
         if (usage == DibColorUsage::PalColors) {
             const Palette* pal = dc != nullptr ? dc->SelectedPalette() : nullptr;
             for (int i = 0; i < used && indices != nullptr; ++i) {

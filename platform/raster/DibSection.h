@@ -45,6 +45,10 @@ public:
     const std::uint8_t* PictureLine(int y) const { return ScanLine(topDown_ ? y : height_ - 1 - y); }
 
     const std::vector<RgbQuad>& ColorTable() const { return colours_; }
+    // Colour-table entries the picture uses: the header's used-colour count
+    // (at most the table's size), the whole table when that is 0, none above
+    // 8 bits.
+    int UsedColours() const { return usedColours_; }
     // Sets count entries from first on; returns how many were set.
     int SetColorTable(int first, int count, const RgbQuad* entries);
 
@@ -63,6 +67,7 @@ private:
     std::uint32_t stride_ = 0;
     std::vector<std::uint8_t> bits_;
     std::vector<RgbQuad> colours_;
+    int usedColours_ = 0;
 };
 
 }  // namespace suite

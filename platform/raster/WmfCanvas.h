@@ -25,8 +25,10 @@ public:
     WmfCanvas(int width, int height);
     ~WmfCanvas() override;
 
-    int PictureWidth() const { return width_; }
-    int PictureHeight() const { return height_; }
+    // The picture's size, so that what is drawn pixel by pixel up to the
+    // canvas's size covers the whole picture.
+    int Width() const override { return width_; }
+    int Height() const override { return height_; }
 
     void MoveTo(int x, int y) override;
     void LineTo(int x, int y) override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/base/Errors.h"
 #include "platform/raster/DibTypes.h"
@@ -70,9 +71,85 @@ bool SameLayout(const std::vector<std::uint8_t>& a, const std::vector<std::uint8
 }  // namespace
 
 AviWriter::AviWriter(const std::string& fileName)
-    : file_(std::make_unique<TFileStream>(fileName, FileMode::Create)) {
+    : fileName_(fileName), file_(std::make_unique<TFileStream>(fileName, FileMode::Create)) {
     moviStart_ = kHeaderReserve + 8;
     end_ = moviStart_ + 4;
+    try {
+        WriteReserve();
+    } catch (const ESuiteError&) {
+        throw EFCreateError("Cannot create file " + fileName);
+    }
+}
+
+void AviWriter::WriteReserve() {
+    // The room of the headers is written at once, so that writing the headers
+    // at the end only overwrites bytes the file already has (on a full disk
+    // a hole could not be filled).
+    std::vector<std::uint8_t> head;
+    Put32(head, MakeFourCC('R', 'I', 'F', 'F'));
+    Put32(head, static_cast<std::uint32_t>(end_ - 8));
+    Put32(head, MakeFourCC('A', 'V', 'I', ' '));
+    Put32(head, MakeFourCC('J', 'U', 'N', 'K'));
+    Put32(head, static_cast<std::uint32_t>(moviStart_ - 8 - 20));
+    head.resize(static_cast<std::size_t>(moviStart_ - 8), 0);
+    Put32(head, MakeFourCC('L', 'I', 'S', 'T'));
+    Put32(head, 4);
+    Put32(head, MakeFourCC('m', 'o', 'v', 'i'));
+    file_->WriteBuffer(head.data(), head.size());
+    file_->Flush();
+}
+
+void AviWriter::Recover() {
+    // After a failed write: the file is closed, the chunks that did not reach
+    // the disk whole are dropped from the index, and the file is cut after
+    // the last whole chunk and opened again for the headers.
+    failed_ = true;
+    file_.reset();
+    std::error_code ec;
+    std::uint64_t actual = std::filesystem::file_size(fileName_, ec);
+    if (ec) actual = 0;
+    auto chunkEnd = [&](const IndexEntry& e) {
+        return static_cast<std::uint64_t>(moviStart_) + e.offset + 8 + e.size + (e.size & 1u);
+    };
+    while (!index_.empty() && chunkEnd(index_.back()) > actual) index_.pop_back();
+    end_ = index_.empty() ? moviStart_ + 4 : static_cast<std::int64_t>(chunkEnd(index_.back()));
+    RecountStreams();
+    std::filesystem::resize_file(fileName_, static_cast<std::uint64_t>(end_), ec);
+    try {
+        file_ = std::make_unique<TFileStream>(fileName_, FileMode::OpenReadWrite);
+    } catch (const ESuiteError&) {
+        file_.reset();
+    }
+}
+
+int AviWriter::StreamOf(FourCC id) const {
+    const int number = static_cast<int>(id & 0xFF) - '0', units = static_cast<int>((id >> 8) & 0xFF) - '0';
+    if (number < 0 || number > 9 || units < 0 || units > 9) return -1;
+    const int stream = number * 10 + units;
+    return static_cast<std::size_t>(stream) < streams_.size() ? stream : -1;
+}
+
+void AviWriter::RecountStreams() {
+    for (auto& s : streams_) {
+        s.length = 0;
+        s.totalBytes = 0;
+        s.largestChunk = 0;
+        s.dataWritten = false;
+        s.info.dwFormatChangeCount = 0;
+    }
+    for (const auto& e : index_) {
+        const int number = StreamOf(e.id);
+        if (number < 0) continue;
+        Stream& s = At(number);
+        if (((e.id >> 16) & 0xFF) == 'p' && ((e.id >> 24) & 0xFF) == 'c') {
+            ++s.info.dwFormatChangeCount;
+            continue;
+        }
+        s.length += IsPerChunk(s) ? 1 : e.size / std::max<std::uint32_t>(s.info.dwSampleSize, 1);
+        s.totalBytes += e.size;
+        s.largestChunk = std::max(s.largestChunk, e.size);
+        s.dataWritten = true;
+    }
 }
 
 AviWriter::~AviWriter() {
@@ -114,13 +191,14 @@ HRESULT AviWriter::AppendChunk(FourCC id, const std::uint8_t* data, std::uint32_
     std::uint64_t projected = static_cast<std::uint64_t>(end_) + 8 + padded + 8 + 16 * (index_.size() + 1);
     if (projected > sizeLimit_ || projected > 0xFFFFFFFFu) return AVIERR_FILEWRITE;
     try {
+        if (!file_) return AVIERR_FILEWRITE;
         file_->SetPosition(end_);
         file_->WriteU32(id);
         file_->WriteU32(size);
         if (size > 0) file_->WriteBuffer(data, size);
         if (size & 1) file_->WriteU8(0);
     } catch (const ESuiteError&) {
-        failed_ = true;
+        Recover();
         return AVIERR_FILEWRITE;
     }
     index_.push_back({id, flags, static_cast<std::uint32_t>(end_ - moviStart_), size});
@@ -264,7 +342,7 @@ HRESULT AviWriter::Write(int stream, std::int64_t position, std::int64_t samples
     return AVIERR_OK;
 }
 
-std::vector<std::uint8_t> AviWriter::BuildHeaderList() const {
+std::vector<std::uint8_t> AviWriter::BuildHeaderList(bool indexed) const {
     const Stream* video = nullptr;
     for (const auto& s : streams_) {
         if (s.info.fccType == streamtypeVIDEO) {
@@ -281,16 +359,23 @@ std::vector<std::uint8_t> AviWriter::BuildHeaderList() const {
         bytes += s.totalBytes;
         largest = std::max(largest, s.largestChunk);
     }
+    // Streams at the end that never got a format (a sound track whose copy
+    // failed at its start) are left out: a header without a format makes
+    // the file unreadable.
+    std::size_t described = streams_.size();
+    while (described > 0 && streams_[described - 1].headerFormat.empty() && !streams_[described - 1].dataWritten) {
+        --described;
+    }
     std::vector<std::uint8_t> avih;
     std::uint32_t microSec = 0;
     if (video) microSec = static_cast<std::uint32_t>(std::llround(1e6 * video->info.dwScale / video->info.dwRate));
     Put32(avih, microSec);
     Put32(avih, seconds > 0 ? static_cast<std::uint32_t>(std::min(bytes / seconds, 4e9)) : 0);
     Put32(avih, 0);  // padding granularity
-    Put32(avih, AVIF_HASINDEX | (interleaved_ ? AVIF_ISINTERLEAVED : 0u));
+    Put32(avih, (indexed ? AVIF_HASINDEX : 0u) | (interleaved_ ? AVIF_ISINTERLEAVED : 0u));
     Put32(avih, video ? static_cast<std::uint32_t>(video->length) : 0);
     Put32(avih, 0);  // initial frames
-    Put32(avih, static_cast<std::uint32_t>(streams_.size()));
+    Put32(avih, static_cast<std::uint32_t>(described));
     Put32(avih, largest + 8);
     Put32(avih, video ? static_cast<std::uint32_t>(I32At(video->format, 4)) : 0);
     Put32(avih, video ? static_cast<std::uint32_t>(std::abs(I32At(video->format, 8))) : 0);
@@ -298,7 +383,8 @@ std::vector<std::uint8_t> AviWriter::BuildHeaderList() const {
 
     std::vector<std::uint8_t> body;
     PutChunk(body, MakeFourCC('a', 'v', 'i', 'h'), avih);
-    for (const auto& s : streams_) {
+    for (std::size_t i = 0; i < described; ++i) {
+        const Stream& s = streams_[i];
         std::vector<std::uint8_t> strh;
         Put32(strh, s.info.fccType);
         Put32(strh, s.info.fccHandler);
@@ -335,8 +421,22 @@ std::vector<std::uint8_t> AviWriter::BuildHeaderList() const {
 HRESULT AviWriter::Close() {
     if (closed_) return AVIERR_OK;
     closed_ = true;
+    // Whatever the buffer still holds goes out first, so that a failure shows
+    // here and not in the middle of the index.
     try {
-        // The index after the data.
+        if (file_) file_->Flush();
+    } catch (const ESuiteError&) {
+        Recover();
+    }
+    if (!file_) return AVIERR_FILEWRITE;
+    if (!failed_) InterleaveSound();
+    if (!file_) return AVIERR_FILEWRITE;
+    // The index after the data, when it fits; without it readers walk the
+    // 'movi' list.
+    bool indexed = false;
+    std::int64_t idxStart = end_;
+    std::int64_t fileEnd = end_;
+    try {
         std::vector<std::uint8_t> idx;
         idx.reserve(index_.size() * 16);
         for (const auto& e : index_) {
@@ -345,23 +445,33 @@ HRESULT AviWriter::Close() {
             Put32(idx, e.offset);
             Put32(idx, e.size);
         }
-        std::int64_t idxStart = end_;
-        file_->SetPosition(idxStart);
-        file_->WriteU32(MakeFourCC('i', 'd', 'x', '1'));
-        file_->WriteU32(static_cast<std::uint32_t>(idx.size()));
-        file_->WriteBuffer(idx.data(), idx.size());
-        std::int64_t fileEnd = idxStart + 8 + static_cast<std::int64_t>(idx.size());
-
-        // The headers before it; when they do not fit the room left for
-        // them, the data moves up.
-        std::vector<std::uint8_t> hdrl = BuildHeaderList();
+        std::uint64_t withIndex = static_cast<std::uint64_t>(end_) + 8 + idx.size();
+        if (withIndex <= sizeLimit_ && withIndex <= 0xFFFFFFFFu) {
+            file_->SetPosition(idxStart);
+            file_->WriteU32(MakeFourCC('i', 'd', 'x', '1'));
+            file_->WriteU32(static_cast<std::uint32_t>(idx.size()));
+            file_->WriteBuffer(idx.data(), idx.size());
+            file_->Flush();
+            fileEnd = static_cast<std::int64_t>(withIndex);
+            indexed = true;
+        } else {
+            failed_ = true;
+        }
+    } catch (const ESuiteError&) {
+        Recover();
+        if (!file_) return AVIERR_FILEWRITE;
+        idxStart = fileEnd = end_;
+    }
+    try {
+        // The headers before the data; when they do not fit the room left
+        // for them, the data moves up.
+        std::vector<std::uint8_t> hdrl = BuildHeaderList(indexed);
         std::int64_t moviList = moviStart_ - 8;
         std::int64_t room = moviList - 12;
         std::int64_t need = static_cast<std::int64_t>(hdrl.size());
         if (need != room && need + 8 > room) {
             std::int64_t shift = ((need + 8 - room + kShiftGranule - 1) / kShiftGranule) * kShiftGranule;
             if (static_cast<std::uint64_t>(fileEnd + shift) > sizeLimit_) {
-                failed_ = true;
                 file_.reset();
                 return AVIERR_FILEWRITE;
             }

@@ -4,6 +4,7 @@
 // the file is closed. Video samples are written at their position: skipped
 // positions become empty chunks; a format set again at a later position
 // must differ only in its palette and is written as a palette-change chunk.
+// Sound that arrives after all the video is interleaved with it at close.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -47,8 +48,11 @@ public:
     // Marks the file as written in interleaved order (AVIF_ISINTERLEAVED).
     void SetInterleaved(bool on) { interleaved_ = on; }
 
-    // Writes the index and the headers; the file is complete afterwards.
-    // Called by the destructor when not called before.
+    // Writes the headers and, when it fits, the index; the file is complete
+    // afterwards and holds every chunk that reached the disk. AVIERR_FILEWRITE
+    // when any write failed (chunks were lost, or the index did not fit), or
+    // when the headers themselves could not be written. Called by the
+    // destructor when not called before.
     HRESULT Close();
     bool Closed() const { return closed_; }
 
@@ -74,10 +78,17 @@ private:
     HRESULT AppendChunk(FourCC id, const std::uint8_t* data, std::uint32_t size, std::uint32_t flags);
     HRESULT FillGap(int stream, std::int64_t position);
     HRESULT WritePaletteChange(int stream, const std::vector<std::uint8_t>& newFormat);
-    std::vector<std::uint8_t> BuildHeaderList() const;
-    void WriteHeaders();
+    std::vector<std::uint8_t> BuildHeaderList(bool indexed) const;
+    void WriteReserve();
+    void Recover();
+    void RecountStreams();
+    int StreamOf(FourCC id) const;
+    // Sound written after all the video is moved between the video chunks,
+    // about a second at a time (AviInterleave.cpp).
+    void InterleaveSound();
     Stream& At(int stream) { return streams_[static_cast<std::size_t>(stream)]; }
 
+    std::string fileName_;
     std::unique_ptr<TFileStream> file_;
     std::vector<Stream> streams_;
     std::vector<IndexEntry> index_;

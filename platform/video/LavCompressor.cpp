@@ -86,7 +86,15 @@ private:
         }
     }
 
+    // A coder that cannot be opened leaves nothing behind, so a later call
+    // does not take it for open.
     HRESULT Open() {
+        HRESULT hr = OpenCoder();
+        if (hr != AVIERR_OK) Free();
+        return hr;
+    }
+
+    HRESULT OpenCoder() {
         QuietLibav();
         const AVCodec* codec = avcodec_find_encoder(choice_.id);
         if (!codec) return AVIERR_NOCOMPRESSOR;
@@ -99,7 +107,9 @@ private:
         context_->pix_fmt = PixelFormat();
         context_->time_base = {1, 25};
         context_->gop_size = options_.dwKeyFrameEvery > 0 ? static_cast<int>(std::min<std::uint32_t>(options_.dwKeyFrameEvery, 600)) : 15;
-        context_->keyint_min = context_->gop_size;
+        // Video 1 and Cinepak count their key-frame interval from keyint_min:
+        // 0 makes every frame a key frame (1 would make every second one).
+        context_->keyint_min = context_->gop_size == 1 ? 0 : context_->gop_size;
         context_->max_b_frames = 0;
         context_->thread_count = 1;
         if (choice_.id == AV_CODEC_ID_MSVIDEO1 && (context_->width % 4 || context_->height % 4)) return AVIERR_BADFORMAT;

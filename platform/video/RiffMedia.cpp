@@ -24,6 +24,10 @@ constexpr FourCC kStrn = MakeFourCC('s', 't', 'r', 'n');
 constexpr FourCC kIdx1 = MakeFourCC('i', 'd', 'x', '1');
 constexpr FourCC kFmt = MakeFourCC('f', 'm', 't', ' ');
 constexpr FourCC kData = MakeFourCC('d', 'a', 't', 'a');
+constexpr FourCC kAvix = MakeFourCC('A', 'V', 'I', 'X');
+constexpr FourCC kIndx = MakeFourCC('i', 'n', 'd', 'x');
+constexpr std::uint8_t kIndexOfIndexes = 0, kIndexOfChunks = 1;
+constexpr std::uint32_t kNotKeyFrame = 0x80000000u;
 
 struct Chunk {
     FourCC id = 0;
@@ -208,13 +212,89 @@ void MarkKeyFramesWithoutIndex(MediaStream& st) {
     }
 }
 
-MediaFile ParseAvi(TStream& s, std::int64_t end) {
+// OpenDML: the super index of a stream ('indx' in its header list) names the
+// places of its standard indexes ('ix##' chunks); each of those gives the
+// data offset, size and key-frame bit of a run of the stream's chunks.
+void ReadSuperIndex(TStream& s, const Chunk& c, std::vector<std::int64_t>& standardIndexes) {
+    if (c.dataEnd - c.dataStart < 24) return;
+    s.SetPosition(c.dataStart);
+    const std::uint16_t longsPerEntry = s.ReadU16();
+    s.ReadU8();  // sub type
+    const std::uint8_t type = s.ReadU8();
+    const std::uint32_t entries = s.ReadU32();
+    if (type != kIndexOfIndexes || longsPerEntry != 4) return;
+    const std::int64_t room = (c.dataEnd - c.dataStart - 24) / 16;
+    for (std::int64_t i = 0; i < std::min<std::int64_t>(entries, room); ++i) {
+        s.SetPosition(c.dataStart + 24 + 16 * i);
+        const std::uint64_t offset = s.ReadU64();
+        if (offset > 0 && offset < (std::uint64_t{1} << 62)) standardIndexes.push_back(static_cast<std::int64_t>(offset));
+    }
+}
+
+// The key-frame flags a standard index gives, by the data offset of each
+// chunk.
+void ReadStandardIndex(TStream& s, std::int64_t at, std::int64_t fileEnd, std::vector<std::pair<std::int64_t, std::uint32_t>>& flags) {
+    if (at < 0 || at + 8 + 24 > fileEnd) return;
+    s.SetPosition(at);
+    s.ReadU32();  // ix##
+    const std::uint32_t size = s.ReadU32();
+    const std::int64_t end = std::min<std::int64_t>(at + 8 + size, fileEnd);
+    const std::uint16_t longsPerEntry = s.ReadU16();
+    s.ReadU8();  // sub type
+    const std::uint8_t type = s.ReadU8();
+    const std::uint32_t entries = s.ReadU32();
+    s.ReadU32();  // chunk id
+    const std::uint64_t base = s.ReadU64();
+    s.ReadU32();  // reserved
+    if (type != kIndexOfChunks || longsPerEntry != 2 || base >= (std::uint64_t{1} << 62)) return;
+    const std::int64_t room = (end - (at + 8 + 24)) / 8;
+    for (std::int64_t i = 0; i < std::min<std::int64_t>(entries, room); ++i) {
+        const std::uint32_t offset = s.ReadU32();
+        const std::uint32_t chunkSize = s.ReadU32();
+        flags.emplace_back(static_cast<std::int64_t>(base) + offset, (chunkSize & kNotKeyFrame) ? 0u : AVIIF_KEYFRAME);
+    }
+}
+
+void ApplyStandardIndexes(TStream& s, const std::vector<std::vector<std::int64_t>>& superIndexes, std::int64_t fileEnd,
+                          MediaFile& file) {
+    for (std::size_t n = 0; n < superIndexes.size() && n < file.streams.size(); ++n) {
+        if (superIndexes[n].empty()) continue;
+        std::vector<std::pair<std::int64_t, std::uint32_t>> flags;
+        for (std::int64_t at : superIndexes[n]) ReadStandardIndex(s, at, fileEnd, flags);
+        std::sort(flags.begin(), flags.end());
+        for (auto& chunk : file.streams[n].chunks) {
+            auto it = std::lower_bound(flags.begin(), flags.end(), std::make_pair(chunk.offset, std::uint32_t{0}));
+            if (it != flags.end() && it->first == chunk.offset) chunk.flags = it->second;
+        }
+    }
+}
+
+// The movi lists of the RIFF AVIX continuations that follow the first RIFF.
+void WalkContinuations(TStream& s, std::int64_t from, std::int64_t fileEnd, MediaFile& file) {
+    ChunkWalker riffs(s, from, fileEnd);
+    Chunk r;
+    while (riffs.Next(r)) {
+        if (r.id != kRiff || r.dataEnd - r.dataStart < 4) break;
+        s.SetPosition(r.dataStart);
+        if (s.ReadU32() != kAvix) break;
+        ChunkWalker inner(s, r.dataStart + 4, r.dataEnd);
+        Chunk c;
+        while (inner.Next(c)) {
+            if (c.id != kList || c.dataEnd - c.dataStart < 4) continue;
+            s.SetPosition(c.dataStart);
+            if (s.ReadU32() == kMovi) WalkMovi(s, c.dataStart + 4, c.dataEnd, file, 0);
+        }
+    }
+}
+
+MediaFile ParseAvi(TStream& s, std::int64_t end, std::int64_t fileEnd) {
     MediaFile file;
     ChunkWalker top(s, 12, end);
     Chunk c, idx1;
     bool haveIndex = false, haveHeader = false;
     std::int64_t moviBegin = -1, moviEnd = -1;
     std::uint32_t microSecPerFrame = 0, totalFrames = 0;
+    std::vector<std::vector<std::int64_t>> superIndexes;
     while (top.Next(c)) {
         if (c.id == kList && c.dataEnd - c.dataStart >= 4) {
             s.SetPosition(c.dataStart);
@@ -244,6 +324,7 @@ MediaFile ParseAvi(TStream& s, std::int64_t end) {
                         if (s.ReadU32() != kStrl) continue;
                         if (file.streams.size() >= kMaxStreams) throw EFileInvalid("Too many streams");
                         MediaStream st;
+                        std::vector<std::int64_t> standardIndexes;
                         bool haveStrh = false, haveStrf = false;
                         ChunkWalker sw(s, h.dataStart + 4, h.dataEnd);
                         Chunk e;
@@ -264,6 +345,8 @@ MediaFile ParseAvi(TStream& s, std::int64_t end) {
                                     name += static_cast<char>(b);
                                 }
                                 st.info.szName = name;
+                            } else if (e.id == kIndx) {
+                                ReadSuperIndex(s, e, standardIndexes);
                             }
                         }
                         if (!haveStrh) throw EFileInvalid("Stream without a header");
@@ -273,6 +356,7 @@ MediaFile ParseAvi(TStream& s, std::int64_t end) {
                         if (st.info.fccType == streamtypeAUDIO && st.formats.front().format.size() < 14)
                             throw EFileInvalid("Audio format too short");
                         file.streams.push_back(std::move(st));
+                        superIndexes.push_back(std::move(standardIndexes));
                     }
                 }
             } else if (type == kMovi && moviBegin < 0) {
@@ -286,7 +370,13 @@ MediaFile ParseAvi(TStream& s, std::int64_t end) {
     }
     if (!haveHeader) throw EFileInvalid("AVI file without a header list");
     if (moviBegin >= 0) WalkMovi(s, moviBegin, moviEnd, file, 0);
-    if (haveIndex) {
+    WalkContinuations(s, end + (end & 1), fileEnd, file);
+    bool superIndexed = false;
+    for (const auto& list : superIndexes) superIndexed = superIndexed || !list.empty();
+    if (superIndexed) {
+        for (auto& st : file.streams) MarkKeyFramesWithoutIndex(st);
+        ApplyStandardIndexes(s, superIndexes, fileEnd, file);
+    } else if (haveIndex) {
         ApplyIndex(s, idx1, file);
     } else {
         for (auto& st : file.streams) MarkKeyFramesWithoutIndex(st);
@@ -400,7 +490,7 @@ MediaFile ParseMediaFile(TStream& s) {
     // own end then bounds the walk.
     std::int64_t end = std::min<std::int64_t>(8 + static_cast<std::int64_t>(riffSize), fileSize);
     if (riffSize < 4) end = fileSize;
-    if (form == kAvi) return ParseAvi(s, end);
+    if (form == kAvi) return ParseAvi(s, end, fileSize);
     if (form == kWave) return ParseWave(s, end);
     throw EFileInvalid("Not an AVI or WAVE file");
 }

@@ -72,6 +72,7 @@ bool GifDecoder::ReadHeader() {
     if (!ReadByte(minimum) || minimum < 2 || minimum > 11) return SetStatus(kStatusNotThisFormat);
     minimumCodeSize_ = minimum;
     ResetLzw();
+    awaitingFirstCode_ = true;
     oldCode_ = 0;
     firstChar_ = 0;
     stackSize_ = 0;
@@ -135,15 +136,20 @@ int GifDecoder::NextPixel() {
         endOfData_ = true;
         return 0;
     }
-    if (code == clearCode_) {
-        ResetLzw();
-        do {
-            code = NextCode();
-        } while (code == clearCode_);
-        if (code < 0) {
-            endOfData_ = true;
-            return 0;
+    if (code == clearCode_ || awaitingFirstCode_) {
+        // The first code after a reset is a pixel of its own and adds no
+        // entry, whether or not the data starts with a clear code.
+        if (code == clearCode_) {
+            ResetLzw();
+            do {
+                code = NextCode();
+            } while (code == clearCode_);
+            if (code < 0) {
+                endOfData_ = true;
+                return 0;
+            }
         }
+        awaitingFirstCode_ = false;
         if (code > clearCode_) code = 0;
         oldCode_ = code;
         firstChar_ = code;

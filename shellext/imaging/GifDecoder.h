@@ -48,6 +48,7 @@ private:
     int codeSize_ = 3;
     int nextFree_ = 6;
     int growthLimit_ = 8;
+    bool awaitingFirstCode_ = true;  // no code read since the table was reset
     int oldCode_ = 0;
     int firstChar_ = 0;
     std::array<std::uint16_t, 4096> prefix_{};

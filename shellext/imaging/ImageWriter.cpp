@@ -22,9 +22,13 @@ bool ImageWriter::Begin() {
     width_ = bitmap_->Width();
     height_ = bitmap_->Height();
     bitsPerPixel_ = bitmap_->BitCount();
-    colourTable_ = bitmap_->ColorTable();
-    if (bitsPerPixel_ <= 8 && colourTable_.empty()) colourTable_.resize(std::size_t{1} << bitsPerPixel_);
-    if (bitsPerPixel_ > 8) colourTable_.clear();
+    // The colours the picture uses: its used-colour count, or the whole
+    // table of its depth when that is 0.
+    colourTable_.clear();
+    if (bitsPerPixel_ <= 8) {
+        colourTable_ = bitmap_->ColorTable();
+        colourTable_.resize(static_cast<std::size_t>(bitmap_->UsedColours() > 0 ? bitmap_->UsedColours() : 1 << bitsPerPixel_));
+    }
     colourCount_ = static_cast<int>(colourTable_.size());
     rowsWritten_ = 0;
     progress_ = 0;

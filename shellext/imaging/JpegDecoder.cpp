@@ -43,7 +43,6 @@ bool JpegDecoder::ReadHeader() {
     JpegHeaderFacts facts;
     if (!JpegReadHeader(session_, &facts) || facts.width <= 0 || facts.height <= 0)
         return SetStatus(kStatusNotThisFormat);
-    if (facts.components != 1 && facts.components != 3) return SetStatus(kStatusNotThisFormat);
     type_ = kImageJpeg;
     width_ = facts.width;
     height_ = facts.height;

@@ -34,7 +34,7 @@ std::size_t PcxWriter::EncodeRow(const std::uint8_t* row, std::size_t count, boo
 }
 
 bool PcxWriter::WriteHeader() {
-    if (bitsPerPixel_ != 8 && bitsPerPixel_ != 16 && bitsPerPixel_ != 24) return SetStatus(kStatusNotThisFormat);
+    if (bitsPerPixel_ != 8 && bitsPerPixel_ != 24) return SetStatus(kStatusNotThisFormat);
     if (width_ > 0xFFFF || height_ > 0xFFFF) return SetStatus(kStatusNotThisFormat);
     std::array<std::uint8_t, 128> h{};
     h[0] = 10;

@@ -1,5 +1,5 @@
 #pragma once
-// Writes an 8-, 16- or 24-bit DIB section as a version 5 run-length encoded
+// Writes an 8- or 24-bit DIB section as a version 5 run-length encoded
 // PCX file of one plane, top row first, with the 256-colour palette at the
 // end (zeros for deeper images).
 #include <vector>

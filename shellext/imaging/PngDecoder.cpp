@@ -68,18 +68,22 @@ bool PngDecoder::ReadHeader() {
 
 bool PngDecoder::BeginDecode() {
     if (session_ == nullptr) return SetStatus(kStatusSetupFailed);
-    const std::size_t rowBytes = static_cast<std::size_t>(width_) * static_cast<std::size_t>(channels_);
+    const std::size_t rowBytes = RowBytes();
     if (interlaced_) {
         ClearBitmaps();
         updateRect_ = ImageRect{0, 0, outputWidth_, outputHeight_};
-        // The whole picture is held while the passes arrive.
-        const std::size_t imageBytes = rowBytes * static_cast<std::size_t>(height_);
-        if (imageBytes > DibSection::kMaxBytes) return SetStatus(kStatusSetupFailed);
-        try {
-            image_.assign(imageBytes, 0);
-        } catch (const std::bad_alloc&) {
-            return SetStatus(kStatusSetupFailed);
-        }
+        // Only the rows the output shows are assembled: one per output row.
+        // They share the picture's memory budget with the bitmaps, and each
+        // is cleared when its first pass arrives, so a file that ends early
+        // costs little.
+        std::size_t budget = DibSection::kMaxBytes;
+        for (const DibSection* dib : {DisplayBitmap(), SourceDib()})
+            budget -= dib != nullptr ? std::min(budget, dib->SizeBytes()) : 0;
+        const std::size_t keptRows = static_cast<std::size_t>(outputHeight_);
+        if (rowBytes > budget / keptRows) return SetStatus(kStatusSetupFailed);
+        kept_.reset(new (std::nothrow) std::uint8_t[rowBytes * keptRows]);
+        if (!kept_) return SetStatus(kStatusSetupFailed);
+        keptStarted_.assign(keptRows, 0);
     }
     row_.assign(rowBytes, 0);
     rowWidth_ = width_;
@@ -88,28 +92,76 @@ bool PngDecoder::BeginDecode() {
     imageRow_ = 0;
     rowsRead_ = 0;
     delivered_ = 0;
-    if (interlaced_) {
-        while (pass_ < 7 && (kFirstRow[pass_] >= height_ || kFirstColumn[pass_] >= width_)) ++pass_;
-        imageRow_ = pass_ < 7 ? kFirstRow[pass_] : 0;
-    }
+    if (interlaced_) EnterPass();
     return SetStatus(kStatusOk);
 }
 
-// Reads the next library row; returns the finished image row it belongs to
-// (the row number is imageRow_ before the call), or null on an error.
-const std::uint8_t* PngDecoder::ReadLibraryRow() {
-    if (!PngReadRow(session_, row_.data())) return nullptr;
-    ++rowsRead_;
-    if (!interlaced_) return row_.data();
-    const std::size_t rowBytes = static_cast<std::size_t>(width_) * static_cast<std::size_t>(channels_);
-    std::uint8_t* target = image_.data() + static_cast<std::size_t>(imageRow_) * rowBytes;
-    const std::uint8_t* src = row_.data();
-    for (int x = kFirstColumn[pass_]; x < width_; x += kColumnStep[pass_]) {
-        std::memcpy(target + static_cast<std::size_t>(x) * static_cast<std::size_t>(channels_), src,
-                    static_cast<std::size_t>(channels_));
-        src += channels_;
+std::size_t PngDecoder::RowBytes() const {
+    return static_cast<std::size_t>(width_) * static_cast<std::size_t>(channels_);
+}
+
+bool PngDecoder::RowsLeft() const { return interlaced_ ? pass_ < 7 : imageRow_ < height_; }
+
+bool PngDecoder::IsShown(int g) const {
+    // The last image row that maps to its output row is the one shown there.
+    const std::int64_t scaled = static_cast<std::int64_t>(g) * outputHeight_;
+    return scaled % height_ + outputHeight_ >= height_;
+}
+
+int PngDecoder::OutputRowOf(int g) const {
+    return static_cast<int>(static_cast<std::int64_t>(g) * outputHeight_ / height_);
+}
+
+void PngDecoder::AdvanceImageRow() {
+    if (!interlaced_) {
+        ++imageRow_;
+        return;
     }
-    return target;
+    imageRow_ += kRowStep[pass_];
+    if (imageRow_ < height_) return;
+    ++pass_;
+    EnterPass();
+}
+
+// Passes over the passes whose first row or column lies outside the image.
+void PngDecoder::EnterPass() {
+    while (pass_ < 7 && (kFirstRow[pass_] >= height_ || kFirstColumn[pass_] >= width_)) ++pass_;
+    imageRow_ = pass_ < 7 ? kFirstRow[pass_] : 0;
+}
+
+// Reads library rows until one is shown in the output; its image row goes to
+// *g. Null when the rows ran out first (*failed: the library failed).
+const std::uint8_t* PngDecoder::ReadShownRow(int* g, bool* failed) {
+    *failed = false;
+    while (RowsLeft()) {
+        const int row = imageRow_;
+        const int pass = pass_;
+        if (!PngReadRow(session_, row_.data())) {
+            *failed = true;
+            return nullptr;
+        }
+        ++rowsRead_;
+        AdvanceImageRow();
+        if (!IsShown(row)) continue;
+        *g = row;
+        if (!interlaced_) return row_.data();
+        // The pass's pixels go into the assembled row at their columns.
+        const std::size_t rowBytes = RowBytes();
+        const std::size_t slot = static_cast<std::size_t>(OutputRowOf(row));
+        std::uint8_t* target = kept_.get() + slot * rowBytes;
+        if (!keptStarted_[slot]) {
+            std::memset(target, 0, rowBytes);
+            keptStarted_[slot] = 1;
+        }
+        const std::uint8_t* src = row_.data();
+        for (int x = kFirstColumn[pass]; x < width_; x += kColumnStep[pass]) {
+            std::memcpy(target + static_cast<std::size_t>(x) * static_cast<std::size_t>(channels_), src,
+                        static_cast<std::size_t>(channels_));
+            src += channels_;
+        }
+        return target;
+    }
+    return nullptr;
 }
 
 bool PngDecoder::DecodeRows(int n, int* rectCount, ImageRect* rects) {
@@ -125,30 +177,13 @@ bool PngDecoder::DecodeRows(int n, int* rectCount, ImageRect* rects) {
     }
     for (int i = 0; i < n; ++i) {
         if (!interlaced_ && delivered_ >= outputHeight_) break;
-        if (interlaced_ && pass_ >= 7) break;
-        // Read rows until one is the last image row that maps to its output row.
-        const std::uint8_t* row = nullptr;
         int g = 0;
-        for (;;) {
-            g = imageRow_;
-            row = ReadLibraryRow();
-            if (row == nullptr) return SetStatus(kStatusDataEnded);
-            if (interlaced_) {
-                imageRow_ += kRowStep[pass_];
-                if (imageRow_ >= height_) {
-                    ++pass_;
-                    while (pass_ < 7 && (kFirstRow[pass_] >= height_ || kFirstColumn[pass_] >= width_)) ++pass_;
-                    imageRow_ = pass_ < 7 ? kFirstRow[pass_] : 0;
-                }
-            } else {
-                ++imageRow_;
-            }
-            const std::int64_t scaled = static_cast<std::int64_t>(g) * outputHeight_;
-            if (scaled % height_ + outputHeight_ >= height_) break;
-            if (!interlaced_ && imageRow_ >= height_) break;
-            if (interlaced_ && pass_ >= 7) break;
-        }
-        const int y = static_cast<int>(static_cast<std::int64_t>(g) * outputHeight_ / height_);
+        bool failed = false;
+        const std::uint8_t* row = ReadShownRow(&g, &failed);
+        if (failed) return SetStatus(kStatusDataEnded);
+        // The last passes may hold no row the output shows.
+        if (row == nullptr) break;
+        const int y = OutputRowOf(g);
         if (!PutRow(row, y)) return false;
         ++delivered_;
         if (interlaced_ && wantRects && *rectCount < kMaxUpdateRects) rects[(*rectCount)++] = ImageRect{0, y, outputWidth_, y + 1};
@@ -171,8 +206,9 @@ bool PngDecoder::DecodeRows(int n, int* rectCount, ImageRect* rects) {
 
 bool PngDecoder::EndDecode() {
     ReleaseSession();
-    image_.clear();
-    image_.shrink_to_fit();
+    kept_.reset();
+    keptStarted_.clear();
+    keptStarted_.shrink_to_fit();
     row_.clear();
     row_.shrink_to_fit();
     pass_ = imageRow_ = rowsRead_ = delivered_ = 0;

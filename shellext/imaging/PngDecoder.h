@@ -2,8 +2,9 @@
 // Decoder for PNG files over libpng, reading through the decoder's own
 // input. Samples come as 8 bits in B,G,R order, low depths one pixel per
 // byte, alpha composed onto the file's background colour (black without
-// one). Interlaced files are assembled here pass by pass in a whole-image
-// buffer, so the picture sharpens as the passes arrive.
+// one). Interlaced files are assembled here pass by pass, keeping only the
+// image rows the output shows, so the picture sharpens as the passes arrive.
+#include <memory>
 #include <vector>
 
 #include "shellext/imaging/ImageDecoder.h"
@@ -28,14 +29,23 @@ public:
     bool Interlaced() const { return interlaced_; }
 
 private:
-    const std::uint8_t* ReadLibraryRow();
+    std::size_t RowBytes() const;
+    bool RowsLeft() const;
+    bool IsShown(int g) const;
+    int OutputRowOf(int g) const;
+    void AdvanceImageRow();
+    void EnterPass();
+    const std::uint8_t* ReadShownRow(int* g, bool* failed);
     void ReleaseSession();
 
     PngSession* session_ = nullptr;
     bool interlaced_ = false;
     int channels_ = 1;
     std::vector<std::uint8_t> row_;
-    std::vector<std::uint8_t> image_;  // interlaced: the picture being assembled
+    // Interlaced: the shown image rows being assembled, one per output row,
+    // each cleared when its first pass arrives.
+    std::unique_ptr<std::uint8_t[]> kept_;
+    std::vector<std::uint8_t> keptStarted_;
     int pass_ = 0;
     int imageRow_ = 0;
     int rowsRead_ = 0;

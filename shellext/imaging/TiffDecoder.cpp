@@ -61,9 +61,11 @@ bool TiffDecoder::ReadHeader() {
     TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
     topDown_ = !(orientation == ORIENTATION_BOTRIGHT || orientation == ORIENTATION_BOTLEFT);
 
+    // Samples over 8 bits are refused before the bits of a pixel are counted,
+    // so the product stays small.
+    if (bitsPerSample_ > 8) return SetStatus(kStatusNotThisFormat);
     bits_ = bitsPerSample_ * samplesPerPixel_;
-    if (bitsPerSample_ > 8 || (bits_ != 1 && bits_ != 4 && bits_ != 8 && bits_ != 24 && bits_ != 32))
-        return SetStatus(kStatusNotThisFormat);
+    if (bits_ != 1 && bits_ != 4 && bits_ != 8 && bits_ != 24 && bits_ != 32) return SetStatus(kStatusNotThisFormat);
     grey_ = false;
     std::uint16_t* red = nullptr;
     std::uint16_t* green = nullptr;
@@ -107,6 +109,17 @@ bool TiffDecoder::BeginDecode() {
     if (scanline <= 0 || static_cast<std::size_t>(scanline) > needed) return SetStatus(kStatusSetupFailed);
     row_.assign(static_cast<std::size_t>(width_) * 4, 0);
     plane_.assign(separatePlanes_ ? static_cast<std::size_t>(width_) : 0, 0);
+    // Each further plane is read through a handle of its own, so that every
+    // handle decodes its strips in order (a coded strip cannot be entered in
+    // the middle). The library seeks before each read, so the handles share
+    // the input.
+    planeHandles_.clear();
+    for (int sample = 1; separatePlanes_ && sample < samplesPerPixel_; ++sample) {
+        if (!Seek(0, 0)) return SetStatus(kStatusSetupFailed);
+        TiffHandle plane = OpenTiffOnStream(this, "", "rb");
+        if (!plane) return SetStatus(kStatusSetupFailed);
+        planeHandles_.push_back(std::move(plane));
+    }
     rowWidth_ = width_;
     rowCount_ = height_;
     rowsRead_ = 0;
@@ -119,8 +132,8 @@ const std::uint8_t* TiffDecoder::ReadFileRow() {
     if (rowsRead_ >= height_) return nullptr;
     if (separatePlanes_) {
         for (int sample = 0; sample < samplesPerPixel_; ++sample) {
-            if (TIFFReadScanline(tif_.get(), plane_.data(), static_cast<std::uint32_t>(rowsRead_),
-                                 static_cast<std::uint16_t>(sample)) < 0)
+            TIFF* tif = sample == 0 ? tif_.get() : planeHandles_[static_cast<std::size_t>(sample - 1)].get();
+            if (TIFFReadScanline(tif, plane_.data(), static_cast<std::uint32_t>(rowsRead_), static_cast<std::uint16_t>(sample)) < 0)
                 return nullptr;
             for (int x = 0; x < width_; ++x)
                 row_[static_cast<std::size_t>(x * samplesPerPixel_ + sample)] = plane_[static_cast<std::size_t>(x)];
@@ -188,6 +201,7 @@ bool TiffDecoder::DecodeRows(int n, int* rectCount, ImageRect* rects) {
 }
 
 bool TiffDecoder::EndDecode() {
+    planeHandles_.clear();
     tif_.reset();
     row_.clear();
     row_.shrink_to_fit();

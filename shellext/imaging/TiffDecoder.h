@@ -39,6 +39,7 @@ private:
     bool separatePlanes_ = false;
     std::vector<std::uint8_t> row_;
     std::vector<std::uint8_t> plane_;
+    std::vector<TiffHandle> planeHandles_;  // separate planes: samples 1 and up
     int rowsRead_ = 0;
     int delivered_ = 0;
     int accumulator_ = 0;

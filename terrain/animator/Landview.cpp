@@ -18,6 +18,7 @@
 #include "terrain/animator/ImageFilters.h"
 #include "terrain/animator/ShadeTransform.h"
 #include "terrain/animator/TextureMap.h"
+#include "terrain/animator/ViewerRules.h"
 #include "terrain/core/Camera.h"
 #include "terrain/core/EnhString.h"
 #include "terrain/core/GraphObj.h"
@@ -29,13 +30,6 @@ namespace {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(30);
 
-// The directory of the running program.
-std::string ProgramDirectory() {
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : exe.parent_path().string();
-}
-
 std::int16_t RoundToInt16(double v) {
     if (!std::isfinite(v)) return 0;
     return Saturate<std::int16_t>(Round(std::clamp(v, -1e9, 1e9)));
@@ -43,6 +37,30 @@ std::int16_t RoundToInt16(double v) {
 
 // Signed reading of a header byte that the dialogs store as a signed value.
 int SignedByte(std::uint8_t b) { return static_cast<std::int8_t>(b); }
+
+// Twice the signed screen area of the triangle A, B, C; above 0 when it
+// faces the eye.
+double TwiceArea(const TPoint& a, const TPoint& b, const TPoint& c) {
+    return static_cast<double>(b.X - a.X) * (c.Y - a.Y) - static_cast<double>(b.Y - a.Y) * (c.X - a.X);
+}
+
+// The back-face test of a cell drawn as its four corners north-west,
+// north-east, south-east, south-west. A cell whose outline faces the eye
+// (the cross product of its diagonals is not below -1) is drawn. A cell
+// whose outline faces away is drawn all the same when it is folded so that
+// one of its triangles, split along either diagonal, still faces the eye by
+// more than 2 square pixels: that part of it shows, and hiding the cell
+// would leave a hole in the surface. Smaller triangles are within the
+// rounding of the corners to whole pixels, so a smooth surface seen edge-on
+// keeps its cells hidden exactly as the outline test hides them.
+bool FacesTheEye(const TPoint* p) {
+    const double d0x = p[0].X - p[2].X, d0y = p[0].Y - p[2].Y;
+    const double d1x = p[1].X - p[3].X, d1y = p[1].Y - p[3].Y;
+    if (d0x * d1y - d0y * d1x >= -1) return true;
+    constexpr double kFacing = 4;  // twice the area, 2 square pixels
+    return TwiceArea(p[0], p[1], p[2]) > kFacing || TwiceArea(p[0], p[2], p[3]) > kFacing ||
+           TwiceArea(p[1], p[2], p[3]) > kFacing || TwiceArea(p[1], p[3], p[0]) > kFacing;
+}
 
 }  // namespace
 
@@ -67,12 +85,48 @@ TViewNet::TViewNet() {
         InitPalette();
         OverlayPending = true;
         DisplayDepth = CurrentDisplayFacts().BitsPerPixel;
+        if (DisplayDepth > 8) {
+            for (std::unique_ptr<TActor>& actor : Actors) actor = std::make_unique<TActor>();
+        }
     } catch (const std::exception&) {
         Ui().ShowError(kMsgCreateMapFailed);
     }
 }
 
 TViewNet::~TViewNet() = default;
+
+// ---------------------------------------------------------------- map and actors
+
+bool TViewNet::LoadFromStream(TStream& stream, Progress* progress) {
+    if (!TNet::LoadFromStream(stream, progress)) return false;
+    LoadActors();
+    return true;
+}
+
+std::string TViewNet::CurrentActorDirectory() const {
+    if (!FixedActorDirectory.empty()) return FixedActorDirectory.substr(0, 80);
+    try {
+        const TWinRegistry registry(kAnimatorKey);
+        return registry.ReadString("General", "ActorDirectory", ProgramDirectory()).substr(0, 80);
+    } catch (const ESuiteError&) {
+        return ProgramDirectory().substr(0, 80);
+    }
+}
+
+void TViewNet::LoadActors() {
+    if (DisplayDepth <= 8 || !Header.DrawAllActors) return;
+    ActorDirectory = CurrentActorDirectory();
+    for (std::size_t t = 0; t < static_cast<std::size_t>(kTerrainCount); ++t) {
+        TTerrainActor& actor = Header.TerrainActors[t];
+        const std::string file = Header.ActorFiles[t].Text();
+        if (!actor.DrawActor || file.find(".pov") == std::string::npos) continue;
+        auto model = std::make_unique<TActor>();
+        const bool loaded = model->LoadFromFile(ActorPicturePath(ActorDirectory, file));
+        Actors[t] = std::move(model);
+        actor.ActorReady = loaded ? 1 : 0;
+        if (!loaded) Ui().ShowWarning(kMsgActorReadError);
+    }
+}
 
 // ---------------------------------------------------------------- palettes
 
@@ -431,12 +485,7 @@ bool TViewNet::DrawFrame(std::uint8_t quadrant, int step, double distance, int f
                          Progress* status) {
     ActorBitmap = Image24();
     ActorBitmapTerrain = -1;
-    try {
-        const TWinRegistry registry(kAnimatorKey);
-        ActorDirectory = registry.ReadString("General", "ActorDirectory", ProgramDirectory()).substr(0, 80);
-    } catch (const ESuiteError&) {
-        ActorDirectory = ProgramDirectory().substr(0, 80);
-    }
+    ActorDirectory = CurrentActorDirectory();
     // A map whose extent is under one unit counts one, as the scale does.
     const int extentUnits = Header.ExtentUnits > 0 ? Header.ExtentUnits : 1;
     ZScale = Header.VerticalScale / extentUnits * step;
@@ -562,11 +611,7 @@ void TViewNet::DrawCell(std::int32_t index, const TPoint& pos, int mode, double 
         depths[static_cast<std::size_t>(i)] = v.Depth;
         depthSum += v.Depth;
     }
-    if (count == 4) {
-        const double d0x = points[0].X - points[2].X, d0y = points[0].Y - points[2].Y;
-        const double d1x = points[1].X - points[3].X, d1y = points[1].Y - points[3].Y;
-        if (d0x * d1y - d0y * d1x < -1) return;
-    }
+    if (count == 4 && !FacesTheEye(points.data())) return;
     const int scheme = Header.ColourScheme;
     if (scheme == kSchemeNautical && cell->Aspect == -1 && cell->MeanHeight == 0) return;
     const double meanDepth = depthSum / count;

@@ -1,9 +1,13 @@
 #pragma once
 // TViewNet: the animator's software renderer. It holds the loaded map (it is
 // a TNet) and an off-screen 24-bit view image into which one perspective
-// picture of the map is drawn: the background, then every grid cell as a
-// filled polygon in painter's order (far cells first), then actors,
-// anti-aliasing and text labels. There is no depth buffer.
+// picture of the map is drawn: the background (a solid colour, a generated
+// sky and ground, or sky and ground pictures), then every grid cell as a
+// filled polygon in painter's order (far cells first), with the overlay
+// picture or the internal overlay and the layer of overlay objects mapped
+// onto it, then after each line of cells their actors (3-D models drawn by
+// OpenGL, or pictures stood upright), then anti-aliasing and text labels.
+// There is no depth buffer.
 //
 // All drawing goes through ImageCanvas: the canvas of the view image, or a
 // recording metafile canvas while the picture is saved as WMF.
@@ -35,6 +39,7 @@ inline const std::string kAnimatorKey = "software\\Harrowfen\\Morrisk\\2.0";
 constexpr int kMaxViewSize = 8192;
 inline const std::string kMsgCreateMapFailed = "E0006 Create Map Failed: has too few grid points";
 inline const std::string kMsgInvalidViewSize = "Invalid view size: the width and the height must be 1 to 8192 pixels";
+inline const std::string kMsgActorReadError = "E0024 Read error for Actor file.  Actor will not be plotted";
 
 // Render modes.
 constexpr int kModeSingle = 0;
@@ -71,20 +76,37 @@ public:
     int DisplayDepth = 24;             // bits per pixel of the desktop, read at creation
     bool ShowProgress = false;
     std::string ActorDirectory;        // at most 80 characters
-    // The 3-D actor of each terrain (null: none) and the canvas that draws them.
+    // When not empty, the folder of actor files in place of the
+    // "ActorDirectory" setting (a tool's option).
+    std::string FixedActorDirectory;
+    // The 3-D actor model of each terrain (made empty at creation on
+    // displays above 8 bits; null: none) and the canvas that draws them.
     std::array<std::unique_ptr<TActor>, kTerrainCount> Actors;
     TActorCanvas ActorCanvas;
 
     // Makes the progress form of a render; unset: no form.
     std::function<std::unique_ptr<Progress>()> ProgressFactory;
 
+    // Reads the map, then its actor models (LoadActors).
+    bool LoadFromStream(TStream& stream, Progress* progress = nullptr) override;
+    // Loads the model of every terrain whose actor is drawn and whose actor
+    // file is a scene file (".pov") from the actor folder, and marks it
+    // ready when it could be read; one that cannot be read shows "E0024
+    // Read error for Actor file.  Actor will not be plotted" and is not
+    // drawn. Nothing is loaded on displays of 8 bits or less or when the
+    // map draws no actors.
+    void LoadActors();
+    // The actor folder: FixedActorDirectory, or the "ActorDirectory" setting
+    // (default: the program's folder), at most 80 characters.
+    std::string CurrentActorDirectory() const;
+
     // --- labels and palettes ---
     virtual void DrawLabels();
     virtual void InitPalette();
     virtual void BuildSchemePalette();
 
-    // --- backgrounds (the generated and pictured skies; the flat renderer
-    //     leaves the white fill: these are the textured renderer's) ---
+    // --- backgrounds: the generated sky and ground, and the sky and ground
+    //     pictures, drawn into the view image over its white fill ---
     virtual void GenerateBackground(Progress* status);
     virtual void DrawTexturedBackground(Progress* status);
 
@@ -109,8 +131,8 @@ public:
     // The fill colour of a cell under the current scheme.
     TColor SchemeColour(const TNetCell& cell, std::int32_t index, double meanDepth, bool shaded);
 
-    // --- textures, overlays and shading (drawn over the flat cells; the
-    //     flat renderer draws none of them: these are the textured renderer's) ---
+    // --- textures, overlays and shading: the internal overlay and the
+    //     shading transform are built here and mapped onto the cells ---
     virtual void FractalizeOverlay(Progress* status);
     virtual bool GenerateShading(Progress* status, const std::string& fileName);
     // Maps a texture onto a projected cell polygon.
@@ -121,7 +143,8 @@ public:
     // --- the pipeline ---
     virtual void StepProgress(Progress* status, long count, int& lastPercent);
     virtual void DrawCell(std::int32_t index, const TPoint& pos, int mode, double distance);
-    // Places the terrain's actor on a projected cell (the textured renderer's; none here).
+    // Places the terrain's actor on a projected cell: its 3-D model through
+    // the actor canvas, or its picture stood upright on the cell.
     virtual void DrawCellActor(std::int32_t index, const TPoint& pos, int mode, double distance, bool animation,
                                std::uint8_t quadrant);
     // One picture; false when distance is 0, the view has no valid size, or
@@ -164,9 +187,8 @@ protected:
     TColor DisplayColour(TColor colour) const;
     // True when the progress should be polled now (at most every ~30 ms).
     bool PollDue();
-    // Loads the picture file of a bitmap overlay; false when it cannot. The
-    // flat renderer has no textures and loads nothing: the textured
-    // renderer supplies the loading together with the texture mapping.
+    // Loads a picture file (the overlay picture, the internal overlay, the
+    // shading transform); false when it cannot be read.
     virtual bool LoadPicture(const std::string& fileName, Image24& into);
 
     SchemeSettings frameScheme_;  // the scheme facts of the frame being drawn

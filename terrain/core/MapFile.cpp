@@ -5,6 +5,7 @@
 //   terrain codes  int32 M, then M x int16 in cell order
 //   overlays       int16 K, then K overlay records
 //   labels         int16 T, then T label records
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <string>
@@ -151,7 +152,14 @@ bool TNet::LoadFromStream(TStream& stream, Progress* progress) {
     if (columns < 2 || rows < 2 || columns * rows > kMaxGridPoints) {
         return RefuseLoad(Invalid("a grid of " + GridText(columns, rows) + " points"));
     }
-    if (Header.ExtentX == 0 || Header.ExtentY == 0) return RefuseLoad(Invalid("the map extent is 0"));
+    const std::string nonFinite = NonFiniteHeaderReal(Header);
+    if (!nonFinite.empty()) return RefuseLoad(Invalid("the header's " + nonFinite + " is not a finite number"));
+    // A map without a positive extent and scale puts all its points on one spot.
+    if (Header.ExtentX <= 0) return RefuseLoad(Invalid("the map extent ExtentX is " + std::to_string(Header.ExtentX)));
+    if (Header.ExtentY <= 0) return RefuseLoad(Invalid("the map extent ExtentY is " + std::to_string(Header.ExtentY)));
+    if (Header.UnitsPerMile <= 0) {
+        return RefuseLoad(Invalid("the scale UnitsPerMile is " + std::to_string(Header.UnitsPerMile)));
+    }
     if (Header.GridSpacing == 0) return RefuseLoad(Invalid("the grid spacing is 0"));
     TPoint corner0, corner3;
     GetMapCorner(0, corner0);
@@ -162,9 +170,7 @@ bool TNet::LoadFromStream(TStream& stream, Progress* progress) {
     }
     const std::int64_t pointCount = columns * rows;
     const std::int64_t cellCount = (columns - 1) * (rows - 1);
-    if (stream.Remaining() < 4 + 2 * pointCount + 4 + 2 * cellCount + 2 + 2) {
-        return RefuseLoad(Invalid("the file is shorter than its grid of " + GridText(columns, rows) + " points"));
-    }
+    if (stream.Remaining() < 4 + 4 + 2 + 2) return RefuseLoad(Invalid("the file ends early"));
 
     Header.RegenerateOverlay = 1;
     Header.RegenerateShading = 1;
@@ -185,10 +191,14 @@ bool TNet::LoadFromStream(TStream& stream, Progress* progress) {
         if (status.Cancelled()) return CancelLoad();
 
         // Heights.
-        const std::int32_t n = stream.ReadI32();
-        if (n != pointCount) {
+        // A file may hold fewer heights than the grid (the rest stay null)
+        // and fewer terrain codes (the rest are terrain 0); a negative
+        // count, like every count of the format, means none.
+        const std::int32_t n = std::max<std::int32_t>(stream.ReadI32(), 0);
+        if (n > pointCount) {
             return RefuseLoad(Invalid(std::to_string(n) + " heights for a grid of " + GridText(columns, rows) + " points"));
         }
+        if (2 * std::int64_t{n} > stream.Remaining()) return RefuseLoad(Invalid("the file ends early"));
         status.Caption("Loading Heights");
         int largest = 0;
         int smallest = 32000;
@@ -211,35 +221,42 @@ bool TNet::LoadFromStream(TStream& stream, Progress* progress) {
         }
 
         // Terrain codes, with the shape of each cell.
-        const std::int32_t m = stream.ReadI32();
-        if (m != cellCount) {
+        const std::int32_t m = std::max<std::int32_t>(stream.ReadI32(), 0);
+        if (m > cellCount) {
             return RefuseLoad(
                 Invalid(std::to_string(m) + " terrain codes for a grid of " + GridText(columns, rows) + " points"));
         }
+        if (2 * std::int64_t{m} > stream.Remaining()) return RefuseLoad(Invalid("the file ends early"));
         status.Caption("Loading Terrains");
-        for (std::int32_t i = 1; i <= m; ++i) {
-            const std::int16_t code = stream.ReadI16();
+        auto shapeCell = [this](std::int32_t i) {
             TNetCell& cell = *GetCell(i);
             int h[4];
             for (int k = 0; k < 4; ++k) h[k] = GetPoint(CellCorner(cell, k + 1, Header.Columns))->Z;
             CellShape(h, cell.MeanHeight, cell.Aspect, cell.Slope, cell.IsNull);
-            cell.Terrain = code;
+        };
+        for (std::int32_t i = 1; i <= m; ++i) {
+            const std::int16_t code = stream.ReadI16();
+            shapeCell(i);
+            GetCell(i)->Terrain = code;
             status.Step(i, m);
             if (status.Cancelled()) return CancelLoad();
         }
+        // The cells the file holds no code for keep terrain 0 and take the
+        // shape of their corners like the others.
+        for (std::int32_t i = m + 1; i <= cellCount; ++i) shapeCell(i);
 
         // Overlay objects.
         status.Caption("Loading Overlays");
-        const std::int16_t k = stream.ReadI16();
-        if (k < 0 || k * kOverlayRecordMinSize > stream.Remaining()) {
+        const std::int16_t k = std::max<std::int16_t>(stream.ReadI16(), 0);
+        if (k * kOverlayRecordMinSize > stream.Remaining()) {
             return RefuseLoad(Invalid("an overlay count of " + std::to_string(k)));
         }
         Overlays.reserve(static_cast<std::size_t>(k));
         for (int i = 1; i <= k; ++i) {
             std::unique_ptr<TGraphObject> overlay = MakeGraphObject(stream.ReadU8());
             ReadOverlayFields(stream, *overlay);
-            const std::int16_t p = stream.ReadI16();
-            if (p < 0 || p * kOverlayPointSize > stream.Remaining()) {
+            const std::int16_t p = std::max<std::int16_t>(stream.ReadI16(), 0);
+            if (p * kOverlayPointSize > stream.Remaining()) {
                 return RefuseLoad(Invalid(std::to_string(p) + " points in overlay " + std::to_string(i)));
             }
             overlay->Points.resize(static_cast<std::size_t>(p));
@@ -254,8 +271,8 @@ bool TNet::LoadFromStream(TStream& stream, Progress* progress) {
 
         // Text labels.
         status.Caption("Loading Text");
-        const std::int16_t t = stream.ReadI16();
-        if (t < 0 || t * kLabelRecordMinSize > stream.Remaining()) {
+        const std::int16_t t = std::max<std::int16_t>(stream.ReadI16(), 0);
+        if (t * kLabelRecordMinSize > stream.Remaining()) {
             return RefuseLoad(Invalid("a label count of " + std::to_string(t)));
         }
         Texts.reserve(static_cast<std::size_t>(t));
@@ -296,8 +313,12 @@ void TNet::SaveToStream(TStream& stream) {
     if (GetPointCount() != columns * rows || GetCellCount() != (columns - 1) * (rows - 1)) {
         throw EMapSave(SaveRefused("the grid does not match the header's " + GridText(columns, rows) + " points"));
     }
-    if (Header.ExtentX == 0 || Header.ExtentY == 0) throw EMapSave(SaveRefused("the map extent is 0"));
+    if (Header.ExtentX <= 0 || Header.ExtentY <= 0 || Header.UnitsPerMile <= 0) {
+        throw EMapSave(SaveRefused("the map extent or scale is not above 0"));
+    }
     if (Header.GridSpacing == 0) throw EMapSave(SaveRefused("the grid spacing is 0"));
+    const std::string nonFinite = NonFiniteHeaderReal(Header);
+    if (!nonFinite.empty()) throw EMapSave(SaveRefused("the header's " + nonFinite + " is not a finite number"));
     if (Overlays.size() > static_cast<std::size_t>(kMaxMapFileCount)) {
         throw EMapSave(SaveRefused(std::to_string(Overlays.size()) + " overlays"));
     }

@@ -1,6 +1,8 @@
 #include "terrain/core/MapHeader.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace suite {
 
@@ -151,6 +153,18 @@ void TransferMapHeader(TMapHeader& h, TStream& stream, bool write) {
     move(h.PlaneSeed);
     move(h.FreqSeed);
     move(h.Reserved2373);
+}
+
+std::string NonFiniteHeaderReal(const TMapHeader& h) {
+    const std::pair<const char*, double> reals[] = {
+        {"Target", h.Target.X}, {"Target", h.Target.Y}, {"Target", h.Target.Z},
+        {"Camera", h.Camera.X}, {"Camera", h.Camera.Y}, {"Camera", h.Camera.Z},
+        {"VerticalScale", h.VerticalScale}, {"Perspective", h.Perspective},
+    };
+    for (const auto& [name, value] : reals) {
+        if (!std::isfinite(value)) return name;
+    }
+    return {};
 }
 
 }  // namespace suite

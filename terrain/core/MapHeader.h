@@ -148,4 +148,9 @@ struct TMapHeader {
 // to the caller, the fields read before the error keeping their new values.
 void TransferMapHeader(TMapHeader& header, TStream& stream, bool write);
 
+// The name of the first real of the header that the programs compute with
+// (Target, Camera, VerticalScale, Perspective) that is not a finite number;
+// empty when all are.
+std::string NonFiniteHeaderReal(const TMapHeader& header);
+
 }  // namespace suite

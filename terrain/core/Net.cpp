@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 #include <numbers>
 #include <utility>
@@ -109,12 +110,17 @@ void TNet::Clear() {
 }
 
 void TNet::CalcScale() {
+    // Extents must be above 0, and the scale must come out as at least one
+    // world unit per mile or kilometre and fit its 16-bit field: otherwise
+    // every point of the map would fall on one spot.
+    if (Header.ExtentX <= 0 || Header.ExtentY <= 0) throw EMapScale(kMsgInvalidMapSize);
     const double ex = Header.ExtentX * 0.1;
     const double ey = Header.ExtentY * 0.1;
     const double e = Header.ExtentY <= Header.ExtentX ? ey : ex;
-    if (e == 0) throw EMapScale(kMsgInvalidMapSize);
     const double unitsPerMile = std::nearbyint((Header.MapUnits == 0 ? 5280.0 : 1000.0) / e);
-    if (!std::in_range<std::int16_t>(static_cast<long long>(unitsPerMile))) throw EMapScale(kMsgInvalidMapSize);
+    if (unitsPerMile < 1 || unitsPerMile > std::numeric_limits<std::int16_t>::max()) {
+        throw EMapScale(kMsgInvalidMapSize);
+    }
     std::int16_t extentUnits = NarrowToInt16(Round(e));
     Header.UnitsPerMile = static_cast<std::int16_t>(unitsPerMile);
     Header.ExtentUnits = extentUnits == 0 ? 1 : extentUnits;

@@ -123,7 +123,8 @@ public:
     // standing on the cell's first corner.
     virtual int ProjectedHeight(std::int32_t index, double distance, double zScale, double height);
     // UnitsPerMile and ExtentUnits from MapUnits, ExtentX and ExtentY.
-    // Throws EMapScale when an extent is 0 or the scale does not fit 16 bits.
+    // Throws EMapScale, changing nothing, when an extent is not above 0 or the
+    // scale comes out below 1 or does not fit 16 bits.
     virtual void CalcScale();
     // Reserves Rows x Columns of the header in both lists and adds the cells
     // of a rows x cols grid.

@@ -2,12 +2,49 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <utility>
 
 #include "platform/base/Arith.h"
 #include "platform/raster/Colour.h"
 #include "terrain/core/MapErrors.h"
 
 namespace suite {
+
+namespace {
+
+// An extent in tenths: at least 1, and within its 16-bit field.
+std::int16_t ExtentField(std::int64_t value) {
+    if (value < 1 || value > std::numeric_limits<std::int16_t>::max()) throw EMapScale(kMsgInvalidMapSize);
+    return static_cast<std::int16_t>(value);
+}
+
+// A world width or height: within its 16-bit field.
+std::int16_t WorldField(std::int64_t value) {
+    if (!std::in_range<std::int16_t>(value)) throw EMapScale(kMsgInvalidMapSize);
+    return static_cast<std::int16_t>(value);
+}
+
+// Sets the units, extents, grid size and scale of a new map on Header;
+// throws EMapScale when any of them does not fit its field.
+void SetNewMapScale(TMapHeader& header, int units, int columns, int rows, double spacing) {
+    TNet scale;
+    scale.Header = header;
+    TMapHeader& h = scale.Header;
+    h.MapUnits = NarrowToInt16(units);
+    h.GridSpacing = NarrowToInt16(Trunc(spacing));
+    const double k = units == 0 ? 1.0 / 5280 : units == 1 ? 0.001 : 1.0;
+    h.ExtentX = ExtentField(Round((columns - 1) * spacing * 10 * k));
+    h.ExtentY = ExtentField(Round((rows - 1) * spacing * 10 * k));
+    h.Columns = NarrowToInt16(columns);
+    h.Rows = NarrowToInt16(rows);
+    scale.CalcScale();
+    h.WorldWidth = WorldField(Round(h.UnitsPerMile * 0.1 * (h.ExtentX - 1)));
+    h.WorldHeight = WorldField(Round(h.UnitsPerMile * 0.1 * (h.ExtentY - 1)));
+    header = h;
+}
+
+}  // namespace
 
 TTerrainSettings TTerrainSettings::Defaults() {
     TTerrainSettings s;
@@ -33,22 +70,14 @@ void CreateNewMap(TNet& net, int units, int columns, int rows, double spacing, c
         std::trunc(spacing) < 1 || spacing > 32767) {
         throw EMapScale(kMsgInvalidMapSize);
     }
-    TMapHeader& h = net.Header;
+    // Everything is worked out before the map is touched.
+    TMapHeader scaled = net.Header;
+    SetNewMapScale(scaled, units, columns, rows, spacing);
     net.Clear();
-    h.MapUnits = NarrowToInt16(units);
-    h.GridSpacing = NarrowToInt16(Trunc(spacing));
+    net.Header = scaled;
+    TMapHeader& h = net.Header;
     h.MinHeight = 0;
     h.MaxHeight = 1000;
-    const double k = units == 0 ? 1.0 / 5280 : units == 1 ? 0.001 : 1.0;
-    const std::int16_t extentX = Saturate<std::int16_t>(Round((columns - 1) * spacing * 10 * k));
-    const std::int16_t extentY = Saturate<std::int16_t>(Round((rows - 1) * spacing * 10 * k));
-    h.ExtentX = extentX;
-    h.ExtentY = extentY;
-    h.Columns = NarrowToInt16(columns);
-    h.Rows = NarrowToInt16(rows);
-    net.CalcScale();
-    h.WorldWidth = NarrowToInt16(Round(h.UnitsPerMile * 0.1 * (h.ExtentX - 1)));
-    h.WorldHeight = NarrowToInt16(Round(h.UnitsPerMile * 0.1 * (h.ExtentY - 1)));
     h.VerticalScale = 1.0;
     h.ColourScheme = 2;
     h.LightAltitude = 50;

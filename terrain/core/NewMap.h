@@ -21,8 +21,9 @@ struct TTerrainSettings {
 // Clears the map and builds a new one of columns x rows points, spacing
 // apart (feet for Imperial, metres otherwise): units 0 Imperial, 1 Metric,
 // 2 MicroMetric. Fields the editor does not set keep their values. Throws
-// EMapScale ("E0004 Invalid map size parameters") when no scale follows from
-// the values and ERangeError when the grid does not fit world coordinates.
+// EMapScale ("E0004 Invalid map size parameters"), leaving the map as it
+// was, when an extent, the scale or the world width or height does not fit
+// its field or comes out as 0.
 void CreateNewMap(TNet& net, int units, int columns, int rows, double spacing,
                   const TTerrainSettings& terrains = TTerrainSettings::Defaults());
 

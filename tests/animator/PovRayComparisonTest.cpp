@@ -1,5 +1,5 @@
 // The renderer against POV-Ray as an independent renderer: a 41 x 41 map
-// with separable heights, painted cell by cell in index colours by the
+// with separable heights and an 81 x 81 map of spikes, painted cell by cell in index colours by the
 // landview tool, and the same mesh (two flat triangles per cell, a camera
 // built from the orbit camera's matrix, no anti-aliasing, gamma 1) traced
 // by POV-Ray. The scene is written by scripts/pov_scene.py from the mesh
@@ -28,10 +28,18 @@ int SeparableHeight(int c, int r) {
     return static_cast<int>(std::lround(120 + f + g));
 }
 
+// Spikes: heights that jump from point to point, so that many cells fold
+// over and show one triangle towards the eye and the other away.
+int SpikyHeight(int c, int r) {
+    const unsigned hash = (static_cast<unsigned>(c) * 73856093u) ^ (static_cast<unsigned>(r) * 19349663u);
+    return static_cast<int>(hash % 400u);
+}
+
 struct Comparison {
     int cells = 0;
     double meanShift = 1e9;
     double interiorMismatch = 1;
+    int holes = -1;
 };
 
 }  // namespace
@@ -49,47 +57,69 @@ TEST(PovRayComparison, CellIndexPictureAgreesWithPovRay) {
     ASSERT_FALSE(povray.empty() || convert.empty() || python.empty());
     const std::string scripts = std::string(SUITE_SOURCE_DIR) + "/tests/animator/scripts/";
 
-    TNet net;
-    MakeMap(net, 41, 41, SeparableHeight);
-    net.Header.VerticalScale = 4.0;  // relief enough for cells to hide each other
-    const std::string map = (dir / "separable.lem").string();
-    SaveMapFile(net, map);
-    TPoint size;
-    net.GetMapSize(size);
-    const double w = size.X;
-
-    // Three cameras in different drawing quadrants, looking at the middle.
-    struct Camera { const char* name; double azimuth, distance, height; };
-    const Camera cameras[] = {{"q0", 20, 0.35, 0.75}, {"q1", 110, 0.3, 0.7}, {"q3", 300, 0.5, 0.6}};
-    for (const Camera& cam : cameras) {
-        const double a = cam.azimuth * 3.14159265358979 / 180;
-        char eye[128];
-        std::snprintf(eye, sizeof eye, "%.3f,%.3f,%.3f", w * cam.distance * std::cos(a),
-                      w * cam.distance * std::sin(a), w * cam.height);
-        const std::string base = (dir / cam.name).string();
-        int code = 0;
-        std::string out = RunCommand(landview + " " + map + " " + base + ".bmp --size 640x480 --cell-index --camera " +
-                                         eye + " --target 0,0,0 --mesh " + base + ".mesh 2>&1",
-                                     code);
-        ASSERT_EQ(code, 0) << out;
-        out = RunCommand(python + " " + scripts + "pov_scene.py " + base + ".mesh " + base + ".pov 2>&1", code);
-        ASSERT_EQ(code, 0) << out;
-        out = RunCommand("cd " + dir.string() + " && " + povray + " +I" + base + ".pov +O" + base +
-                             "-pov.ppm +FP +W640 +H480 -A -D -V File_Gamma=1.0 2>&1",
-                         code);
-        ASSERT_EQ(code, 0) << out;
-        out = RunCommand(convert + " " + base + ".bmp " + base + ".ppm 2>&1", code);
-        ASSERT_EQ(code, 0) << out;
-        out = RunCommand(python + " " + scripts + "compare_cells.py " + base + ".ppm " + base + "-pov.ppm 2>&1", code);
-        ASSERT_EQ(code, 0) << out;
-        Comparison c;
-        ASSERT_EQ(std::sscanf(out.c_str(), "cells=%d mean_shift=%lf interior_mismatch=%lf", &c.cells, &c.meanShift,
-                              &c.interiorMismatch),
-                  3)
-            << out;
-        EXPECT_GT(c.cells, 1000) << cam.name;
-        EXPECT_LE(c.meanShift, 0.4) << cam.name << ": " << out;
-        EXPECT_LE(c.interiorMismatch, 0.0002) << cam.name << ": " << out;
-        std::printf("%s: %s", cam.name, out.c_str());
+    // Cameras in different drawing quadrants, looking at the middle of a
+    // smooth map and of a spiky one.
+    struct Camera {
+        const char* name;
+        bool spiky;
+        double azimuth, distance, height;
+        double meanShift, mismatch;  // the mean cell shift and the share of interior pixels that may differ
+    };
+    // On the spiky map the painter's order of whole lines of cells puts
+    // some spikes behind cells they stand in front of, and the ray tracer
+    // shows the undersides of cells at the open sides of the map, which
+    // the back-face test hides: there the cells are compared loosely and
+    // the surface must have no holes (background enclosed by terrain).
+    const Camera cameras[] = {{"q0", false, 20, 0.35, 0.75, 0.4, 0.0002},
+                              {"q1", false, 110, 0.3, 0.7, 0.4, 0.0002},
+                              {"q3", false, 300, 0.5, 0.6, 0.4, 0.0002},
+                              {"spiky40", true, 40, 0.6, 0.5, 4.0, 0.06}};
+    for (const bool spiky : {false, true}) {
+        TNet net;
+        if (spiky) {
+            MakeMap(net, 81, 81, SpikyHeight);
+        } else {
+            MakeMap(net, 41, 41, SeparableHeight);
+        }
+        net.Header.VerticalScale = 4.0;  // relief enough for cells to hide each other
+        const std::string map = (dir / (spiky ? "spiky.lem" : "separable.lem")).string();
+        SaveMapFile(net, map);
+        TPoint size;
+        net.GetMapSize(size);
+        const double w = size.X;
+        for (const Camera& cam : cameras) {
+            if (cam.spiky != spiky) continue;
+            const double a = cam.azimuth * 3.14159265358979 / 180;
+            char eye[128];
+            std::snprintf(eye, sizeof eye, "%.3f,%.3f,%.3f", w * cam.distance * std::cos(a),
+                          w * cam.distance * std::sin(a), w * cam.height);
+            const std::string base = (dir / cam.name).string();
+            int code = 0;
+            std::string out = RunCommand(landview + " " + map + " " + base + ".bmp --size 640x480 --cell-index --camera " +
+                                             eye + " --target 0,0,0 --mesh " + base + ".mesh 2>&1",
+                                         code);
+            ASSERT_EQ(code, 0) << out;
+            out = RunCommand(python + " " + scripts + "pov_scene.py " + base + ".mesh " + base + ".pov 2>&1", code);
+            ASSERT_EQ(code, 0) << out;
+            out = RunCommand("cd " + dir.string() + " && " + povray + " +I" + base + ".pov +O" + base +
+                                 "-pov.ppm +FP +W640 +H480 -A -D -V File_Gamma=1.0 2>&1",
+                             code);
+            ASSERT_EQ(code, 0) << out;
+            out = RunCommand(convert + " " + base + ".bmp " + base + ".ppm 2>&1", code);
+            ASSERT_EQ(code, 0) << out;
+            out = RunCommand(python + " " + scripts + "compare_cells.py " + base + ".ppm " + base + "-pov.ppm 2>&1",
+                             code);
+            ASSERT_EQ(code, 0) << out;
+            Comparison c;
+            ASSERT_EQ(std::sscanf(out.c_str(), "cells=%d mean_shift=%lf interior_mismatch=%lf holes=%d", &c.cells,
+                                  &c.meanShift, &c.interiorMismatch, &c.holes),
+                      4)
+                << out;
+            EXPECT_GT(c.cells, 1000) << cam.name;
+            EXPECT_LE(c.meanShift, cam.meanShift) << cam.name << ": " << out;
+            EXPECT_LE(c.interiorMismatch, cam.mismatch) << cam.name << ": " << out;
+            EXPECT_EQ(c.holes, 0) << cam.name << ": " << out;
+            std::printf("%s: %s", cam.name, out.c_str());
+        }
     }
 }

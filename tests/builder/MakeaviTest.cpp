@@ -105,7 +105,8 @@ TEST(Makeavi, FlipsHoldEachFrameAndTheLastFrameCounts) {
         BuildFromList(f.context, avi, list, f.status, flips, f.options);
         EXPECT_FALSE(f.context.BuildCancelled);
         EXPECT_TRUE(f.ui.Messages().empty());
-        EXPECT_EQ(Positions(avi), (std::vector<std::int64_t>{0, 2, 3}));
+        // The last position holds the last picture again.
+        EXPECT_EQ(Positions(avi), (std::vector<std::int64_t>{0, 2, 3, 5}));
         EXPECT_EQ(ProbeStream(avi, "nb_frames"), "6");
         EXPECT_TRUE(f.fileName.Saw("Building out.avi"));
         EXPECT_TRUE(f.number.Saw("Image:  3 out of 3"));
@@ -214,7 +215,8 @@ TEST(Makeavi, ConformTakesTheFirstFramesSizeAndDepth) {
         {true, 24, "rawvideo", "32x24", {0, 1, 2}, false},
         {true, 8, "rawvideo", "32x24", {0, 1, 2}, false},
         // The second frame has another size, the third another depth.
-        {false, 24, "rawvideo", "32x24", {0}, true},
+        // The first frame is held to the end.
+        {false, 24, "rawvideo", "32x24", {0, 2}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.conform) + " " + std::to_string(c.targetBits));
@@ -341,7 +343,7 @@ TEST(Makeavi, SelectionAndFileListTakeTheirImages) {
     const std::string sel = f.dir.File("sel.avi");
     BuildFromSelection(f.context, sel, {items, {false, true, true, true}}, f.status, flips, f.options);
     EXPECT_FALSE(f.context.BuildCancelled);
-    EXPECT_EQ(Positions(sel), (std::vector<std::int64_t>{0, 3}));
+    EXPECT_EQ(Positions(sel), (std::vector<std::int64_t>{0, 3, 4}));
     EXPECT_EQ(ProbeStream(sel, "nb_frames"), "5");
     EXPECT_TRUE(f.number.Saw("Adding Image:  2"));
     EXPECT_TRUE(f.number.Saw("Adding Image:  4"));

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "avi/builder/Dibutil.h"
 #include "tests/builder/AviTestSupport.h"
@@ -34,9 +35,18 @@ TEST(MakeaviTool, BuildTakesFlipsFromTheListFile) {
     const std::string out = CommandOutput(test::Quote(kAvitool) + " build " + test::Quote(dir.File("list.txt")) + " " +
                                               test::Quote(avi) + " --compressor msvc --fps 10 2>&1",
                                           &status);
-    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(status, 1) << out;  // the missing image was not written
     EXPECT_NE(out.find("Can't find " + dir.File("gone.bmp")), std::string::npos) << out;
-    EXPECT_EQ(Positions(avi), (std::vector<std::int64_t>{0, 2, 3}));
+    EXPECT_EQ(Positions(avi), (std::vector<std::int64_t>{0, 2, 3, 5}));
+    // At a constant rate ffmpeg shows every frame for its whole hold.
+    const std::string crcs = CommandOutput("ffmpeg -nostdin -v error -i " + test::Quote(avi) +
+                                           " -fps_mode cfr -f framecrc - | grep -v '^#' | cut -d, -f6");
+    std::vector<std::string> frames;
+    std::istringstream lines(crcs);
+    for (std::string line; std::getline(lines, line);) frames.push_back(line);
+    ASSERT_EQ(frames.size(), 6u) << crcs;
+    EXPECT_EQ(frames[3], frames[4]);
+    EXPECT_EQ(frames[3], frames[5]);
     EXPECT_EQ(ProbeStream(avi, "nb_frames"), "6");
     EXPECT_EQ(ProbeStream(avi, "r_frame_rate"), "10/1");
 

@@ -2,7 +2,9 @@
 // trips, every malformed variant, cancel, and the writer's refusals.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <filesystem>
 #include <string>
 #include <typeinfo>
@@ -229,23 +231,18 @@ TEST(MapFile, MalformedFilesAreRefusedWithTheirMessage) {
         {"version E", 2, 1, 'E', "E0046 Morrisk 1 files are not compatible with Morrisk 2.  Use XYZ Export/Import"},
         {"one column", 3, 2, 1, "a grid of 1 x 3 points"},
         {"negative rows", 5, 2, -3, "a grid of 4 x -3 points"},
-        {"extent x 0", 17, 2, 0, "the map extent is 0"},
-        {"extent y 0", 19, 2, 0, "the map extent is 0"},
+        {"extent x 0", 17, 2, 0, "the map extent ExtentX is 0"},
+        {"extent y 0", 19, 2, 0, "the map extent ExtentY is 0"},
+        {"extent x negative", 17, 2, -21, "the map extent ExtentX is -21"},
+        {"extent y negative", 19, 2, -10, "the map extent ExtentY is -10"},
+        {"scale 0", 13, 2, 0, "the scale UnitsPerMile is 0"},
+        {"scale negative", 13, 2, -1000, "the scale UnitsPerMile is -1000"},
         {"spacing 0", 21, 2, 0, "the grid spacing is 0"},
         {"corners too far", 13, 2, 32767, "the map corners lie outside the world coordinates"},
-        {"heights too many", kHeightCount, 4, 13, "13 heights for a grid of 4 x 3 points"},
-        {"heights too few", kHeightCount, 4, 11, "11 heights for a grid of 4 x 3 points"},
-        {"heights negative", kHeightCount, 4, -1, "-1 heights for a grid of 4 x 3 points"},
         {"heights huge", kHeightCount, 4, 0x7FFFFFFF, "2147483647 heights for a grid of 4 x 3 points"},
-        {"terrains too many", kTerrainCountAt, 4, 7, "7 terrain codes for a grid of 4 x 3 points"},
-        {"terrains negative", kTerrainCountAt, 4, -6, "-6 terrain codes for a grid of 4 x 3 points"},
-        {"overlays negative", kOverlayCount, 2, -1, "an overlay count of -1"},
         {"overlays too many", kOverlayCount, 2, 32767, "an overlay count of 32767"},
-        {"points negative", kOverlay1Points, 2, -1, "-1 points in overlay 1"},
         {"points too many", kOverlay1Points, 2, 32767, "32767 points in overlay 1"},
-        {"labels negative", kLabelCount, 2, -1, "a label count of -1"},
         {"labels too many", kLabelCount, 2, 32767, "a label count of 32767"},
-        {"label length 81", kLabel2Length, 2, 81, "a label text of 81 characters"},
         {"label length -1", kLabel1Length, 2, -1, "a label text of -1 characters"},
     };
     const auto good = lemtest::Fixture("sample-4x3.lem");
@@ -260,6 +257,23 @@ TEST(MapFile, MalformedFilesAreRefusedWithTheirMessage) {
         EXPECT_EQ(net.LoadMessage(), expected) << c.what;
         EXPECT_EQ(net.Header.ExtentX, 0) << c.what;
     }
+    // The reals the programs compute with must be numbers.
+    struct RealCase {
+        int at;
+        double value;
+        const char* name;
+    };
+    const RealCase reals[] = {{316, std::numeric_limits<double>::infinity(), "VerticalScale"},
+                              {328, std::numeric_limits<double>::quiet_NaN(), "Perspective"},
+                              {300, -std::numeric_limits<double>::infinity(), "Camera"},
+                              {276, std::numeric_limits<double>::quiet_NaN(), "Target"}};
+    for (const RealCase& c : reals) {
+        auto bytes = good;
+        std::memcpy(&bytes[static_cast<std::size_t>(c.at)], &c.value, sizeof c.value);
+        TNet net;
+        EXPECT_FALSE(Load(net, bytes)) << c.name;
+        EXPECT_EQ(net.LoadMessage(), invalid + "the header's " + c.name + " is not a finite number");
+    }
     // The grid limit: 32767 x 32767 points is refused before anything is made.
     auto huge = good;
     PutI16(huge, 3, 32767);
@@ -268,13 +282,77 @@ TEST(MapFile, MalformedFilesAreRefusedWithTheirMessage) {
     EXPECT_FALSE(Load(net, huge));
     EXPECT_EQ(net.LoadMessage(), invalid + "a grid of 32767 x 32767 points");
     EXPECT_EQ(net.GetPointCount(), 0);
-    // The largest grid allowed is checked against what the file holds.
-    PutI16(huge, 3, 4096);
-    PutI16(huge, 5, 4096);
-    EXPECT_FALSE(Load(net, huge));
-    EXPECT_EQ(net.LoadMessage(), invalid + "the file is shorter than its grid of 4096 x 4096 points");
     EXPECT_EQ(net.LoadMessage().find("E0049"), 0u);
     EXPECT_EQ(net.LoadMessageCaption(), "");
+}
+
+TEST(MapFile, CountsWithinTheLimitsOfTheFormatAreRead) {
+    // Fewer heights or terrain codes than the grid, and negative overlay,
+    // label and point counts (none), read; one past a limit is refused.
+    // Every file that reads saves and reads back to the same bytes.
+    TNet sample;
+    ASSERT_TRUE(Load(sample, lemtest::Fixture("sample-4x3.lem")));
+    struct Case {
+        const char* file;
+        const char* refusal;  // empty: read
+        std::size_t overlays, labels;
+    };
+    const Case cases[] = {
+        {"counts-heights-short.lem", "", 3, 2},
+        {"counts-terrains-none.lem", "", 3, 2},
+        {"counts-overlays-negative.lem", "", 0, 2},
+        {"counts-labels-negative.lem", "", 3, 0},
+        {"counts-points-negative.lem", "", 1, 2},
+        {"over-heights.lem", "13 heights for a grid of 4 x 3 points", 0, 0},
+        {"over-terrains.lem", "7 terrain codes for a grid of 4 x 3 points", 0, 0},
+        {"over-label-text.lem", "a label text of 81 characters", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TNet net;
+        const bool read = Load(net, lemtest::Fixture(c.file));
+        if (*c.refusal) {
+            EXPECT_FALSE(read);
+            EXPECT_EQ(net.LoadMessage(), kMsgInvalidMapFile + ": " + c.refusal);
+            EXPECT_EQ(net.Header.ExtentX, 0);
+            continue;
+        }
+        ASSERT_TRUE(read) << net.LoadMessage();
+        EXPECT_EQ(net.GetPointCount(), 12);
+        EXPECT_EQ(net.GetCellCount(), 6);
+        EXPECT_EQ(net.Overlays.size(), c.overlays);
+        EXPECT_EQ(net.Texts.size(), c.labels);
+        const auto saved = Save(net);
+        TNet again;
+        ASSERT_TRUE(Load(again, saved));
+        EXPECT_EQ(Save(again), saved);
+    }
+
+    // The heights past the file's are null, and the cells on them null too.
+    TNet shortHeights;
+    ASSERT_TRUE(Load(shortHeights, lemtest::Fixture("counts-heights-short.lem")));
+    EXPECT_EQ(shortHeights.GetPoint(11)->Z, 9);
+    EXPECT_EQ(shortHeights.GetPoint(12)->Z, kNullHeight);
+    EXPECT_TRUE(shortHeights.GetCell(6)->IsNull);
+    EXPECT_EQ(shortHeights.Header.MaxHeight, 9);
+    // Cells without a code are terrain 0 with the shape of their corners.
+    TNet noCodes;
+    ASSERT_TRUE(Load(noCodes, lemtest::Fixture("counts-terrains-none.lem")));
+    for (std::int32_t i = 1; i <= 6; ++i) {
+        const TNetCell& cell = *noCodes.GetCell(i);
+        const TNetCell& full = *sample.GetCell(i);
+        EXPECT_EQ(cell.Terrain, 0) << i;
+        EXPECT_EQ(cell.IsNull, full.IsNull) << i;
+        EXPECT_EQ(cell.MeanHeight, full.MeanHeight) << i;
+        EXPECT_EQ(cell.Aspect, full.Aspect) << i;
+        EXPECT_EQ(cell.Slope, full.Slope) << i;
+    }
+    EXPECT_EQ(noCodes.GetCell(1)->MeanHeight, -498);  // Round((5 - 1001 - 1001 + 7) / 4), halves to even
+    // An overlay with a negative point count has no points.
+    TNet noPoints;
+    ASSERT_TRUE(Load(noPoints, lemtest::Fixture("counts-points-negative.lem")));
+    EXPECT_TRUE(noPoints.Overlays[0]->Points.empty());
+    EXPECT_EQ(noPoints.Overlays[0]->Kind, 1);
 }
 
 TEST(MapFile, OldVersionGetsItsCaptionAndKeepsTheMap) {
@@ -390,6 +468,9 @@ TEST(MapFile, WriterRefusesWhatCouldNotBeReadBack) {
         {"an overlay bound too large", [](TNet& n) { AddOverlays(n, 1); n.Overlays[0]->Bounds[2] = 1e300; }},
         {"a grid that does not match", [](TNet& n) { n.Header.Columns = 5; }},
         {"an extent of 0", [](TNet& n) { n.Header.ExtentX = 0; }},
+        {"a negative extent", [](TNet& n) { n.Header.ExtentY = -4; }},
+        {"a scale of 0", [](TNet& n) { n.Header.UnitsPerMile = 0; }},
+        {"a perspective that is not a number", [](TNet& n) { n.Header.Perspective = std::nan(""); }},
         {"no grid", [](TNet& n) { n.Clear(); }},
     };
     for (const Case& c : cases) {

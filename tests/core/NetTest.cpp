@@ -132,18 +132,34 @@ TEST(Net, ScaleAndCorners) {
         net.GetMapSize(size);
         EXPECT_EQ(size, (TPoint{2 * c.corner3.X, 2 * c.corner3.Y}));
     }
-    // No scale from an extent of 0: refused, the header left alone.
-    TNet net;
-    net.Header.ExtentX = 0;
-    net.Header.ExtentY = 10;
-    net.Header.UnitsPerMile = 123;
-    try {
-        net.CalcScale();
-        ADD_FAILURE();
-    } catch (const EMapScale& e) {
-        EXPECT_STREQ(e.what(), "E0004 Invalid map size parameters");
+    // No scale: an extent not above 0, or a scale below 1 or past 16 bits.
+    // Refused, the header left alone.
+    struct Refused {
+        int units, extentX, extentY;
+    };
+    const Refused refused[] = {{1, 0, 10}, {1, 10, -5}, {1, -21, 10}, {1, 20000, 20000}, {2, 32767, 20000}, {0, 1, 1}};
+    for (const Refused& c : refused) {
+        TNet net;
+        net.Header.MapUnits = static_cast<std::int16_t>(c.units);
+        net.Header.ExtentX = static_cast<std::int16_t>(c.extentX);
+        net.Header.ExtentY = static_cast<std::int16_t>(c.extentY);
+        net.Header.UnitsPerMile = 123;
+        try {
+            net.CalcScale();
+            ADD_FAILURE() << c.extentX << " " << c.extentY;
+        } catch (const EMapScale& e) {
+            EXPECT_STREQ(e.what(), "E0004 Invalid map size parameters");
+        }
+        EXPECT_EQ(net.Header.UnitsPerMile, 123);
     }
-    EXPECT_EQ(net.Header.UnitsPerMile, 123);
+    // The last scale above 0: a smaller extent of 1999.9 km gives Round(0.50003) = 1.
+    TNet net;
+    net.Header.MapUnits = 1;
+    net.Header.ExtentX = 19999;
+    net.Header.ExtentY = 30000;
+    net.CalcScale();
+    EXPECT_EQ(net.Header.UnitsPerMile, 1);
+    EXPECT_EQ(net.Header.ExtentUnits, 2000);
 }
 
 TEST(Net, ZFactor) {

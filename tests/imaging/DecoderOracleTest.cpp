@@ -63,7 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
                       OracleCase{"gif-interlaced3.gif", "giftopnm"}, OracleCase{"gif-interlaced100.gif", "im"},
                       OracleCase{"gif-mono.gif", "giftopnm"}, OracleCase{"gif-netpbm.gif", "im"},
                       OracleCase{"gif-animated.gif", "im"}, OracleCase{"gif-extensions.gif", "giftopnm"},
-                      OracleCase{"gif-local256.gif", "giftopnm"}));
+                      OracleCase{"gif-local256.gif", "giftopnm"},
+                      // Data starting with a clear code, with a pixel code, and
+                      // keeping a full code table before clearing it.
+                      OracleCase{"gif-clear-first.gif", "giftopnm"}, OracleCase{"gif-noclear.gif", "giftopnm"},
+                      OracleCase{"gif-noclear-4x2.gif", "giftopnm"}, OracleCase{"gif-deferred-clear.gif", "giftopnm"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Tga, AgreesWithOracle,

@@ -96,6 +96,20 @@ TEST(JpegDecoderTest, ScaleFollowsTheShrinkFactor) {
     }
 }
 
+TEST(JpegDecoderTest, CmykFileIsReadButFailsSetUp) {
+    // Four components are a JPEG picture of 24 bits, which the library
+    // cannot deliver as R,G,B rows.
+    JpegDecoder d(Fixture("jpeg-cmyk.jpg"));
+    ASSERT_TRUE(d.OpenAndReadHeader());
+    EXPECT_EQ(d.Type(), kImageJpeg);
+    EXPECT_EQ(d.Bits(), 24);
+    EXPECT_FALSE(d.Grey());
+    JpegDecoder again(Fixture("jpeg-cmyk.jpg"));
+    const Decoded got = DecodeAll(again);
+    EXPECT_FALSE(got.ok);
+    EXPECT_EQ(got.status, kStatusSetupFailed);
+}
+
 TEST(JpegDecoderTest, RefusesFilesWithoutStartOfImage) {
     for (const char* name : {"png24.png", "tiff-rgb.tif"}) {
         JpegDecoder d(Fixture(name));

@@ -68,15 +68,39 @@ TEST(PngDecoderTest, InterlacedFileSharpensPassByPass) {
     EXPECT_GT(steps, 46 / 10);  // later passes deliver rows again
 }
 
-TEST(PngDecoderTest, ShrunkInterlacedFileEndsAsTheSequentialOne) {
-    PngDecoder interlaced(Fixture("png-interlaced.png"));
-    PngDecoder sequential(Fixture("png24.png"));
-    const Decoded a = DecodeAll(interlaced, 35, 23, 4);
-    const Decoded b = DecodeAll(sequential, 35, 23, 4);
-    ASSERT_TRUE(a.ok);
-    ASSERT_TRUE(b.ok);
-    EXPECT_EQ(a.width, 35);
-    EXPECT_TRUE(a.rgb == b.rgb);
+TEST(PngDecoderTest, ShrunkInterlacedFileShowsTheRowsOfThePlainOne) {
+    // Each output row shows the last image row that maps to it, however the
+    // passes bring the rows in.
+    struct Case { const char* plain; const char* interlaced; int width, height; };
+    for (const Case c : {Case{"png-rows3.png", "png-rows3-interlaced.png", 1, 1},
+                         Case{"png-rows3.png", "png-rows3-interlaced.png", 2, 2},
+                         Case{"png-rows19.png", "png-rows19-interlaced.png", 1, 1},
+                         Case{"png-rows19.png", "png-rows19-interlaced.png", 2, 2},
+                         Case{"png-rows19.png", "png-rows19-interlaced.png", 3, 7},
+                         Case{"png24.png", "png-interlaced.png", 35, 23}}) {
+        SCOPED_TRACE(std::string(c.interlaced) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        PngDecoder interlaced(Fixture(c.interlaced));
+        PngDecoder plain(Fixture(c.plain));
+        const Decoded a = DecodeAll(interlaced, c.width, c.height, 4);
+        const Decoded b = DecodeAll(plain, c.width, c.height, 4);
+        ASSERT_TRUE(a.ok) << a.status;
+        ASSERT_TRUE(b.ok) << b.status;
+        EXPECT_EQ(a.width, c.width);
+        EXPECT_EQ(a.height, c.height);
+        EXPECT_TRUE(a.rgb == b.rgb) << "largest difference " << MaxDifference(a.rgb, b.rgb);
+    }
+    // Red, green and blue rows in one output row: the last, blue.
+    PngDecoder d(Fixture("png-rows3-interlaced.png"));
+    EXPECT_EQ(DecodeAll(d, 1, 1).rgb, (std::vector<std::uint8_t>{0, 0, 255}));
+}
+
+TEST(PngDecoderTest, FittedInterlacedClaimKeepsOnlyTheShownRows) {
+    // 15000 x 65535 colour pixels would take 2.9 GB; fitted into 100 x 100
+    // the decode holds 100 rows and ends where the data does.
+    PngDecoder d(Fixture("png-claim-interlaced.png"));
+    const Decoded got = DecodeAll(d, 100, 100);
+    EXPECT_FALSE(got.ok);
+    EXPECT_EQ(got.status, kStatusDataEnded);
 }
 
 TEST(PngDecoderTest, OnePixelInterlacedFileCompletes) {

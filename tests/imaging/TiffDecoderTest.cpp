@@ -35,6 +35,20 @@ std::vector<std::uint8_t> Tiff2Rgba(const std::string& file, int* width, int* he
     return rgb;
 }
 
+// The decoder's picture is tiff2rgba's.
+void ExpectEqualsTiff2rgba(const std::string& name, int bits) {
+    SCOPED_TRACE(name);
+    int w = 0, h = 0;
+    const auto expected = Tiff2Rgba(Fixture(name), &w, &h);
+    TiffDecoder d(Fixture(name));
+    const Decoded got = DecodeAll(d, 0, 0, 11);
+    ASSERT_TRUE(got.ok) << got.status;
+    EXPECT_EQ(d.Bits(), bits);
+    EXPECT_EQ(got.width, w);
+    EXPECT_EQ(got.height, h);
+    EXPECT_TRUE(got.rgb == expected) << "largest difference " << MaxDifference(got.rgb, expected);
+}
+
 TEST(TiffDecoderTest, EqualsTiff2rgba) {
     struct Case { const char* name; int bits; };
     for (const Case c : {Case{"tiff-rgb.tif", 24}, Case{"tiff-lzw.tif", 24}, Case{"tiff-packbits.tif", 24},
@@ -42,18 +56,18 @@ TEST(TiffDecoderTest, EqualsTiff2rgba) {
                          Case{"tiff-separate.tif", 24}, Case{"tiff-bw.tif", 1}, Case{"tiff-g3.tif", 1},
                          Case{"tiff-g4.tif", 1}, Case{"tiff-grey.tif", 8}, Case{"tiff-whiteiszero.tif", 8},
                          Case{"tiff-orientation4.tif", 24}, Case{"tiff-cmyk.tif", 32}, Case{"tiff-palette4.tif", 4},
-                         Case{"tiff-palette8.tif", 8}, Case{"tiff-thunderscan.tif", 4}}) {
-        SCOPED_TRACE(c.name);
-        int w = 0, h = 0;
-        const auto expected = Tiff2Rgba(Fixture(c.name), &w, &h);
-        TiffDecoder d(Fixture(c.name));
-        const Decoded got = DecodeAll(d, 0, 0, 11);
-        ASSERT_TRUE(got.ok) << got.status;
-        EXPECT_EQ(d.Bits(), c.bits);
-        EXPECT_EQ(got.width, w);
-        EXPECT_EQ(got.height, h);
-        EXPECT_TRUE(got.rgb == expected) << "largest difference " << MaxDifference(got.rgb, expected);
-    }
+                         Case{"tiff-palette8.tif", 8}, Case{"tiff-thunderscan.tif", 4},
+                         // A colour map on a grey picture is not used.
+                         Case{"tiff-grey-colormap.tif", 8}})
+        ExpectEqualsTiff2rgba(c.name, c.bits);
+}
+
+TEST(TiffDecoderTest, EveryStripLayoutEqualsTiff2rgba) {
+    // Coded strips of several rows in separate planes are read plane by plane.
+    for (const char* compression : {"none", "lzw", "zip", "packbits"})
+        for (const char* rows : {"1", "2"})
+            for (const char* planes : {"contig", "separate"})
+                ExpectEqualsTiff2rgba(std::string("tiff-100x4-") + compression + "-" + rows + "-" + planes + ".tif", 24);
 }
 
 TEST(TiffDecoderTest, ThunderScanMatchesItsSource) {
@@ -119,8 +133,9 @@ TEST(TiffDecoderTest, ReadsFromAResourceAndAFileWindow) {
     LClose(h);
 }
 
-TEST(TiffDecoderTest, RefusesTiledDeepAndTooWideFiles) {
-    for (const char* name : {"tiff-tiled.tif", "tiff-16bit.tif", "tiff-wide.tif", "png24.png"}) {
+TEST(TiffDecoderTest, RefusesTiledDeepTooWideAndUncodedYCbCrFiles) {
+    for (const char* name : {"tiff-tiled.tif", "tiff-16bit.tif", "tiff-wide.tif", "bad-tiff-huge-samples.tif",
+                             "bad-tiff-grey16-alpha.tif", "bad-tiff-ycbcr.tif", "png24.png"}) {
         TiffDecoder d(Fixture(name));
         EXPECT_FALSE(d.OpenAndReadHeader()) << name;
         EXPECT_EQ(d.Status(), kStatusNotThisFormat) << name;

@@ -56,7 +56,7 @@ std::vector<std::uint8_t> ImageMagickRgb(const std::string& file) {
 
 TEST(WriterTest, BmpRoundTripsThroughImageMagick) {
     struct Case { int bits, colours, width, height; std::uint32_t offset; };
-    for (const Case c : {Case{1, 2, 37, 5, 62}, Case{4, 16, 13, 6, 54 + 64}, Case{8, 256, 24, 10, 54 + 1024},
+    for (const Case c : {Case{1, 2, 37, 5, 62}, Case{4, 16, 13, 6, 54 + 64},
                          Case{24, 0, 31, 7, 54}}) {
         SCOPED_TRACE(c.bits);
         auto dib = MakeSection(c.width, c.height, c.bits, c.colours);
@@ -79,6 +79,45 @@ TEST(WriterTest, BmpRoundTripsThroughImageMagick) {
     EXPECT_EQ(ReadWholeFile(TempPath("size.bmp")).size(), 1318u);
 }
 
+std::vector<std::uint8_t> GifToPnm(const std::string& file) {
+    const std::string out = TempPath("giftopnm.ppm");
+    EXPECT_EQ(Shell("giftopnm '" + file + "' > '" + out + "'"), 0);
+    return PnmToRgb(ReadPnm(out));
+}
+
+TEST(WriterTest, EightBitPicturesKeepTheirUsedColourCount) {
+    // The used-colour count of the section, 0 meaning all 256: the GIF table
+    // is the smallest power of two holding it, the BMP palette is that long.
+    struct Case { int used, width, height; unsigned seed; int gifEntries, codeSize; };
+    // The random picture needs every code of the table and clears it.
+    for (const Case c : {Case{2, 40, 9, 0, 2, 2}, Case{16, 37, 11, 0, 16, 4}, Case{100, 50, 20, 0, 128, 7},
+                         Case{0, 300, 200, 1, 256, 8}}) {
+        SCOPED_TRACE(c.used);
+        auto dib = MakeSection(c.width, c.height, 8, c.used, c.seed);
+        const std::string gif = TempPath("out.gif");
+        GifWriter g(gif, dib.get());
+        ASSERT_TRUE(WriteAll(g)) << g.Status();
+        const std::vector<std::uint8_t> bytes = ReadWholeFile(gif);
+        ASSERT_GT(bytes.size(), 13u);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 6), "GIF87a");
+        EXPECT_EQ(2 << (bytes[10] & 7), c.gifEntries);
+        ASSERT_GT(bytes.size(), 13u + 3 * c.gifEntries + 10);
+        EXPECT_EQ(bytes[13 + 3 * c.gifEntries + 10], c.codeSize);
+        EXPECT_EQ(bytes.back(), ';');
+        EXPECT_EQ(GifToPnm(gif), dib->ToRgb());
+
+        const std::string bmp = TempPath("out8.bmp");
+        BmpWriter b(bmp, dib.get());
+        ASSERT_TRUE(WriteAll(b));
+        const std::vector<std::uint8_t> bmpBytes = ReadWholeFile(bmp);
+        TMemoryStream s(bmpBytes);
+        BitmapFileHeader fh;
+        fh.Read(s);
+        EXPECT_EQ(fh.bfOffBits, 54u + 4u * static_cast<std::uint32_t>(c.used != 0 ? c.used : 256));
+        EXPECT_EQ(ImageMagickRgb(bmp), dib->ToRgb());
+    }
+}
+
 TEST(WriterTest, PcxRunsAndImageMagickReadBack) {
     std::vector<std::uint8_t> out(300);
     std::vector<std::uint8_t> row(100, 7);
@@ -97,41 +136,16 @@ TEST(WriterTest, PcxRunsAndImageMagickReadBack) {
     ASSERT_TRUE(WriteAll(w));
     EXPECT_EQ(ImageMagickRgb(file), dib->ToRgb());
 
-    auto mono = MakeSection(8, 2, 1, 2);
-    PcxWriter refused(TempPath("mono.pcx"), mono.get());
-    EXPECT_FALSE(refused.Begin());
-    EXPECT_EQ(refused.Status(), kStatusNotThisFormat);
-}
-
-std::vector<std::uint8_t> Gif2Rgb(const std::string& file) {
-    const std::string out = TempPath("gif.rgb");
-    EXPECT_EQ(Shell("gif2rgb -1 -o '" + out + "' '" + file + "'"), 0);
-    return ReadWholeFile(out);
-}
-
-TEST(WriterTest, GifReadsBackWithGif2rgb) {
-    struct Case { int colours, width, height; unsigned seed; };
-    // The random picture needs every code of the table and clears it.
-    for (const Case c : {Case{2, 40, 9, 0}, Case{100, 50, 20, 0}, Case{256, 300, 200, 1}}) {
-        SCOPED_TRACE(c.colours);
-        auto dib = MakeSection(c.width, c.height, 8, c.colours, c.seed);
-        // The table is the smallest power of two holding the section's colours.
-        const int colours = static_cast<int>(dib->ColorTable().size());
-        int tableBits = 1;
-        while ((1 << tableBits) < colours) ++tableBits;
-        const int tableEntries = 1 << tableBits;
-        const int codeSize = std::max(tableBits, 2);
-        const std::string file = TempPath("out.gif");
-        GifWriter w(file, dib.get());
-        ASSERT_TRUE(WriteAll(w)) << w.Status();
-        const std::vector<std::uint8_t> bytes = ReadWholeFile(file);
-        ASSERT_GT(bytes.size(), 13u);
-        EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 6), "GIF87a");
-        EXPECT_EQ(2 << (bytes[10] & 7), tableEntries);
-        EXPECT_EQ(bytes[13 + 3 * tableEntries + 10], codeSize);
-        EXPECT_EQ(bytes.back(), ';');
-        EXPECT_EQ(Gif2Rgb(file), dib->ToRgb());
+    // Only 8 and 24 bits make a PCX file other readers take.
+    for (int bits : {1, 16}) {
+        auto other = MakeSection(8, 2, bits, bits == 1 ? 2 : 0);
+        PcxWriter refused(TempPath("refused.pcx"), other.get());
+        EXPECT_FALSE(refused.Begin()) << bits;
+        EXPECT_EQ(refused.Status(), kStatusNotThisFormat) << bits;
     }
+}
+
+TEST(WriterTest, GifRefusesOtherDepths) {
     auto deep = MakeSection(4, 4, 24);
     GifWriter refused(TempPath("deep.gif"), deep.get());
     EXPECT_FALSE(refused.Begin());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -70,7 +72,7 @@ TEST(Real48, AgreesWithIndependentReference) {
     std::mt19937_64 rng(20261217);
     std::uniform_int_distribution<int> exponent(-120, 120);
     std::uniform_real_distribution<double> mantissa(1.0, 2.0);
-    std::string path = ::testing::TempDir() + "real48_cases.txt";
+    std::string path = ::testing::TempDir() + "real48_cases." + std::to_string(::getpid()) + ".txt";
     {
         std::ofstream out(path);
         for (int i = 0; i < 100000; ++i) {

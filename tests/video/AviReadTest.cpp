@@ -71,6 +71,43 @@ TEST(AviRead, FramesOfFfmpegFilesEqualWhatFfmpegDecodes) {
     }
 }
 
+// A RIFF AVI followed by a RIFF AVIX (as writers lay out files above 1 GiB),
+// made by tests/fixtures/make-opendml-avi.py: every frame of both parts is
+// read, equal to ffmpeg's decoding, with the key-frame flags of the
+// OpenDML standard indexes (every third frame after the first is none).
+TEST(AviRead, OpenDmlContinuationsAndTheirIndexesAreRead) {
+    TempDir dir;
+    constexpr int kFirst = 4, kRest = 6, kAll = kFirst + kRest;
+    const std::string path = dir.Path("odml.avi");
+    int status = -1;
+    RunCommand("python3 " + Quote(std::string(SUITE_SOURCE_DIR) + "/tests/fixtures/make-opendml-avi.py") + " " + Quote(path) +
+                   " " + std::to_string(kFirst) + " " + std::to_string(kRest),
+               &status);
+    ASSERT_EQ(status, 0);
+    auto expected = DecodeBgr24(path, 8, 6);
+    ASSERT_EQ(expected.size(), static_cast<std::size_t>(kAll)) << "ffmpeg does not read every frame of the fixture";
+
+    PAVIFILE file;
+    ASSERT_EQ(AVIFileOpen(file, path, OF_READ, nullptr), AVIERR_OK);
+    PAVISTREAM stream;
+    ASSERT_EQ(AVIFileGetStream(file, stream, streamtypeVIDEO, 0), AVIERR_OK);
+    EXPECT_EQ(AVIStreamLength(stream), kAll);
+    auto frames = AVIStreamGetFrameOpen(stream, nullptr);
+    ASSERT_TRUE(frames);
+    for (int i = 0; i < kAll; ++i) {
+        const std::uint8_t* f = AVIStreamGetFrame(frames, i);
+        ASSERT_NE(f, nullptr) << "frame " << i;
+        EXPECT_EQ(Bgr24Of(f, frames->FrameSize()), expected[static_cast<std::size_t>(i)]) << "frame " << i;
+    }
+    auto read = std::dynamic_pointer_cast<AviReadStream>(stream);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->Media().chunks.size(), static_cast<std::size_t>(kAll));
+    for (int i = 0; i < kAll; ++i) {
+        const bool key = (read->Media().chunks[static_cast<std::size_t>(i)].flags & AVIIF_KEYFRAME) != 0;
+        EXPECT_EQ(key, i == 0 || i % 3 != 0) << "frame " << i;
+    }
+}
+
 struct WaveCase {
     const char* name;
     const char* args;

@@ -17,9 +17,12 @@
 //     --colours RRGGBB,RRGGBB   the two colours of two-colours
 //     --compressor FOURCC compress with this compressor (msvc, mrle, MJPG, cvid, ...)
 //     --quality Q         0..10000 (default 7500)
+//     --keyframes on|off  every frame a key frame (default on)
 //     --sound FILE        copy the first sound track of a WAV or AVI file
-// Prints what the build said and a line with the result; exit status 0 when
-// the AVI was built.
+// Prints what the build said and a line with the result. Exit status: 0 when
+// every image was written as asked, 1 when an AVI was made but an image or
+// hold was not written as asked (or a message was shown), 2 when no AVI was
+// made (the old target then stays as it was).
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "avi/builder/JpegOptions.h"
 #include "avi/builder/Makeavi.h"
 #include "platform/ui/ScriptedUiServices.h"
 
@@ -40,8 +44,13 @@ int BuildUsage() {
                  "usage: avitool build LIST OUTPUT.avi [--flips N] [--fps N] [--bits N] [--size WxH] [--no-conform]\n"
                  "                     [--palettes] [--effect negative|random|scale|maximum|adjust|two-colours]\n"
                  "                     [--colour RRGGBB] [--colours RRGGBB,RRGGBB] [--compressor FOURCC]\n"
-                 "                     [--quality Q] [--sound FILE]\n"
-                 "  LIST: one image a line, optionally followed by a tab and its flips (at least 1)\n");
+                 "                     [--quality Q] [--keyframes on|off] [--sound FILE]\n"
+                 "  LIST: one image a line, optionally followed by a tab and its flips (at least 1)\n"
+                 "  The AVI replaces OUTPUT.avi only once it is complete.\n"
+                 "exit status:\n"
+                 "  0  the AVI holds every image for its flips\n"
+                 "  1  the AVI was made, but an image or hold was not written as asked, or a message was shown\n"
+                 "  2  no AVI was made (bad arguments or list, or the build could not start or complete)\n");
     return 2;
 }
 
@@ -113,6 +122,10 @@ bool ReadFrameList(const std::string& listFile, long long defaultFlips, std::vec
 }  // namespace
 
 int AviToolBuild(int argc, char** argv) {
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "-h" || arg == "--help") return BuildUsage();
+    }
     if (argc < 4) return BuildUsage();
     const std::string listFile = argv[2];
     const std::string target = argv[3];
@@ -180,6 +193,8 @@ int AviToolBuild(int argc, char** argv) {
             options.Compressor = value;
         } else if (arg == "--quality" && ParseNumber(value, 0, 10000, n)) {
             options.Quality = static_cast<std::int32_t>(n);
+        } else if (arg == "--keyframes" && (value == "on" || value == "off")) {
+            options.KeyFrames = value == "on";
         } else if (arg == "--sound") {
             options.InsertAudio = true;
             options.AudioFile = value;
@@ -205,7 +220,7 @@ int AviToolBuild(int argc, char** argv) {
     std::vector<std::string> names;
     TIntegerList flips;
     LimitFlips(flips);
-    if (!ReadFrameList(listFile, defaultFlips, names, flips)) return 1;
+    if (!ReadFrameList(listFile, defaultFlips, names, flips)) return 2;
 
     ScriptedUiServices ui;
     ScopedUi scope(ui);
@@ -213,16 +228,31 @@ int AviToolBuild(int argc, char** argv) {
     TTextStatus fileName, number, decode, fileSize;
     TValueGauge gauge;
     TBuildStatus status{&fileName, &number, &decode, &comment, &fileSize, &palette, &gauge};
-    std::error_code ec;
-    std::filesystem::remove(target, ec);  // the build writes a new file
     InitAVIFile();
-    BuildFromList(context, target, names, status, flips, options);
+    bool aborted = false;
+    try {
+        BuildFromList(context, target, names, status, flips, options);
+    } catch (const EJpegAbort&) {
+        // The JPEG library's silent abort ends the build; the AVI written so
+        // far is complete.
+        aborted = true;
+    }
     DoneAVIFile();
     for (const std::string& message : ui.Messages()) std::fprintf(stderr, "avitool: %s\n", message.c_str());
-    if (context.BuildCancelled) {
+    if (aborted) {
+        std::fprintf(stderr, "avitool: a JPEG library error ended the build%s%s; the images after it were not written\n",
+                     JpegLastMessage().empty() ? "" : ": ", JpegLastMessage().c_str());
+    }
+    if (!context.AviMade) {
         std::fprintf(stderr, "avitool: no AVI was built\n");
-        return 1;
+        return 2;
     }
     std::printf("%s: %s, %s\n", target.c_str(), number.Caption.c_str(), fileSize.Caption.c_str());
+    if (context.NotWritten > 0) {
+        std::fprintf(stderr, "avitool: %lld image%s or hold%s not written as asked\n",
+                     static_cast<long long>(context.NotWritten), context.NotWritten == 1 ? "" : "s",
+                     context.NotWritten == 1 ? " was" : "s were");
+    }
+    if (context.NotWritten > 0 || aborted) return 1;
     return ui.Messages().empty() ? 0 : 1;
 }

@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Compares two cell-index pictures (binary PPM files) cell by cell.
 
-Prints one line "cells=N mean_shift=S interior_mismatch=F" where
+Prints one line "cells=N mean_shift=S interior_mismatch=F holes=H" where
   N     cells seen in both pictures with at least 4 pixels each,
   S     mean distance in pixels between a cell's centroid in the two
         pictures,
   F     share of the picture's pixels that lie inside a cell in the
         reference (all eight neighbours the same colour) and carry another
-        colour in the candidate.
+        colour in the candidate,
+  H     background pixels of the candidate that the background around the
+        picture's border does not reach (holes in the surface).
 Usage: compare_cells.py CANDIDATE.ppm REFERENCE.ppm
 """
 import math
@@ -59,6 +61,25 @@ def centroids(w, h, lab):
     return {c: (s[0], s[1] / s[0], s[2] / s[0]) for c, s in sums.items()}
 
 
+def enclosed_background(w, h, lab):
+    """Background pixels not joined to the border through background."""
+    seen = bytearray(w * h)
+    stack = [i for i in range(w * h)
+             if (i % w in (0, w - 1) or i // w in (0, h - 1)) and lab[i] == 0]
+    for i in stack:
+        seen[i] = 1
+    while stack:
+        i = stack.pop()
+        x, y = i % w, i // w
+        for nx, ny in ((x - 1, y), (x + 1, y), (x, y - 1), (x, y + 1)):
+            if 0 <= nx < w and 0 <= ny < h:
+                j = ny * w + nx
+                if not seen[j] and lab[j] == 0:
+                    seen[j] = 1
+                    stack.append(j)
+    return sum(1 for i in range(w * h) if lab[i] == 0 and not seen[i])
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit("usage: compare_cells.py CANDIDATE.ppm REFERENCE.ppm")
@@ -80,7 +101,8 @@ def main():
             if all(lb[i + dy * w + dx] == c for dy in (-1, 0, 1) for dx in (-1, 0, 1)):
                 mismatch += 1
     mean = sum(shifts) / len(shifts) if shifts else float("inf")
-    print("cells=%d mean_shift=%.4f interior_mismatch=%.6f" % (len(shifts), mean, mismatch / (w * h)))
+    print("cells=%d mean_shift=%.4f interior_mismatch=%.6f holes=%d"
+          % (len(shifts), mean, mismatch / (w * h), enclosed_background(w, h, la)))
 
 
 if __name__ == "__main__":

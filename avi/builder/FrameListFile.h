@@ -1,0 +1,30 @@
+#pragma once
+// The frame list as files hold it, and the names it takes.
+//
+// A frame list file is plain text: one full image path a line, lines ended
+// by CR LF (read with CR LF or LF), nothing else: no flips, no header. The
+// same file is read by "Open file list" and by the builds from a file list.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace suite {
+
+// Dropped names longer than this are passed over.
+constexpr std::size_t kMaxDroppedNameLength = 1999;
+
+// Whether a dropped file goes into the frame list: a name shorter than 2000
+// characters whose extension, in any case, is ".JPG", ".BMP" or ".TGA".
+bool IsFrameImageName(const std::string& name);
+
+// The lines of a frame list text, without their line ends (CR LF or LF); a
+// last line without a line end counts when it is not empty.
+std::vector<std::string> SplitFrameListText(std::string_view text);
+// The lines of a frame list file, without their line ends. Throws
+// EFOpenError or EReadError when the file cannot be read.
+std::vector<std::string> ReadFrameListFile(const std::string& fileName);
+// Writes the paths in order, each ended by CR LF, replacing the file in one
+// atomic save. Throws EFCreateError or EWriteError.
+void WriteFrameListFile(const std::string& fileName, const std::vector<std::string>& items);
+
+}  // namespace suite

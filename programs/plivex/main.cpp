@@ -1,0 +1,18 @@
+// plivex, the AVI frame builder: the frame list window, then the hidden
+// window of the capture tool. The program ends when the frame list window
+// closes; the command line is not read.
+#include <QApplication>
+
+#include "avi/builder/forms/Fu1.h"
+#include "avi/builder/forms/Radunit1.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Plivex");
+    QApplication::setQuitOnLastWindowClosed(false);
+    suite::TAVIListWnd AVIListWnd;
+    suite::TCWnd CWnd;
+    QObject::connect(&AVIListWnd, &suite::TAVIListWnd::Closed, &app, &QApplication::quit);
+    AVIListWnd.show();
+    return app.exec();
+}

@@ -1,0 +1,168 @@
+#include "terrain/animator/ScriptRun.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/base/Arith.h"
+#include "platform/base/AtomicSave.h"
+#include "platform/raster/Canvas.h"
+#include "terrain/core/Camera.h"
+
+namespace suite {
+
+namespace {
+
+// Puts the renderer's camera, target and perspective back however a run ends.
+class ViewBackup {
+public:
+    explicit ViewBackup(TMapHeader& header)
+        : header_(header), camera_(header.Camera), target_(header.Target), perspective_(header.Perspective) {}
+    ~ViewBackup() {
+        header_.Camera = camera_;
+        header_.Target = target_;
+        header_.Perspective = perspective_;
+    }
+    ViewBackup(const ViewBackup&) = delete;
+    ViewBackup& operator=(const ViewBackup&) = delete;
+
+private:
+    TMapHeader& header_;
+    TVector3 camera_, target_;
+    double perspective_;
+};
+
+TPoint LimitedTo(TPoint client, TPoint frame) {
+    if (client.X <= 0 || client.Y <= 0) return frame;
+    return {std::min(client.X, frame.X), std::min(client.Y, frame.Y)};
+}
+
+// Copies the whole of Source onto the whole of Target, scaled.
+void CopyScaled(Image24& target, const Image24& source) {
+    Canvas canvas(target);
+    canvas.StretchBlt(0, 0, target.Width(), target.Height(), source, 0, 0, source.Width(), source.Height());
+}
+
+}  // namespace
+
+std::string FrameFileName(const std::string& prefix, int frame) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%03d", frame);
+    return prefix + number + ".bmp";
+}
+
+void BlendFrames(Image24& image, const Image24& previous) {
+    const int w = std::min(image.Width(), previous.Width());
+    const int h = std::min(image.Height(), previous.Height());
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* a = image.Row(y);
+        const std::uint8_t* b = previous.Row(y);
+        for (int i = 0; i < 3 * w; ++i) a[i] = static_cast<std::uint8_t>((a[i] + b[i]) >> 1);
+    }
+}
+
+double FlightHeightFactor(const TMapHeader& params) {
+    if (params.ExtentUnits == 0) return 1.0;
+    const double zf = params.VerticalScale / params.ExtentUnits;
+    return std::isfinite(zf) ? zf : 1.0;
+}
+
+void FlightCamera(const TAnimationPath& path, int i, double zf, double viewAngle, TVector3& camera,
+                  TVector3& target) {
+    const TPathPoint& p = path.Points[static_cast<std::size_t>(i)];
+    const TPathPoint& ahead = path.Points[static_cast<std::size_t>(i + 2)];
+    camera = {p.X, p.Y, p.Z * zf};
+    target = {p.TargetX, p.TargetY, ahead.Z * zf};
+    if (viewAngle == 0) return;
+    const double h = std::hypot(camera.X - target.X, camera.Y - target.Y);
+    target.Z -= static_cast<double>(Round(std::tan(DegToRad(viewAngle)) * h));
+    if (target.Z < 0) {
+        const double f = std::fabs(camera.Z / (camera.Z - target.Z));
+        target.X = (target.X - camera.X) * f + camera.X;
+        target.Y = (target.Y - camera.Y) * f + camera.Y;
+        target.Z = 0;
+    }
+}
+
+int RunFlight(TViewNet& view, TMapHeader& paramCopy, const TAnimationPath& path, const FlightSettings& settings) {
+    if (!view.SetImageSize(settings.FrameSize)) return 0;
+    const ViewBackup backup(view.Header);
+    const TPoint client = LimitedTo(settings.ClientSize, settings.FrameSize);
+    bool antiAlias = settings.AntiAlias;
+    Image24 previous, current;
+    if (antiAlias) {
+        try {
+            previous.Resize(client.X, client.Y);
+            current.Resize(client.X, client.Y);
+        } catch (const std::bad_alloc&) {
+            antiAlias = false;
+        }
+    }
+    const double zf = FlightHeightFactor(paramCopy);
+    const int last = path.PathCount - 2;
+    double firstDistance = 0;
+    int written = 0;
+    for (int i = 0; i <= last; ++i) {
+        TVector3& camera = view.Header.Camera;
+        TVector3& target = view.Header.Target;
+        FlightCamera(path, i, zf, settings.ViewAngle, camera, target);
+        double azimuth = 0, elevation = 0, distance = 0;
+        CameraAngles(camera, target, azimuth, elevation, distance);
+        if (i == 0) firstDistance = distance;
+        if (!view.RenderView(i, last, false, kModeFlight, azimuth, elevation, firstDistance)) break;
+        paramCopy.RegenerateShading = view.Header.RegenerateShading;
+        if (antiAlias) {
+            CopyScaled(current, view.Image);
+            if (i > 0) BlendFrames(view.Image, previous);
+            std::swap(previous, current);
+        }
+        view.SaveAsBitmap((settings.Folder / FrameFileName(settings.Prefix, i)).string());
+        ++written;
+        if (settings.FrameDone) settings.FrameDone(i);
+    }
+    return written;
+}
+
+bool RunPanorama(TViewNet& view, TMapHeader& paramCopy, const TAnimationPath& path, const PanoramaSettings& settings,
+                 int* bands) {
+    if (bands) *bands = 0;
+    if (!view.SetImageSize(kPanoramaViewSize)) return false;
+    const ViewBackup backup(view.Header);
+    view.Header.Perspective = kPanoramaPerspective;
+    const int height = std::clamp(settings.ClientHeight, 1, kPanoramaViewSize.Y);
+    const long width = (static_cast<long>(path.PathCount) - 1) * kPanoramaBandWidth;
+    if (width < 1) return false;
+    Image24 strip;
+    try {
+        strip.Resize(static_cast<int>(width), height);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    // A map whose extent is under one unit counts one, as the renderer does.
+    const double units = paramCopy.ExtentUnits > 0 ? paramCopy.ExtentUnits : 1;
+    const int last = path.PathCount - 2;
+    int done = 0;
+    for (int i = 0; i <= last; ++i) {
+        const TPathPoint& p = path.Points[static_cast<std::size_t>(i)];
+        const TPathPoint& ahead = path.Points[static_cast<std::size_t>(i + 2)];
+        TVector3& camera = view.Header.Camera;
+        TVector3& target = view.Header.Target;
+        camera = {p.X, p.Y, p.Z / units};
+        target = {p.TargetX, p.TargetY, ahead.Z / units};
+        double azimuth = 0, elevation = 0, distance = 0;
+        CameraAngles(camera, target, azimuth, elevation, distance);
+        if (!view.RenderView(i, last, false, kModePanorama, azimuth, elevation, distance)) break;
+        paramCopy.RegenerateShading = view.Header.RegenerateShading;
+        Canvas canvas(strip);
+        canvas.BitBlt(i * kPanoramaBandWidth, 0, kPanoramaBandWidth, height, view.Image, kPanoramaBandLeft, 0);
+        ++done;
+        if (settings.BandDone) settings.BandDone(i);
+    }
+    if (bands) *bands = done;
+    TAtomicSave file(settings.FileName);
+    strip.WriteBmp(file);
+    file.Commit();
+    return true;
+}
+
+}  // namespace suite

@@ -1,0 +1,74 @@
+#include "terrain/animator/ViewerRules.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "terrain/animator/Landview.h"
+#include "terrain/animator/ColourSchemes.h"
+#include "terrain/core/EnhString.h"
+
+namespace suite {
+
+namespace {
+
+bool EndsWithNoCase(const std::string& s, const std::string& tail) {
+    if (s.size() < tail.size()) return false;
+    return std::equal(tail.begin(), tail.end(), s.end() - static_cast<std::ptrdiff_t>(tail.size()),
+                      [](char a, char b) {
+                          return std::tolower(static_cast<unsigned char>(a)) ==
+                                 std::tolower(static_cast<unsigned char>(b));
+                      });
+}
+
+// The number the digits at the start of Text make (blanks before them
+// skipped); 0 without digits.
+int LeadingInteger(const char* text) {
+    if (text == nullptr) return 0;
+    while (*text == ' ') ++text;
+    long value = 0;
+    while (*text >= '0' && *text <= '9' && value < 100000000) value = value * 10 + (*text++ - '0');
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+bool PictureNeedsBitmap(const TMapHeader& params) {
+    return params.UseInternalOverlay != 0 || params.PlotOverlay != 0 ||
+           params.ColourScheme == kSchemeBmpOverlay || params.AntiAlias != 0 || params.DrawAllActors != 0 ||
+           params.Background == kBackgroundGenerated || params.Background == kBackgroundSky ||
+           params.Background == kBackgroundSkyAndGround;
+}
+
+std::string WithPictureExtension(const std::string& fileName, bool metafile) {
+    const std::string other = metafile ? ".bmp" : ".wmf";
+    if (!EndsWithNoCase(fileName, other)) return fileName;
+    return fileName.substr(0, fileName.size() - other.size()) + (metafile ? ".wmf" : ".bmp");
+}
+
+void ParsePrintBitmapSize(const std::string& text, int& width, int& height) {
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.push_back('\0');
+    width = LeadingInteger(NextToken(buffer.data(), 'x'));
+    height = LeadingInteger(NextToken(nullptr, '.'));
+}
+
+std::string ProgramDirectory() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
+}
+
+std::string ProgramRelativeName(const std::string& fileName) {
+    const std::filesystem::path name(fileName);
+    const std::string program = ProgramDirectory();
+    if (!program.empty() && name.has_parent_path() && name.parent_path() == std::filesystem::path(program)) {
+        return name.filename().string();
+    }
+    return fileName;
+}
+
+}  // namespace suite

@@ -1,0 +1,9 @@
+#include "terrain/animator/forms/DialogHelp.h"
+
+#include "platform/ui/UiServices.h"
+
+namespace suite {
+
+void ShowHelpContext(int /*context*/) { Ui().ShowMessage(kMsgHelpNotInstalled, "Kestrune 2"); }
+
+}  // namespace suite

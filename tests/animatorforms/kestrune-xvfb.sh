@@ -1,0 +1,38 @@
+#!/bin/sh
+# Runs kestrune on a map under the X server xvfb-run started, answers the
+# about box and the parameters dialog with Return, waits for the first
+# render and takes a screenshot of the main window.
+#   kestrune-xvfb.sh KESTRUNE MAP.lem SHOT.png
+set -u
+kestrune=$1 map=$2 shot=$3
+"$kestrune" "$map" &
+pid=$!
+trap 'kill $pid 2>/dev/null' EXIT
+wait_for() {  # a window title; prints its id
+    timeout 20 xdotool search --sync --name "$1" | head -n 1
+}
+# Presses Return in the dialog of this title until it has closed.
+confirm() {
+    id=$(wait_for "$1")
+    [ -n "$id" ] || return 1
+    n=0
+    while xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; do
+        [ $n -lt 20 ] || return 1
+        xdotool windowfocus "$id" 2>/dev/null
+        xdotool key Return
+        sleep 0.3
+        n=$((n + 1))
+    done
+}
+confirm "^About Kestrune$" || exit 1
+confirm "^Projection Parameters$" || exit 1
+main=$(wait_for "^Kestrune - International Edition$") || exit 1
+# The render has ended when its progress form has gone.
+sleep 1
+i=0
+while xdotool search --name "^Drawing Projection$" >/dev/null 2>&1 && [ $i -lt 40 ]; do
+    sleep 0.5
+    i=$((i + 1))
+done
+sleep 0.5
+import -window "$main" "$shot"

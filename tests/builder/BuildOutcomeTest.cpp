@@ -1,0 +1,385 @@
+// What `avitool build` leaves and says when images, the disk or the
+// compressor fail it: a complete AVI of what was written (read back by
+// ffprobe and ffmpeg), the old target when nothing new could be made, no
+// temporary file in sight, and an exit status that tells which.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "avi/builder/Dibutil.h"
+#include "tests/builder/AviTestSupport.h"
+#include "tests/builder/BuilderTestSupport.h"
+
+namespace suite {
+namespace {
+
+using namespace avitest;
+namespace fs = std::filesystem;
+
+const std::string kAvitool = std::string(SUITE_BINARY_DIR) + "/tools/avitool";
+const std::string kOldTarget = "the old target";
+
+struct ToolRun {
+    int status = -1;
+    std::string output;
+};
+
+// Runs avitool build on a list file in the folder; prefix runs before it in
+// the same shell (limits, traps).
+ToolRun Build(const test::ScratchDir& dir, const std::string& list, const std::string& target, const std::string& args,
+              const std::string& prefix = "") {
+    std::ofstream(dir.File("list.txt"), std::ios::binary) << list;
+    ToolRun run;
+    run.output = CommandOutput("sh -c " +
+                                   test::Quote(prefix + test::Quote(kAvitool) + " build " +
+                                               test::Quote(dir.File("list.txt")) + " " + test::Quote(target) + " " +
+                                               args) +
+                                   " 2>&1",
+                               &run.status);
+    return run;
+}
+
+// Files of the folder whose names do not start with a dot.
+std::vector<std::string> VisibleFiles(const test::ScratchDir& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir.Path())) {
+        const std::string name = e.path().filename().string();
+        if (name[0] != '.') out.push_back(name);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string FileText(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// What ffmpeg says when it decodes every stream of the file (nothing for a
+// sound file).
+std::string FfmpegComplaints(const std::string& file) {
+    return CommandOutput("ffmpeg -nostdin -v error -i " + test::Quote(file) + " -f null - 2>&1");
+}
+
+std::string Frames(const std::string& avi) {
+    return CommandOutput("ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames "
+                         "-of default=nw=1:nk=1 " + test::Quote(avi));
+}
+
+void SaveFrames(const test::ScratchDir& dir, int count, int width = 32, int height = 24) {
+    for (int i = 1; i <= count; ++i) {
+        ASSERT_TRUE(SaveBMPFile(dir.File("f" + std::to_string(i) + ".bmp"), MakeFrame(width, height, 24, i)));
+    }
+}
+
+TEST(BuildOutcome, ExitStatusTellsWhetherEveryImageWasWrittenAndTheOldTargetStaysWhenNoneWas) {
+    struct Case {
+        const char* what;
+        std::string list;
+        std::string args;
+        int status;
+        std::vector<const char*> said;
+        const char* frames;  // read back by ffprobe; "" when the old target stays
+    };
+    const std::string truncatedBmp = "cut.bmp", truncatedTga = "cut.tga", brokenJpeg = "broken.jpg";
+    const std::vector<Case> cases = {
+        {"all written", "f1.bmp\nf2.bmp\t2\nf3.bmp\n", "", 0, {}, "3\n"},
+        {"missing file", "f1.bmp\ngone.bmp\nf3.bmp\n", "", 1, {"Can't find", "1 image or hold was not written"}, "2\n"},
+        {"truncated BMP", "f1.bmp\ncut.bmp\nf3.bmp\n", "", 1, {"Unable to load", "not written as asked"}, "2\n"},
+        {"truncated Targa", "f1.bmp\ncut.tga\nf3.bmp\n", "", 1, {"Unable to load"}, "2\n"},
+        {"JPEG library error", "f1.bmp\nf2.bmp\nbroken.jpg\nf3.bmp\n", "", 1, {"JPEG library error ended the build"}, "2\n"},
+        {"another size without conforming", "f1.bmp\nbig.bmp\nf3.bmp\n", "--no-conform", 1,
+         {"Error writing image #1", "not written as asked"}, "2\n"},
+        {"hold past the length limit", "f1.bmp\nf2.bmp\t2147483647\nf3.bmp\n", "", 1,
+         {"length limit", "1 image or hold was not written"}, "1\n"},
+        {"Video 1 refuses 321 x 241", "f1.bmp\n", "--size 321x241 --compressor msvc", 2,
+         {"Unable to Set the Video Stream Format", "Initialization failed.", "no AVI was built"}, ""},
+        {"Cinepak refuses 322 x 240", "f1.bmp\n", "--size 322x240 --compressor cvid", 2,
+         {"Unable to Set the Video Stream Format", "no AVI was built"}, ""},
+        {"HuffYUV refuses an odd width", "f1.bmp\n", "--size 321x240 --compressor hfyu", 2,
+         {"Unable to Set the Video Stream Format", "no AVI was built"}, ""},
+        {"RLE8 at 24 bits", "f1.bmp\n", "--compressor mrle", 2, {"Initialization failed.", "no AVI was built"}, ""},
+        {"no image loads", "cut.bmp\n", "", 2, {"Unable to load the first image", "no AVI was built"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ScratchDir dir;
+        SaveFrames(dir, 3);
+        ASSERT_TRUE(SaveBMPFile(dir.File("big.bmp"), MakeFrame(48, 24, 24, 5)));
+        std::string bmp = FileText(dir.File("f2.bmp"));
+        std::ofstream(dir.File(truncatedBmp), std::ios::binary) << bmp.substr(0, bmp.size() / 2);
+        ASSERT_EQ(test::Run("convert-im6.q16 " + test::Quote(dir.File("f2.bmp")) + " " + test::Quote(dir.File("f.tga"))), 0);
+        std::string tga = FileText(dir.File("f.tga"));
+        std::ofstream(dir.File(truncatedTga), std::ios::binary) << tga.substr(0, tga.size() - 100);
+        // A JPEG start marker followed by a frame header the library refuses.
+        std::ofstream(dir.File(brokenJpeg), std::ios::binary)
+            << std::string("\xFF\xD8\xFF\xC0\x00\x0B\x08\x00\x00\x00\x00\x01\x01\x11\x00", 15);
+        const std::string target = dir.File("out.avi");
+        std::ofstream(target, std::ios::binary) << kOldTarget;
+        const std::vector<std::string> before = VisibleFiles(dir);
+
+        // The private temporary folder (JPEG conversions) is made below
+        // TMPDIR and must be gone when the tool ends, however the build did.
+        const std::string temporary = (dir.Path().parent_path() / (dir.Path().filename().string() + "-tmp")).string();
+        fs::create_directories(temporary);
+        const ToolRun run = Build(dir, c.list, target, c.args, "TMPDIR=" + test::Quote(temporary) + " ");
+        EXPECT_EQ(run.status, c.status) << run.output;
+        EXPECT_TRUE(fs::is_empty(temporary));
+        fs::remove_all(temporary);
+        for (const char* text : c.said) EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
+        if (c.frames[0] == '\0') {
+            EXPECT_EQ(FileText(target), kOldTarget);
+        } else {
+            EXPECT_EQ(Frames(target), c.frames);
+            EXPECT_EQ(FfmpegComplaints(target), "");
+        }
+        std::vector<std::string> after = VisibleFiles(dir);
+        after.erase(std::remove(after.begin(), after.end(), "list.txt"), after.end());
+        EXPECT_EQ(after, before);
+        EXPECT_TRUE(fs::is_empty(dir.Path()) || std::none_of(fs::directory_iterator(dir.Path()), fs::directory_iterator(),
+                                                              [](const fs::directory_entry& e) {
+                                                                  return e.path().extension() == ".tmp";
+                                                              }));
+    }
+}
+
+TEST(BuildOutcome, HelpNamesTheExitStatuses) {
+    int status = -1;
+    const std::string help = CommandOutput(test::Quote(kAvitool) + " build -h 2>&1", &status);
+    EXPECT_EQ(status, 2);
+    for (const char* text : {"exit status", "0  the AVI holds every image", "1  the AVI was made", "2  no AVI was made",
+                             "--keyframes on|off"}) {
+        EXPECT_NE(help.find(text), std::string::npos) << text;
+    }
+}
+
+// Every frame a key frame by default; with --keyframes off the coder places
+// them (Video 1 and Cinepak are asked for key frames through their interval,
+// so each frame is coded once).
+TEST(BuildOutcome, KeyFramesOnAndOff) {
+    for (const char* compressor : {"msvc", "cvid"}) {
+        SCOPED_TRACE(compressor);
+        test::ScratchDir dir;
+        SaveFrames(dir, 3);
+        std::string list;
+        for (int i = 0; i < 20; ++i) list += "f" + std::to_string(i % 3 + 1) + ".bmp\n";
+        for (const char* setting : {"on", "off"}) {
+            SCOPED_TRACE(setting);
+            const std::string target = dir.File(std::string(setting) + ".avi");
+            const ToolRun run = Build(dir, list, target, std::string("--compressor ") + compressor + " --keyframes " + setting);
+            EXPECT_EQ(run.status, 0) << run.output;
+            std::size_t keys = 0;
+            const std::vector<Packet> packets = ProbePackets(target);
+            for (const Packet& p : packets) keys += p.key;
+            EXPECT_EQ(packets.size(), 20u);
+            if (setting[1] == 'n') {
+                EXPECT_EQ(keys, 20u);
+            } else {
+                EXPECT_LT(keys, 20u);
+            }
+        }
+    }
+}
+
+// The file size limit of the shell stands in for a full disk: writes past it
+// fail as a full disk's do.
+TEST(BuildOutcome, AFullDiskLeavesACompleteAviOfWhatWasWrittenAndAFailure) {
+    struct Case {
+        const char* what;
+        int limitBlocks;  // of 512 bytes
+        bool sound;
+        const char* said;
+    };
+    // 20 frames of 64 x 48 at 24 bits are 9,216 bytes each: about 190 KB.
+    for (const Case& c : {Case{"frames past the limit", 200, false, "Error writing image #"},
+                          Case{"the sound past the limit", 420, true, "Error Writing Audio to AVI File."}}) {
+        SCOPED_TRACE(c.what);
+        test::ScratchDir dir;
+        SaveFrames(dir, 20, 64, 48);
+        std::string list;
+        for (int i = 1; i <= 20; ++i) list += "f" + std::to_string(i) + ".bmp\n";
+        const std::string wave = dir.File("sound.wav");
+        ASSERT_EQ(test::Run("ffmpeg -v error -y -f lavfi -i sine=duration=1 -ac 1 -ar 22050 -c:a pcm_s16le " +
+                            test::Quote(wave)),
+                  0);
+        const std::string target = dir.File("out.avi");
+        const ToolRun run = Build(dir, list, target, c.sound ? "--sound " + test::Quote(wave) : "",
+                                  "trap '' XFSZ; ulimit -f " + std::to_string(c.limitBlocks) + "; ");
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("Error writing " + target), std::string::npos) << run.output;
+        const std::string frames = Frames(target);
+        ASSERT_FALSE(frames.empty());
+        const int count = std::stoi(frames);
+        EXPECT_GT(count, 5);
+        if (c.sound) {
+            EXPECT_EQ(count, 20);
+        } else {
+            EXPECT_LT(count, 20);
+        }
+        EXPECT_EQ(FfmpegComplaints(target), "");
+    }
+}
+
+// A build killed at any moment leaves the old target as it was (or, once it
+// is complete, the new AVI) and no temporary file in sight.
+TEST(BuildOutcome, AKilledBuildLeavesTheOldTarget) {
+    test::ScratchDir dir;
+    SaveFrames(dir, 4, 320, 240);
+    std::string list;
+    for (int i = 0; i < 60; ++i) list += "f" + std::to_string(i % 4 + 1) + ".bmp\n";
+    const std::string target = dir.File("out.avi");
+    // A whole build first: how long it takes, and that it replaces the target.
+    std::ofstream(target, std::ios::binary) << kOldTarget;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Build(dir, list, target, "").status, 0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(Frames(target), "60\n");
+    const std::vector<std::string> visible = VisibleFiles(dir);
+    for (double share : {0.1, 0.3, 0.5, 0.7, 0.9}) {
+        SCOPED_TRACE(share);
+        std::ofstream(target, std::ios::binary | std::ios::trunc) << kOldTarget;
+        const std::string delay = std::to_string(share * seconds);
+        std::ofstream(dir.File("list.txt"), std::ios::binary) << list;
+        test::Run("sh -c " + test::Quote(test::Quote(kAvitool) + " build " + test::Quote(dir.File("list.txt")) + " " +
+                                         test::Quote(target) + " >/dev/null 2>&1 & p=$!; sleep " + delay +
+                                         "; kill -9 $p 2>/dev/null; wait $p"));
+        const std::string now = FileText(target);
+        if (now != kOldTarget) {
+            EXPECT_EQ(Frames(target), "60\n") << "neither the old target nor the whole new AVI";
+        }
+        EXPECT_EQ(VisibleFiles(dir), visible);
+    }
+}
+
+// Run-length-coded BMPs as first and as later frames: every frame of the
+// AVI shows what ImageMagick reads from its file.
+TEST(BuildOutcome, RunLengthCodedFramesAreWrittenAsPlainRows) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;
+        const char* bits;
+    };
+    const std::vector<Case> cases = {
+        {"RLE8 first", {"im-rle8.bmp", "im-bmp3-8.bmp", "im-rle8.bmp"}, "8"},
+        {"RLE8 later", {"im-bmp3-8.bmp", "im-rle8.bmp", "im-bmp3-8.bmp"}, "8"},
+        {"RLE4 first", {"rle4.bmp", "plain4.bmp", "rle4.bmp"}, "4"},
+        {"RLE4 later", {"plain4.bmp", "rle4.bmp", "plain4.bmp"}, "4"},
+    };
+    auto path = [](const test::ScratchDir& dir, const std::string& name) {
+        return name == "plain4.bmp" ? dir.File(name) : test::Fixture(name);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ScratchDir dir;
+        // A plain 4-bit frame of the RLE4 fixture's size, with its own palette.
+        ASSERT_TRUE(SaveBMPFile(dir.File("plain4.bmp"), MakeFrame(8, 4, 4, 3, 2)));
+        std::string list;
+        for (const auto& f : c.files) list += path(dir, f) + "\n";
+        const std::string target = dir.File("out.avi");
+        const ToolRun run = Build(dir, list, target, std::string("--palettes --bits ") + c.bits);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(FfmpegComplaints(target), "");
+        ASSERT_EQ(test::Run("ffmpeg -nostdin -v error -i " + test::Quote(target) + " -fps_mode passthrough -f image2 -c:v ppm " +
+                            test::Quote(dir.File("v%d.ppm"))),
+                  0);
+        for (std::size_t i = 0; i < c.files.size(); ++i) {
+            SCOPED_TRACE(i);
+            const BgrImage expected = test::DecodeWithImageMagick(path(dir, c.files[i]));
+            const BgrImage got = test::ReadPpm(dir.File("v" + std::to_string(i + 1) + ".ppm"));
+            EXPECT_EQ(got.width, expected.width);
+            EXPECT_TRUE(got.bgr == expected.bgr);
+        }
+    }
+}
+
+// An 8-bit frame whose palette holds the given number of entries.
+TDIBRecord PaletteFrame(int width, int height, int entries, int seed) {
+    const std::int64_t stride = RowBytes(width, 8);
+    TDIBRecord dib;
+    dib.Allocate(40 + 4 * entries, static_cast<std::int32_t>(stride * height));
+    BitmapInfoHeader h;
+    h.biWidth = width;
+    h.biHeight = height;
+    h.biBitCount = 8;
+    h.biSizeImage = static_cast<std::uint32_t>(stride * height);
+    h.biClrUsed = static_cast<std::uint32_t>(entries);
+    dib.SetHeader(h);
+    for (int i = 0; i < entries; ++i) {
+        dib.SetPaletteEntry(static_cast<std::uint32_t>(i),
+                            {static_cast<std::uint8_t>(i * 5 + seed * 29), static_cast<std::uint8_t>(200 - i / 2 + seed),
+                             static_cast<std::uint8_t>(i * 3 + seed * 53), 0});
+    }
+    for (std::int32_t i = 0; i < dib.BitsSize(); ++i) {
+        dib.Bits()[i] = static_cast<std::uint8_t>((i * 7 + seed) % entries);
+    }
+    return dib;
+}
+
+// Frames whose palettes hold 2, 16, 80 and 256 entries, each size followed by
+// each other: every frame of the AVI shows the colours ImageMagick reads from
+// its file.
+TEST(BuildOutcome, PaletteChangesBetweenPalettesOfEverySize) {
+    test::ScratchDir dir;
+    const std::vector<int> sizes = {2, 16, 80, 256, 2, 80, 16, 256, 80, 2, 256, 16, 2};
+    std::string list;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const std::string name = dir.File("p" + std::to_string(i) + ".bmp");
+        ASSERT_TRUE(SaveBMPFile(name, PaletteFrame(16, 8, sizes[i], static_cast<int>(i) + 1)));
+        list += name + "\n";
+    }
+    const std::string target = dir.File("out.avi");
+    const ToolRun run = Build(dir, list, target, "--bits 8 --palettes");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("Unable to add new palette"), std::string::npos) << run.output;
+    EXPECT_EQ(FfmpegComplaints(target), "");
+    ASSERT_EQ(test::Run("ffmpeg -nostdin -v error -i " + test::Quote(target) + " -fps_mode passthrough -f image2 -c:v ppm " +
+                        test::Quote(dir.File("v%d.ppm"))),
+              0);
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        SCOPED_TRACE(i);
+        const BgrImage expected = test::DecodeWithImageMagick(dir.File("p" + std::to_string(i) + ".bmp"));
+        const BgrImage got = test::ReadPpm(dir.File("v" + std::to_string(i + 1) + ".ppm"));
+        EXPECT_TRUE(got.bgr == expected.bgr);
+    }
+}
+
+// With a sound track the file is interleaved, so ffmpeg reads it in order
+// and shows the palette changes as it does without sound; the sound is the
+// wave's samples.
+TEST(BuildOutcome, PaletteChangesShowTheSameWithASoundTrack) {
+    test::ScratchDir dir;
+    std::string list;
+    for (int i = 0; i < 30; ++i) {
+        const std::string name = dir.File("p" + std::to_string(i) + ".bmp");
+        ASSERT_TRUE(SaveBMPFile(name, PaletteFrame(16, 8, 256, i + 1)));
+        list += name + "\n";
+    }
+    const std::string wave = dir.File("sound.wav");
+    ASSERT_EQ(test::Run("ffmpeg -v error -y -f lavfi -i sine=duration=3 -ac 1 -ar 22050 -c:a pcm_s16le " + test::Quote(wave)), 0);
+    auto videoCrcs = [](const std::string& avi) {
+        return CommandOutput("ffmpeg -nostdin -v error -i " + test::Quote(avi) +
+                             " -map 0:v -fps_mode passthrough -f framecrc - | grep -v '^#' | cut -d, -f6");
+    };
+    const std::string silent = dir.File("silent.avi"), sound = dir.File("sound.avi");
+    ASSERT_EQ(Build(dir, list, silent, "--bits 8 --palettes --fps 10").status, 0);
+    const ToolRun run = Build(dir, list, sound, "--bits 8 --palettes --fps 10 --sound " + test::Quote(wave));
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string expected = videoCrcs(silent);
+    EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'), 30);
+    EXPECT_EQ(videoCrcs(sound), expected);
+    EXPECT_EQ(FfmpegComplaints(sound), "");
+    // Sound chunks lie between the video chunks.
+    const std::string order = CommandOutput("ffprobe -v error -show_entries packet=stream_index -of csv=p=0 " +
+                                            test::Quote(sound) + " | cut -d, -f1 | grep . | uniq | tr -d '\n'");
+    EXPECT_EQ(order.substr(0, 5), "10101") << order;
+    ASSERT_EQ(test::Run("ffmpeg -v error -y -i " + test::Quote(sound) + " -map 0:a -f s16le " + test::Quote(dir.File("a.raw")) +
+                        " && ffmpeg -v error -y -i " + test::Quote(wave) + " -f s16le " + test::Quote(dir.File("w.raw"))),
+              0);
+    EXPECT_TRUE(test::ReadFileBytes(dir.File("a.raw")) == test::ReadFileBytes(dir.File("w.raw")));
+}
+
+}  // namespace
+}  // namespace suite
