@@ -1,7 +1,7 @@
 #include "avi/recompressor/DromletSettings.h"
 
+#include "avi/builder/PlivexSettings.h"
 #include "platform/base/IniFile.h"
-#include "platform/base/Locations.h"
 
 namespace suite {
 
@@ -9,7 +9,7 @@ namespace {
 constexpr const char* kSection = "Dromlet";
 constexpr const char* kShowHints = "ShowHints";
 
-std::string SettingsFile() { return (SettingsDir() / "Plivex.ini").string(); }
+std::string SettingsFile() { return PlivexIniFileName().string(); }
 }  // namespace
 
 bool LoadDromletShowHints() {

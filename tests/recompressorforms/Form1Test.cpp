@@ -61,10 +61,7 @@ struct FormFixture : ::testing::Test {
         form.reset();
         SetCompressionChooser(previous);
     }
-    void Select(const char* name) {
-        ASSERT_TRUE(form->MRFileListBox1->SelectFile(name));
-        form->MRFileListBox1Click();
-    }
+    void Select(const char* name) { ASSERT_TRUE(form->SelectSource(name)); }
     QStringList ListedFiles() const {
         QStringList names;
         for (int i = 0; i < form->MRFileListBox1->count(); ++i) names << form->MRFileListBox1->item(i)->text();

@@ -12,7 +12,6 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include <chrono>
 
 #include "avi/recompressor/DromletSettings.h"
 #include "avi/recompressor/SizeReport.h"
@@ -125,7 +124,6 @@ TForm1::TForm1(QWidget* owner) : QWidget(owner) {
     // The drive box drives the folder list, which drives the file list; the
     // filter box sets the file list's mask.
     MRDriveCombobox1->DirList = MRDirectoryListbox1;
-    MRDirectoryListbox1->DriveCombo = MRDriveCombobox1;
     MRDirectoryListbox1->FileList = MRFileListBox1;
     MRFilterCombobox1->FileList = MRFileListBox1;
     MRFilterCombobox1->SetFilter(kAviFilter);
@@ -160,9 +158,9 @@ TForm1::TForm1(QWidget* owner) : QWidget(owner) {
     connect(ABitbtn2, &QPushButton::clicked, this, &TForm1::ABitbtn2Click);
     connect(ABitbtn3, &QPushButton::clicked, this, &TForm1::ABitbtn3Click);
     connect(CancelBtn, &QPushButton::clicked, this, &TForm1::CancelBtnClick);
-    MRFileListBox1->OnChange = [this] { MRFileListBox1Change(); };
-    MRFileListBox1->OnClick = [this] { MRFileListBox1Click(); };
-    MRFileListBox1->OnDblClick = [this] { MRFileListBox1DblClick(); };
+    connect(MRFileListBox1, &QListWidget::currentRowChanged, this, &TForm1::MRFileListBox1Change);
+    connect(MRFileListBox1, &QListWidget::itemClicked, this, &TForm1::MRFileListBox1Click);
+    connect(MRFileListBox1, &QListWidget::itemDoubleClicked, this, &TForm1::MRFileListBox1DblClick);
 
     qApp->installEventFilter(this);
     LoadSettings();
@@ -174,7 +172,18 @@ TForm1::TForm1(QWidget* owner) : QWidget(owner) {
 
 TForm1::~TForm1() { qApp->removeEventFilter(this); }
 
-void TForm1::ShowDirectory(const QString& folder) { MRDirectoryListbox1->SetDirectory(folder); }
+void TForm1::ShowDirectory(const QString& folder) {
+    MRDirectoryListbox1->SetDirectory(folder);
+    MRFileListBox1Change();
+}
+
+bool TForm1::SelectSource(const QString& name) {
+    const QList<QListWidgetItem*> found = MRFileListBox1->findItems(name, Qt::MatchExactly);
+    if (found.isEmpty()) return false;
+    MRFileListBox1->setCurrentItem(found.first());
+    MRFileListBox1Click();
+    return true;
+}
 
 void TForm1::LoadSettings() { showHints_ = LoadDromletShowHints(); }
 
@@ -197,7 +206,15 @@ void TForm1::SetBusy(bool busy) {
     ShowProgressPanel(!busy);
     for (QWidget* w : std::initializer_list<QWidget*>{MRDriveCombobox1, MRDirectoryListbox1, MRFileListBox1, MRFilterCombobox1})
         w->setEnabled(!busy);
-    if (!busy) MRFileListBox1->Update();
+    if (!busy) {
+        // The list is read again (a new file in its folder shows); the
+        // source stays selected.
+        const QListWidgetItem* current = MRFileListBox1->currentItem();
+        const QString selected = current ? current->text() : QString();
+        MRFileListBox1->Update();
+        if (!selected.isEmpty()) SelectSource(selected);
+        MRFileListBox1Change();
+    }
 }
 
 void TForm1::ButtonPanelResize() {
@@ -268,12 +285,7 @@ bool TForm1::SaveProgress(int percent) {
     }
     // The window stays responsive (Cancel among all), without paying the
     // event loop for every frame.
-    static auto last = std::chrono::steady_clock::time_point{};
-    const auto now = std::chrono::steady_clock::now();
-    if (now - last >= std::chrono::milliseconds(30)) {
-        last = now;
-        QCoreApplication::processEvents();
-    }
+    pump_.Poll();
     if (saveCancelled_) {
         saveCancelled_ = false;
         return true;
@@ -322,10 +334,9 @@ void TForm1::dropEvent(QDropEvent* event) {
     if (saving_) return;
     for (const QUrl& url : event->mimeData()->urls()) {
         QFileInfo file(url.toLocalFile());
-        if (!url.isLocalFile() || !file.isFile() || !MatchesMask(file.fileName(), "*.AVI")) continue;
+        if (!url.isLocalFile() || !file.isFile() || file.suffix().compare("avi", Qt::CaseInsensitive) != 0) continue;
         ShowDirectory(file.absolutePath());
-        MRFileListBox1->SelectFile(file.fileName());
-        MRFileListBox1Click();
+        SelectSource(file.fileName());
         event->acceptProposedAction();
         return;
     }

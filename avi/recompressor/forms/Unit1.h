@@ -13,7 +13,8 @@
 
 #include "avi/recompressor/Recompressor.h"
 #include "forms/MRButtons.h"
-#include "forms/MRFileCtrl.h"
+#include "forms/EventPump.h"
+#include "forms/MRFileControls.h"
 #include "forms/MRPanel.h"
 
 namespace suite {
@@ -47,6 +48,8 @@ public:
     bool Saving() const { return saving_; }
     // Shows a folder in the lists (the program starts in the working folder).
     void ShowDirectory(const QString& folder);
+    // Makes a file of the shown folder the selected source.
+    bool SelectSource(const QString& name);
 
     void LoadSettings();
     void SaveSettings();
@@ -83,6 +86,7 @@ private:
     bool showHints_ = true;
     bool saving_ = false;
     bool saveCancelled_ = false;
+    TEventPump pump_;
 };
 
 // The first line of the About message.
