@@ -149,6 +149,8 @@ public:
     // The "Set Height" dialog; the height tools do nothing without one.
     THeightDialog* HeightDialog = nullptr;
     std::vector<TUndoRecord> UndoList;
+    // The map was edited since it was made, loaded or saved.
+    bool Modified = false;
     double LastHeight = 0.0;
     std::int32_t LastStoredHeight = 0;
 

@@ -41,6 +41,7 @@ void TDefineNet::ClearUndo() { UndoList.clear(); }
 
 void TDefineNet::PushUndo(const TUndoRecord& record) {
     UndoList.push_back(record);
+    Modified = true;
     Broadcast({WM_ENABLEUNDO, 0, 0, 0});
 }
 
@@ -59,6 +60,7 @@ void TDefineNet::Undo() {
             }
         }
     }
+    Modified = true;
     Broadcast({WM_DISABLEUNDO, 0, 0, 0});
     Redraw(true);
     Invalidate();
