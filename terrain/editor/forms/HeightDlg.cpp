@@ -103,7 +103,13 @@ void TSetHeightDlg::SetHeightText(const std::string& text) { HeightEdit->setText
 void TSetHeightDlg::SetHeightValue(double value) { HeightEdit->SetValue(value); }
 
 bool TSetHeightDlg::Execute() {
-    OKBtn->setFocus();
+    // Ready for typing: the height when it can be changed, else the action.
+    if (HeightEdit->isEnabled()) {
+        HeightEdit->setFocus();
+        HeightEdit->selectAll();
+    } else {
+        NullRadio->setFocus();
+    }
     return exec() == QDialog::Accepted;
 }
 

@@ -16,6 +16,7 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -111,7 +112,10 @@ TTolvanForm::TTolvanForm(const QStringList& arguments, QWidget* parent) : QMainW
     PageControl1->setCurrentIndex(3);
     // Four pages side by side in the narrow palette.
     PageControl1->setUsesScrollButtons(false);
-    PageControl1->setStyleSheet("QTabBar::tab { padding: 3px 2px; }");
+    QFont tabFont = PageControl1->tabBar()->font();
+    tabFont.setPointSizeF(tabFont.pointSizeF() * 0.8);
+    PageControl1->tabBar()->setFont(tabFont);
+    PageControl1->setStyleSheet("QTabBar::tab { padding: 3px 1px; }");
     auto* palettePanel = Named<QWidget>("PalettePanel");
     auto* paletteLayout = new QVBoxLayout(palettePanel);
     paletteLayout->setContentsMargins(2, 2, 2, 2);
