@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 #include <QTimer>
 
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -210,6 +212,66 @@ TEST_F(TolvanFormTest, CommandLineWordsNameOneFile) {
     EXPECT_EQ(form->MapFileName(), file.string());
     EXPECT_EQ(Text(*form, "GridSizeLabel"), "21 x 21");
     EXPECT_TRUE(ui.Messages().empty());
+}
+
+// A cross-section window that notes what it is told.
+class FakeSection : public TSectionChart {
+public:
+    void SetVisible(bool visible) override { calls.push_back(visible ? "show" : "hide"); }
+    void StartChart(int min, int max) override { calls.push_back("chart " + std::to_string(min) + " " + std::to_string(max)); }
+    void SetDistanceRange(double max) override { calls.push_back("range " + std::to_string(max)); }
+    void AddPoint(double x, int y) override { calls.push_back("point " + std::to_string(x) + " " + std::to_string(y)); }
+    std::vector<std::string> calls;
+};
+
+TEST_F(TolvanFormTest, SectionMessagesReachTheSectionWindowOnceItExists) {
+    auto form = Start();
+    form->findChild<QToolButton*>("SectionButton")->click();  // no section window yet: ignored
+    FakeSection section;
+    form->SectionForm = &section;
+    form->findChild<QToolButton*>("SectionButton")->click();
+    Broadcast({WM_SECTIONYRANGE, 1100, -20, 0});
+    Broadcast({WM_SECTIONXRANGE, 0, 1234, 0});
+    Broadcast({WM_SECTIONPOINT, 57, 15, 0});
+    form->findChild<QToolButton*>("SpotButton")->click();
+    EXPECT_EQ(section.calls, (std::vector<std::string>{"show", "chart -20 1100", "range 123.400000", "point 1.500000 57",
+                                                       "hide"}));
+    form->SectionForm = nullptr;
+}
+
+TEST_F(TolvanFormTest, NewMapDialogBackgroundAndRefusedFiles) {
+    auto form = Start();
+    // New: the dialog's values make the map.
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<TFloatEdit*>("XMaskEdit")->setText("30");
+        dialog->findChild<TFloatEdit*>("YMaskEdit")->setText("25");
+        dialog->accept();
+    });
+    form->NewMap->trigger();
+    EXPECT_EQ(Text(*form, "GridSizeLabel"), "30 x 25");
+    EXPECT_EQ(Text(*form, "MapSizeLabel"), "5.8km x 4.8km");
+
+    // A background picture made by ImageMagick shows under the null points.
+    const fs::path picture = folder / "back.bmp";
+    ASSERT_EQ(std::system(("convert -size 8x8 xc:'rgb(200,30,40)' BMP3:" + picture.string()).c_str()), 0);
+    ui.AnswerFile(picture.string());
+    form->LoadBMPButton->click();
+    EXPECT_TRUE(form->DefineNet.BackgroundLoaded);
+    EXPECT_EQ(form->DefineNet.ViewBitmap.Pixel(40, 40), 0x281EC8u);
+    ui.AnswerFile((folder / "missing.bmp").string());
+    form->LoadBMPButton->click();
+    EXPECT_EQ(ui.LastMessage(), "E0002 Error loading bmp file");
+
+    // A file that is no map: the reader's message, and no map.
+    const fs::path junk = folder / "junk.lem";
+    std::ofstream(junk) << "not a map";
+    ui.AnswerFile(junk.string());
+    form->OpenMap->trigger();
+    EXPECT_EQ(ui.LastMessage().rfind("E0049 Invalid lem file", 0), 0u) << ui.LastMessage();
+    EXPECT_FALSE(form->MapExists());
+    EXPECT_TRUE(ui.Problems().empty());
 }
 
 }  // namespace
