@@ -1,5 +1,7 @@
 #include "terrain/editor/forms/AboutTolvan.h"
 
+#include <array>
+
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -13,6 +15,18 @@
 namespace suite {
 
 namespace {
+// A range of hills from the west edge to the east edge of a 300 x 120
+// picture: a start height and two curves of (control, control, end) points.
+void Hill(QPainter& p, double start, const std::array<QPointF, 6>& curves, const QColor& colour) {
+    QPainterPath path;
+    path.moveTo(0, start);
+    path.cubicTo(curves[0], curves[1], curves[2]);
+    path.cubicTo(curves[3], curves[4], curves[5]);
+    path.lineTo(300, 120);
+    path.lineTo(0, 120);
+    p.fillPath(path, colour);
+}
+
 // Hills under a sky, drawn here.
 QPixmap Landscape() {
     QPixmap picture(300, 120);
@@ -22,20 +36,8 @@ QPixmap Landscape() {
     sky.setColorAt(1, QColor(220, 235, 250));
     p.fillRect(picture.rect(), sky);
     p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath far;
-    far.moveTo(0, 90);
-    far.cubicTo(60, 40, 110, 70, 160, 55);
-    far.cubicTo(210, 40, 260, 75, 300, 60);
-    far.lineTo(300, 120);
-    far.lineTo(0, 120);
-    p.fillPath(far, QColor(110, 130, 110));
-    QPainterPath near;
-    near.moveTo(0, 110);
-    near.cubicTo(80, 80, 150, 105, 220, 88);
-    near.cubicTo(260, 80, 290, 95, 300, 92);
-    near.lineTo(300, 120);
-    near.lineTo(0, 120);
-    p.fillPath(near, QColor(60, 110, 60));
+    Hill(p, 90, {{{60, 40}, {110, 70}, {160, 55}, {210, 40}, {260, 75}, {300, 60}}}, QColor(110, 130, 110));
+    Hill(p, 110, {{{80, 80}, {150, 105}, {220, 88}, {260, 80}, {290, 95}, {300, 92}}}, QColor(60, 110, 60));
     return picture;
 }
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "platform/raster/ImageQt.h"
 #include "platform/ui/MouseOrder.h"
 #include "terrain/editor/DefNet.h"
 #include "terrain/editor/forms/ViewCursors.h"
@@ -44,8 +45,7 @@ void TDefineNetHost::paintEvent(QPaintEvent* event) {
         painter.fillRect(event->rect(), Qt::white);
         return;
     }
-    const QImage image(bitmap.Data(), bitmap.Width(), bitmap.Height(), bitmap.Stride(), QImage::Format_BGR888);
-    painter.drawImage(event->rect(), image, event->rect());
+    painter.drawImage(event->rect(), QImageView(bitmap), event->rect());
 }
 
 void TDefineNetHost::mousePressEvent(QMouseEvent* event) { DeliverMouseEvent(*net_, *event); }
