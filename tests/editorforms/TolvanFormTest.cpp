@@ -3,6 +3,7 @@
 // open / edit / save against lemtool, the command line, and the question
 // before edits are lost.
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -25,6 +26,9 @@
 #include "forms/FlEdit.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "terrain/core/NewMap.h"
+#include "terrain/core/WinRegistry.h"
+#include "terrain/editor/TerrainSettings.h"
+#include "terrain/editor/forms/Swatch.h"
 #include "terrain/editor/forms/HeightDlg.h"
 #include "terrain/editor/forms/Tolvan.h"
 #include "tests/core/LemFixtures.h"
@@ -98,6 +102,28 @@ TEST_F(TolvanFormTest, StartsWithTheDefaultMapAndLegend) {
     EXPECT_EQ(form->DefineNet.ViewBitmap.Width(), 255);
     EXPECT_FALSE(form->Undo->isEnabled());
     EXPECT_TRUE(ui.Messages().empty());
+}
+
+TEST_F(TolvanFormTest, NewMapsTakeTheTerrainsOfTheSettingsAndSwitchesHideLayers) {
+    TWinRegistry settings(kTolvanRegistryKey);
+    settings.WriteString("Terrains", "TerrainName9", "Heather");
+    settings.WriteInteger("Terrains", "TerrainColor9", 0x4080C0);
+    auto form = Start();
+    EXPECT_EQ(Text(*form, "TerLabel9"), "Heather");
+    EXPECT_EQ(form->DefineNet.Header.TerrainColours[9], 0x4080C0u);
+    EXPECT_EQ(Text(*form, "TerLabel10"), "_user03");
+    form->TerShapes[9]->MouseUp();
+    EXPECT_EQ(form->DefineNet.SelectedTerrain, 9);
+    EXPECT_EQ(Text(*form, "SelectTerrainLabel"), "Heather");
+
+    // A point's marker goes when the heights are switched off.
+    form->DefineNet.GetPoint(form->DefineNet.PointIndex(10, 10))->Z = 500;
+    form->DefineNet.Redraw(true);
+    const TPoint at = form->DefineNet.GridToPixel({10, 10});
+    EXPECT_NE(form->DefineNet.ViewBitmap.Pixel(at.X, at.Y), 0xFFFFFFu);
+    form->HeightsCheck->click();
+    EXPECT_FALSE(form->DefineNet.ShowHeights);
+    EXPECT_EQ(form->DefineNet.ViewBitmap.Pixel(at.X, at.Y), 0xFFFFFFu);
 }
 
 TEST_F(TolvanFormTest, CreateMapRefusesSizesSilentlyAndKeepsTheMap) {
