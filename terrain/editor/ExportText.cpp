@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Arith.h"
 #include "terrain/editor/ExportWriters.h"
 
 namespace suite {
@@ -121,7 +122,7 @@ std::string WriteVistaproText(const TExportGrid& g) {
         for (int c = 0; c < kSide; ++c) {
             const std::int16_t z = r >= 0 && c < g.Columns() ? g.Stored(c, r) : kNullHeight;
             if (c > 0) out += ' ';
-            out += std::to_string(z == kNullHeight || g.Units() != 2 ? z : static_cast<int>(z / 10));
+            out += std::to_string(z == kNullHeight || g.Units() != 2 ? z : Round(z * 0.1));
         }
         out += kEol;
     }

@@ -28,7 +28,11 @@ fi
 
 # A real window on the X server, whatever platform the tests run with.
 unset QT_QPA_PLATFORM
-export XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data ASAN_OPTIONS=detect_leaks=0
+export XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data
+# On a real display Qt talks to the session bus; the bus library keeps a
+# block for the life of the process. Leaks of our own still fail the test.
+printf 'leak:libdbus-1.so\n' > "$WORK/lsan.supp"
+export LSAN_OPTIONS=suppressions=$WORK/lsan.supp
 "$tolvan" "$WORK/map.lem" > "$WORK/tolvan.log" 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
@@ -37,7 +41,7 @@ find_window() {
 }
 about=$(find_window '^About Tolvan$')
 [ -n "$about" ] || { echo "no about box"; cat "$WORK/tolvan.log"; exit 1; }
-xdotool windowactivate --sync "$about" 2>/dev/null || xdotool windowfocus --sync "$about"
+timeout 5 xdotool windowfocus --sync "$about" 2>/dev/null || true
 xdotool key Return
 main=$(find_window '^Tolvan - International Edition$')
 [ -n "$main" ] || { echo "no main window"; cat "$WORK/tolvan.log"; exit 1; }
@@ -48,14 +52,14 @@ eval "$(xdotool getwindowgeometry --shell "$main")"
 xdotool mousemove $((X + 174 + 51)) $((Y + 61 + 51)) click 1
 dialog=$(find_window '^Set Height$')
 [ -n "$dialog" ] || { echo "no Set Height dialog"; exit 1; }
-xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 xdotool type --delay 50 321
 xdotool key Return
 sleep 0.5
 import -window root "$WORK/shot.png"
 colours=$(identify -format '%k' "$WORK/shot.png")
 [ "$colours" -gt 20 ] || { echo "blank screenshot ($colours colours)"; exit 1; }
-xdotool windowfocus --sync "$main" 2>/dev/null || true
+timeout 5 xdotool windowfocus --sync "$main" 2>/dev/null || true
 xdotool key alt+f
 sleep 0.3
 xdotool key s
