@@ -46,26 +46,37 @@ std::string WriteEsriAscii(const TExportGrid& g) {
 
 std::string WriteDxf(const TExportGrid& g) {
     std::string out;
-    auto pair = [&out](int code, const std::string& value) {
-        out += std::to_string(code) + kEol + value + kEol;
+    auto pair = [&out](const char* code, const std::string& value) {
+        out.append(code).append(kEol).append(value).append(kEol);
     };
-    pair(0, "SECTION");
-    pair(2, "HEADER");
-    pair(9, "$ACADVER");
-    pair(1, "AC1009");
-    pair(0, "ENDSEC");
-    pair(0, "SECTION");
-    pair(2, "ENTITIES");
+    pair("0", "SECTION");
+    pair("2", "HEADER");
+    pair("9", "$ACADVER");
+    pair("1", "AC1009");
+    pair("0", "ENDSEC");
+    pair("0", "SECTION");
+    pair("2", "ENTITIES");
+    // Each coordinate is formatted once; a face only copies the texts.
+    std::vector<std::string> xs(static_cast<std::size_t>(g.Columns()));
+    std::vector<std::string> ys(static_cast<std::size_t>(g.Rows()));
+    std::vector<std::string> zs(static_cast<std::size_t>(g.Columns()) * g.Rows());
+    for (int c = 0; c < g.Columns(); ++c) xs[static_cast<std::size_t>(c)] = Number(X(g, c));
+    for (int r = 0; r < g.Rows(); ++r) {
+        ys[static_cast<std::size_t>(r)] = Number(Y(g, r));
+        for (int c = 0; c < g.Columns(); ++c)
+            zs[static_cast<std::size_t>(r) * g.Columns() + c] = Number(g.Height(g.Stored(c, r)));
+    }
+    static const char* const kCodes[4][3] = {{"10", "20", "30"}, {"11", "21", "31"}, {"12", "22", "32"}, {"13", "23", "33"}};
     auto face = [&](const int (&corners)[3][2]) {
-        pair(0, "3DFACE");
-        pair(8, "0");
+        pair("0", "3DFACE");
+        pair("8", "0");
         // The fourth corner repeats the third: a triangle.
         for (int k = 0; k < 4; ++k) {
             const int c = corners[k < 3 ? k : 2][0];
             const int r = corners[k < 3 ? k : 2][1];
-            pair(10 + k, Number(X(g, c)));
-            pair(20 + k, Number(Y(g, r)));
-            pair(30 + k, Number(g.Height(g.Stored(c, r))));
+            pair(kCodes[k][0], xs[static_cast<std::size_t>(c)]);
+            pair(kCodes[k][1], ys[static_cast<std::size_t>(r)]);
+            pair(kCodes[k][2], zs[static_cast<std::size_t>(r) * g.Columns() + c]);
         }
     };
     for (int r = 0; r + 1 < g.Rows(); ++r) {
@@ -78,8 +89,8 @@ std::string WriteDxf(const TExportGrid& g) {
             face({{c, r + 1}, {c + 1, r}, {c, r}});
         }
     }
-    pair(0, "ENDSEC");
-    pair(0, "EOF");
+    pair("0", "ENDSEC");
+    pair("0", "EOF");
     return out;
 }
 
