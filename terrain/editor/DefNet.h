@@ -82,7 +82,7 @@ inline constexpr std::array<TColor, 15> kHeightBandColours = {
     RGB(0, 128, 0),     RGB(0, 255, 0),   RGB(0, 128, 128),   RGB(192, 192, 192), RGB(128, 128, 128)};
 // The largest view bitmap the view makes, in bytes.
 constexpr std::int64_t kMaxViewBitmapBytes = std::int64_t{256} * 1024 * 1024;
-// Heights of the scale at which numbers replace the height squares.
+// The scale from which heights show as numbers instead of squares.
 constexpr double kNumberScale = 18.0;
 
 inline const std::string kMsgTerrainRead = "E0003 Error reading terrain";

@@ -153,6 +153,13 @@ TEST_F(TolvanFormTest, LimitSpinsStayApartAndReadOutCountsRowsFromTheSouth) {
     EXPECT_EQ(Text(*form, "HeightLabel1"), "84+");  // step 6
     min->setValue(80);
     EXPECT_EQ(min->value(), 0);
+    // Typed digits count once the number is complete.
+    max->setFocus();
+    max->selectAll();
+    QTest::keyClicks(max, "1500");
+    QTest::keyClick(max, Qt::Key_Return);
+    EXPECT_EQ(form->DefineNet.MaxHeightLimit, 1500);
+    EXPECT_EQ(Text(*form, "HeightLabel1"), "1400+");
 
     Broadcast({WM_CURSORPOS, kNullHeight, MakeLong(3, 0), 0});
     EXPECT_EQ(Text(*form, "XPosition"), "3");

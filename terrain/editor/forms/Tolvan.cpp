@@ -261,6 +261,10 @@ QWidget* TTolvanForm::BuildHeightsPage() {
     grid->addWidget(MaxHeightSpin, 17, 0, 1, 2);
     grid->addWidget(new QLabel("Min Height"), 18, 0, 1, 2);
     grid->addWidget(MinHeightSpin, 19, 0, 1, 2);
+    // A limit takes effect when typed in full (Enter, leaving the field or
+    // the arrows), not at every digit on the way.
+    MaxHeightSpin->setKeyboardTracking(false);
+    MinHeightSpin->setKeyboardTracking(false);
     connect(MaxHeightSpin, &QSpinBox::valueChanged, this, &TTolvanForm::MaxHeightSpinChange);
     connect(MinHeightSpin, &QSpinBox::valueChanged, this, &TTolvanForm::MinHeightSpinChange);
     return page;
