@@ -21,6 +21,7 @@
 #include "terrain/editor/DefNet.h"
 #include "terrain/editor/forms/DefineNetHost.h"
 #include "terrain/editor/forms/HeightDlg.h"
+#include "terrain/editor/forms/ViewCursors.h"
 
 namespace {
 
@@ -172,6 +173,24 @@ TEST_F(MapViewFormsTest, MicroMetricHeightsShowOneDecimal) {
     view.HandleMouseUp(31, 40);
     EXPECT_EQ(shownText, "  12.3");
     EXPECT_EQ(view.GetPoint(view.PointIndex(3, 4))->Z, 456);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ViewCursorsTest, EachToolHasItsOwnPicture) {
+    std::vector<QImage> pictures;
+    for (int n = suite::crAuto; n <= suite::crSpotTerrain; ++n) {
+        const QCursor cursor = suite::ViewCursor(n);
+        ASSERT_EQ(cursor.shape(), Qt::BitmapCursor) << n;
+        const QImage picture = cursor.pixmap().toImage();
+        ASSERT_FALSE(picture.isNull()) << n;
+        for (const QImage& other : pictures) EXPECT_NE(picture, other) << n;
+        pictures.push_back(picture);
+    }
+    EXPECT_EQ(suite::ViewCursor(suite::crArrow).shape(), Qt::ArrowCursor);
+    EXPECT_EQ(suite::ViewCursor(suite::crManual).hotSpot(), QPoint(1, 1));
 }
 
 }  // namespace

@@ -134,11 +134,15 @@ void TTolvanForm::NewMapClick() {
         int units = 0, columns = 0, rows = 0;
         double spacing = 0;
         try {
-            bool ok[3] = {};
-            spacing = dialog.SpacingMaskEdit->text().trimmed().toDouble(&ok[0]);
-            columns = dialog.XMaskEdit->text().trimmed().toInt(&ok[1]);
-            rows = dialog.YMaskEdit->text().trimmed().toInt(&ok[2]);
-            if (!ok[0] || !ok[1] || !ok[2] || !std::isfinite(spacing)) throw EConvertError(kMsgInvalidMapSize);
+            bool ok[2] = {};
+            const auto typed = TFloatEdit::Parse(dialog.SpacingMaskEdit->text().trimmed(),
+                                                 dialog.SpacingMaskEdit->DecimalSeparator());
+            columns = dialog.XMaskEdit->text().trimmed().toInt(&ok[0]);
+            rows = dialog.YMaskEdit->text().trimmed().toInt(&ok[1]);
+            if (!typed || !ok[0] || !ok[1] || !std::isfinite(static_cast<double>(*typed))) {
+                throw EConvertError(kMsgInvalidMapSize);
+            }
+            spacing = static_cast<double>(*typed);
             units = dialog.MapUnitsCombo->currentIndex();
         } catch (const EConvertError& e) {
             Ui().ShowError(e.what());
