@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -166,6 +167,16 @@ TEST_F(ExportTest, ImporterLayoutsByHand) {
     EXPECT_EQ(tin[2], "0 120 -50");
     EXPECT_EQ(tin[32], "TRIANGLES 40");
     EXPECT_EQ(tin[33], "6 7 1");
+}
+
+TEST_F(ExportTest, LemtoolRunsTheSameExports) {
+    const fs::path map = lemtest::TempFolder() / "export-source.lem";
+    SaveMapFile(net, map.string());
+    const std::string lemtool = std::string(SUITE_BINARY_DIR) + "/tools/lemtool";
+    const fs::path out = lemtest::TempFolder() / "by-lemtool.txt";
+    Output(lemtool + " export ascii " + map.string() + " " + out.string());
+    EXPECT_EQ(Read(out), Read(Export(TExportFormat::Ascii, "direct.txt")));
+    EXPECT_NE(std::system((lemtool + " export jpeg " + map.string() + " " + out.string() + " 2>/dev/null").c_str()), 0);
 }
 
 TEST_F(ExportTest, MicroMetricHeightsKeepTheirDecimal) {
