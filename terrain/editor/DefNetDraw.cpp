@@ -37,6 +37,13 @@ void TDefineNet::Paint() {
 }
 
 TRect TDefineNet::PartialRect(const TRect& area) const {
+    if (Scale >= kNumberScale) {
+        // A number runs on to the right of its marker and below it: the
+        // part reaches to where the next point's number starts, so no digit
+        // of a longer number stays behind a shorter one.
+        return {Px((area.Left - 1) * Scale - MarkerLow), Px((area.Top - 1) * Scale - MarkerLow),
+                Px(area.Right * Scale - MarkerLow), Px(area.Bottom * Scale - MarkerLow)};
+    }
     return {Px((area.Left - 1) * Scale - MarkerLow), Px((area.Top - 1) * Scale - MarkerLow),
             Px((area.Right - 1) * Scale + MarkerHigh), Px((area.Bottom - 1) * Scale + MarkerHigh)};
 }

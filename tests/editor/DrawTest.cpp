@@ -135,6 +135,16 @@ TEST_F(EditorTest, NumbersFromScale18AndSquaresBelow) {
     EXPECT_EQ(net.ViewBitmap.Pixel(180, 180), kHeightBandColours[0]);
     EXPECT_EQ(net.ViewBitmap.Pixel(181, 180), kWhite);
 
+    // A shorter number over a longer one leaves no digit behind: the part
+    // redrawn equals a full redraw.
+    At(5, 5).Z = 1000;
+    net.Redraw(true);
+    At(5, 5).Z = 5;
+    net.Redraw(false, {6, 6, 6, 6});
+    const Image24 partial = net.ViewBitmap;
+    net.Redraw(true);
+    EXPECT_EQ(partial, net.ViewBitmap);
+
     draw(368);  // just below 18
     ASSERT_LT(net.Scale, 18.0);
     x = suite::Round32(5 * net.Scale);
