@@ -5,6 +5,12 @@
 //       micrometric or 0, 1, 2; SPACING in feet (imperial) or metres
 //   lemtool dump FILE.lem     header fields, counts, heights, overlays, labels
 //   lemtool copy IN.lem OUT.lem   load and save again
+//   lemtool height IN.lem COLUMN ROW HEIGHT OUT.lem
+//       the map with the stored height of one point changed (0-based
+//       column from the west, row from the north; -1001 for no data)
+//   lemtool export FORMAT IN.lem OUT
+//       the map's heights in an export format: ascii, dxf, bmp, pgm, ntf,
+//       tin, vistapro, xyz or vrml (as the editor's Tools > Export)
 //
 // Exit status: 0 done, 1 the map could not be read or written, 2 usage.
 #include <charconv>
@@ -15,10 +21,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Arith.h"
 #include "platform/base/Errors.h"
 #include "platform/base/Stream.h"
 #include "terrain/core/Net.h"
 #include "terrain/core/NewMap.h"
+#include "terrain/editor/Export.h"
 
 using namespace suite;
 
@@ -28,6 +36,9 @@ int Usage() {
     std::cerr << "usage: lemtool new UNITS COLUMNS ROWS SPACING OUT.lem\n"
                  "       lemtool dump FILE.lem\n"
                  "       lemtool copy IN.lem OUT.lem\n"
+                 "       lemtool height IN.lem COLUMN ROW HEIGHT OUT.lem\n"
+                 "       lemtool export FORMAT IN.lem OUT\n"
+                 "FORMAT: ascii, dxf, bmp, pgm, ntf, tin, vistapro, xyz, vrml\n"
                  "UNITS: imperial, metric, micrometric (or 0, 1, 2)\n";
     return 2;
 }
@@ -216,6 +227,30 @@ int Run(const std::vector<std::string>& args) {
         TNet net;
         if (!LoadMap(net, args[1])) return 1;
         SaveMapFile(net, args[2]);
+        return 0;
+    }
+    if (command == "height" && args.size() == 6) {
+        int column = 0, row = 0, height = 0;
+        if (!ParseInt(args[2], column) || !ParseInt(args[3], row) || !ParseInt(args[4], height)) return Usage();
+        TNet net;
+        if (!LoadMap(net, args[1])) return 1;
+        TNetPoint* point = column >= 0 && column < net.Header.Columns && row >= 0 && row < net.Header.Rows
+                               ? net.GetPoint(column + row * net.Header.Columns + 1)
+                               : nullptr;
+        if (!point) {
+            std::cerr << "lemtool: no point " << column << "," << row << "\n";
+            return 1;
+        }
+        point->Z = NarrowToInt16(height);
+        SaveMapFile(net, args[5]);
+        return 0;
+    }
+    if (command == "export" && args.size() == 4) {
+        const auto format = ExportFormatByName(args[1]);
+        if (!format) return Usage();
+        TNet net;
+        if (!LoadMap(net, args[2])) return 1;
+        ExportMap(net, *format, args[3]);
         return 0;
     }
     return Usage();

@@ -21,6 +21,7 @@ enum ShiftState : std::uint32_t {
     ssLeft = 1u << 3,
     ssRight = 1u << 4,
     ssMiddle = 1u << 5,
+    ssDouble = 1u << 6,  // the mouse-down of a double click
 };
 
 class TPaintBox {
@@ -51,6 +52,8 @@ public:
     virtual void MouseDown(MouseButton, std::uint32_t /*shift*/, int /*x*/, int /*y*/) {}
     virtual void MouseMove(std::uint32_t /*shift*/, int /*x*/, int /*y*/) {}
     virtual void MouseUp(MouseButton, std::uint32_t /*shift*/, int /*x*/, int /*y*/) {}
+    // A double click; it comes before the mouse-down flagged ssDouble.
+    virtual void DblClick() {}
 
 private:
     int left_ = 0;

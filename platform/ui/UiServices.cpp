@@ -54,6 +54,8 @@ void UiServices::ShowWarning(const std::string& text, const std::string& caption
     MessageBox(text, caption, MsgKind::Warning, mbOK);
 }
 
+void UiServices::ShowHelp(int /*context*/) { MessageBox(kMsgHelpNotInstalled, "Help", MsgKind::Information, mbOK); }
+
 bool UiServices::Question(const std::string& text, const std::string& caption) {
     return MessageBox(text, caption, MsgKind::Confirmation, mbYesNo) == mbYes;
 }

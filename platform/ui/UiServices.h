@@ -112,7 +112,13 @@ public:
     void ShowWarning(const std::string& text, const std::string& caption = "");
     // A Yes/No question; true for Yes.
     bool Question(const std::string& text, const std::string& caption = "");
+    // A Help command: there is no help viewer or help file here, so the
+    // user is told plainly that help is not installed. Context names the
+    // topic the command asked for.
+    void ShowHelp(int context);
 };
+
+inline const std::string kMsgHelpNotInstalled = "Help is not installed.";
 
 // The services in use. Unless a test or a program set others, a QtUiServices.
 UiServices& Ui();

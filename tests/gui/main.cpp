@@ -1,16 +1,4 @@
-// The form tests run inside one QApplication, on the off-screen platform
-// unless another is chosen, with the C locale (decimal point ".").
-#include <QApplication>
-#include <QLocale>
+// The form tests run inside one QApplication (see QtTestMain.h).
+#include "tests/gui/QtTestMain.h"
 
-#include <cstdlib>
-
-#include <gtest/gtest.h>
-
-int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QLocale::setDefault(QLocale::c());
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return RunQtTests(argc, argv); }

@@ -1,0 +1,18 @@
+// tolvan: the terrain map editor. Arguments, joined by blanks, name a map
+// file to open at start.
+#include <QApplication>
+
+#include "terrain/editor/forms/HeightDlg.h"
+#include "terrain/editor/forms/Tolvan.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Tolvan");
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    suite::TTolvanForm form(arguments);
+    suite::TSetHeightDlg setHeight(&form);
+    form.DefineNet.HeightDialog = &setHeight;
+    form.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,31 @@
+// Handlers of the contour, interpolation, terrain, flood, object and
+// section tools as the mouse pipeline calls them. Each tool's unit fills in
+// its own; until then the tool does nothing, and the pipeline's dispatch and
+// the closing rules of tool and shape changes stay as they are.
+#include "terrain/editor/DefNet.h"
+
+namespace suite {
+
+void TDefineNet::ContourMouseDown(int, int) {}
+void TDefineNet::ContourMouseMove(int, int) {}
+void TDefineNet::FinishContour() { ContourPending = false; }
+void TDefineNet::AutoContour(int, int) {}
+void TDefineNet::InterpolateArea(int, int) {}
+void TDefineNet::PaintTerrainDown(int, int) {}
+void TDefineNet::PaintTerrainMove(int, int) {}
+void TDefineNet::StopPaintingTerrain() { PaintingTerrain = false; }
+void TDefineNet::PaintAreaTerrain(int, int) {}
+void TDefineNet::FloodWithWater(int, int) {}
+void TDefineNet::ObjectMouseDown(int, int) {}
+void TDefineNet::ObjectMouseMove(int, int) {}
+void TDefineNet::ObjectMouseUp() {}
+void TDefineNet::ObjectDblClick() {}
+void TDefineNet::ClearSelection() {}
+void TDefineNet::FinishSegmentedLine() { SegmentedLinePending = false; }
+void TDefineNet::SectionMouseDown(int, int) {}
+void TDefineNet::SectionMouseMove(int, int) {}
+void TDefineNet::SectionMouseUp() {}
+void TDefineNet::SectionDblClick() {}
+void TDefineNet::EraseSectionPath() { SectionPoints.clear(); }
+
+}  // namespace suite

@@ -1,0 +1,254 @@
+// The main window's map commands: new, open, save, zoom, background,
+// display switches, undo and the question before edits are lost.
+#include <QApplication>
+#include <QComboBox>
+#include <QCheckBox>
+#include <QImage>
+#include <QScrollArea>
+
+#include <cmath>
+#include <exception>
+
+#include "forms/FlEdit.h"
+#include "platform/base/Stream.h"
+#include "platform/raster/ImageQt.h"
+#include "platform/ui/UiServices.h"
+#include "terrain/core/MapErrors.h"
+#include "terrain/editor/NewMapSize.h"
+#include "terrain/editor/TerrainSettings.h"
+#include "terrain/editor/forms/DefineNetHost.h"
+#include "terrain/editor/forms/NewMapDlg.h"
+#include "terrain/editor/forms/Tolvan.h"
+
+namespace suite {
+
+namespace {
+
+const char* const kMapFilter = "Landscape Map (*.lem)|*.lem";
+const std::string kMsgTooManyPointsCreate = "E0005 Create Map Failed: too many grid points";
+const std::string kMsgTooFewPointsCreate = "E0006 Create Map Failed: has too few grid points";
+const std::string kMsgNewMapDialog = "E0048 Error creating New Map dialog";
+const std::string kMsgLoadBmp = "E0002 Error loading bmp file";
+const std::string kMsgSaveChanges = "The map has been changed. Save the changes?";
+
+// The hourglass for as long as the object lives.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+SUITE_DECLARE_ERROR(EInvalidData);
+SUITE_DECLARE_ERROR(EConvertError);
+
+}  // namespace
+
+bool TTolvanForm::CreateMap(int units, int columns, int rows, double spacing) {
+    WaitCursor wait;
+    bool created = false;
+    try {
+        const long long points = static_cast<long long>(columns) * rows;
+        if (points > kMaxNewMapPoints) throw EInvalidData(kMsgTooManyPointsCreate);
+        if (points < kMinNewMapPoints) throw EInvalidData(kMsgTooFewPointsCreate);
+        const TTerrainSettings terrains = ReadTerrainSettings();
+        // Built once aside first, so a refused size leaves the map as it is.
+        TNet trial;
+        CreateNewMap(trial, units, columns, rows, spacing, terrains);
+        mapExists_ = false;
+        CreateNewMap(DefineNet, units, columns, rows, spacing, terrains);
+        // A new map has no file yet: Save asks for one.
+        mapFileName_.clear();
+        created = true;
+    } catch (const std::exception&) {
+        // The map stays as it was; nothing is shown.
+    }
+    MapChanged();
+    return created;
+}
+
+bool TTolvanForm::LoadMap(const std::string& fileName) {
+    if (mapExists_) DefineNet.Clear();
+    bool loaded = false;
+    try {
+        TFileStream stream(fileName, FileMode::OpenRead);
+        loaded = DefineNet.LoadFromStream(stream);
+    } catch (const std::exception& e) {
+        mapExists_ = false;
+        DefineNet.Clear();
+        DefineNet.ViewBitmap.Resize(0, 0);
+        DefineNetHost->SyncSize();
+        Ui().ShowError(e.what());
+        return false;
+    }
+    if (!loaded) {
+        mapExists_ = false;
+        DefineNet.ViewBitmap.Resize(0, 0);
+        DefineNetHost->SyncSize();
+        if (!DefineNet.LoadMessage().empty()) Ui().ShowError(DefineNet.LoadMessage(), DefineNet.LoadMessageCaption());
+        return false;
+    }
+    mapFileName_ = fileName;
+    MapChanged();
+    return true;
+}
+
+void TTolvanForm::MapChanged() {
+    mapExists_ = true;
+    DefineNet.MaxHeightLimit = DefineNet.Header.MaxHeight;
+    DefineNet.MinHeightLimit = DefineNet.Header.MinHeight;
+    DefineNet.SetTool(etNone, nullptr);
+    alternateZoom_ = DefineNet.Zoom;
+    Undo->setEnabled(false);
+    DefineNet.Modified = false;
+    UpdateHeightLegend();
+    UpdateTerrainPalette();
+    UpdateMapInfo();
+    ShowAtZoom();
+}
+
+void TTolvanForm::ShowAtZoom() {
+    DefineNet.SizeViewBitmap();
+    DefineNetHost->SyncSize();
+    DefineNet.Redraw(true);
+    DefineNetHost->update();
+}
+
+bool TTolvanForm::ConfirmLoseChanges() {
+    if (!mapExists_ || !DefineNet.Modified) return true;
+    switch (Ui().MessageBox(kMsgSaveChanges, "Tolvan", MsgKind::Confirmation, mbYesNoCancel)) {
+        case mbYes:
+            SaveMapClick();
+            return !DefineNet.Modified;
+        case mbNo: return true;
+        default: return false;
+    }
+}
+
+void TTolvanForm::NewMapClick() {
+    if (!ConfirmLoseChanges()) return;
+    try {
+        TCreateMapDialog dialog(this);
+        if (dialog.exec() != QDialog::Accepted) return;
+        int units = 0, columns = 0, rows = 0;
+        double spacing = 0;
+        try {
+            bool ok[2] = {};
+            const auto typed = TFloatEdit::Parse(dialog.SpacingMaskEdit->text().trimmed(),
+                                                 dialog.SpacingMaskEdit->DecimalSeparator());
+            columns = dialog.XMaskEdit->text().trimmed().toInt(&ok[0]);
+            rows = dialog.YMaskEdit->text().trimmed().toInt(&ok[1]);
+            if (!typed || !ok[0] || !ok[1] || !std::isfinite(static_cast<double>(*typed))) {
+                throw EConvertError(kMsgInvalidMapSize);
+            }
+            spacing = static_cast<double>(*typed);
+            units = dialog.MapUnitsCombo->currentIndex();
+        } catch (const EConvertError& e) {
+            Ui().ShowError(e.what());
+            return;
+        }
+        CreateMap(units, columns, rows, spacing);
+    } catch (const std::exception&) {
+        Ui().ShowError(kMsgNewMapDialog);
+    }
+}
+
+void TTolvanForm::OpenMapClick() {
+    if (!ConfirmLoseChanges()) return;
+    FileDialogOptions options;
+    options.filter = kMapFilter;
+    options.fileMustExist = true;
+    options.pathMustExist = true;
+    if (auto chosen = Ui().OpenFile(options)) LoadMap(chosen->fileName);
+}
+
+bool TTolvanForm::SaveTo(const std::string& fileName) {
+    try {
+        SaveMapFile(DefineNet, fileName);
+        DefineNet.Modified = false;
+        return true;
+    } catch (const std::exception& e) {
+        const std::string text = e.what();
+        Ui().ShowError(text.rfind(kMsgSaveError, 0) == 0 ? text : kMsgSaveError);
+        return false;
+    }
+}
+
+void TTolvanForm::SaveMapClick() {
+    if (mapFileName_.empty()) {
+        SaveAsMapClick();
+        return;
+    }
+    WaitCursor wait;
+    SaveTo(mapFileName_);
+}
+
+void TTolvanForm::SaveAsMapClick() {
+    FileDialogOptions options;
+    options.filter = kMapFilter;
+    options.defaultExt = "lem";
+    options.overwritePrompt = true;
+    options.pathMustExist = true;
+    options.fileName = mapFileName_;
+    auto chosen = Ui().SaveFile(options);
+    if (!chosen) return;
+    mapFileName_ = chosen->fileName;
+    SaveTo(mapFileName_);
+}
+
+void TTolvanForm::UndoClick() { DefineNet.Undo(); }
+
+void TTolvanForm::ZoomInButtonClick() {
+    if (DefineNet.Zoom >= 50 || !DefineNet.ZoomStep(true)) return;
+    DefineNet.EraseSectionPath();
+    ShowAtZoom();
+}
+
+void TTolvanForm::ZoomOutButtonClick() {
+    if (DefineNet.Zoom < 2 || !DefineNet.ZoomStep(false)) return;
+    DefineNet.EraseSectionPath();
+    ShowAtZoom();
+}
+
+void TTolvanForm::FlipZoomButtonClick() {
+    if (DefineNet.Zoom == alternateZoom_) return;
+    std::swap(DefineNet.Zoom, alternateZoom_);
+    DefineNet.EraseSectionPath();
+    ShowAtZoom();
+}
+
+void TTolvanForm::RedrawButtonClick() {
+    DefineNet.Redraw(true);
+    DefineNet.EraseSectionPath();
+    DefineNetHost->update();
+}
+
+void TTolvanForm::LoadBMPButtonClick() {
+    FileDialogOptions options;
+    options.filter = "Bitmap (*.bmp)|*.bmp";
+    options.fileMustExist = true;
+    options.pathMustExist = true;
+    auto chosen = Ui().OpenFile(options);
+    if (!chosen) return;
+    QImage picture;
+    if (!picture.load(QString::fromStdString(chosen->fileName), "BMP") || picture.isNull()) {
+        Ui().ShowError(kMsgLoadBmp);
+        return;
+    }
+    DefineNet.BackgroundBitmap = FromQImage(picture);
+    DefineNet.BackgroundLoaded = true;
+    DefineNet.Redraw(true);
+    DefineNetHost->update();
+}
+
+void TTolvanForm::DisplayCheckClick() {
+    DefineNet.ShowHeights = HeightsCheck->isChecked();
+    DefineNet.ShowTerrains = TerrainCheck->isChecked();
+    DefineNet.ShowOverlays = ObjectsCheck->isChecked();
+    DefineNet.ShowBackground = BackCheck->isChecked();
+    DefineNet.Redraw(true);
+    DefineNetHost->update();
+}
+
+}  // namespace suite

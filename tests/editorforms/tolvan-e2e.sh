@@ -1,0 +1,72 @@
+#!/bin/bash
+# tolvan under Xvfb, driven with xdotool: open a map from the command line,
+# give one grid point a new height through the Set Height dialog, save,
+# close, and check that the saved file holds the edit and that a screenshot
+# of the window is not blank.
+#   tolvan-e2e.sh TOLVAN LEMTOOL
+# Inside Xvfb it runs itself again with --inside.
+set -euo pipefail
+tolvan=$1 lemtool=$2
+for tool in xvfb-run xdotool import identify; do
+  command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
+done
+
+if [ "${3:-}" != --inside ]; then
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  "$lemtool" new metric 21 21 50 "$work/map.lem"
+  # Heights round point (10, 10), where the click lands.
+  for c in 9 10 11; do for r in 9 10 11; do
+    "$lemtool" height "$work/map.lem" $c $r 100 "$work/map.lem"
+  done; done
+  WORK=$work timeout 90 xvfb-run -a -s '-screen 0 1280x1024x24' "$0" "$tolvan" "$lemtool" --inside
+  "$lemtool" dump "$work/map.lem" > "$work/dump.txt"
+  grep -q '^HeightRange: 100 321$' "$work/dump.txt" || { echo "the edit is not in the saved map"; grep HeightRange "$work/dump.txt"; exit 1; }
+  echo "tolvan end to end: ok"
+  exit 0
+fi
+
+# A real window on the X server, whatever platform the tests run with.
+unset QT_QPA_PLATFORM
+export XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data
+# On a real display Qt talks to the session bus; the bus library keeps a
+# block for the life of the process. Leaks of our own still fail the test.
+printf 'leak:libdbus-1.so\n' > "$WORK/lsan.supp"
+export LSAN_OPTIONS=suppressions=$WORK/lsan.supp
+"$tolvan" "$WORK/map.lem" > "$WORK/tolvan.log" 2>&1 &
+pid=$!
+trap 'kill $pid 2>/dev/null || true' EXIT
+find_window() {
+  timeout 30 xdotool search --sync --name "$1" | head -1 || true
+}
+about=$(find_window '^About Tolvan$')
+[ -n "$about" ] || { echo "no about box"; cat "$WORK/tolvan.log"; exit 1; }
+timeout 5 xdotool windowfocus --sync "$about" 2>/dev/null || true
+xdotool key Return
+main=$(find_window '^Tolvan - International Edition$')
+[ -n "$main" ] || { echo "no main window"; cat "$WORK/tolvan.log"; exit 1; }
+sleep 0.5
+# The view starts below the menu and tool bar, right of the palette; at
+# zoom 5 grid point (10, 10) lies 51 pixels into it.
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove $((X + 174 + 51)) $((Y + 61 + 51)) click 1
+dialog=$(find_window '^Set Height$')
+[ -n "$dialog" ] || { echo "no Set Height dialog"; exit 1; }
+timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+xdotool type --delay 50 321
+xdotool key Return
+sleep 0.5
+import -window root "$WORK/shot.png"
+colours=$(identify -format '%k' "$WORK/shot.png")
+[ "$colours" -gt 20 ] || { echo "blank screenshot ($colours colours)"; exit 1; }
+timeout 5 xdotool windowfocus --sync "$main" 2>/dev/null || true
+xdotool key alt+f
+sleep 0.3
+xdotool key s
+sleep 1
+xdotool key alt+f
+sleep 0.3
+xdotool key x
+for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done
+if kill -0 $pid 2>/dev/null; then echo "tolvan did not close"; exit 1; fi
+wait $pid || { echo "tolvan failed"; cat "$WORK/tolvan.log"; exit 1; }
