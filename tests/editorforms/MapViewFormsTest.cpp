@@ -41,7 +41,8 @@ public:
 class MapViewFormsTest : public ::testing::Test {
 protected:
     void MakeMap(TDefineNet& view, int units = 1) {
-        CreateNewMap(view, units, 21, 21, 100);
+        // A MicroMetric map holds less than 2000 units across.
+        CreateNewMap(view, units, 21, 21, units == 2 ? 10 : 100);
         view.Zoom = 10;
         ASSERT_TRUE(view.SizeViewBitmap());
         view.Redraw(true);

@@ -4,6 +4,6 @@
 
 namespace suite {
 
-void ShowHelpContext(int /*context*/) { Ui().ShowMessage(kMsgHelpNotInstalled, "Kestrune 2"); }
+void ShowHelpContext(int context) { Ui().ShowHelp(context); }
 
 }  // namespace suite

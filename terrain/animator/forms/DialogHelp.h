@@ -3,8 +3,6 @@
 // viewer or help file: asking for help says so through the UI services.
 namespace suite {
 
-inline constexpr const char* kMsgHelpNotInstalled = "Help is not installed.";
-
 // Help for a help context of the animator's help file.
 void ShowHelpContext(int context);
 
