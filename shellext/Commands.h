@@ -1,0 +1,21 @@
+#pragma once
+// The commands the context menu runs on the selected image. Each reports its
+// own errors to the user and holds the module's object count up while it
+// runs; the result says whether it did its work.
+#include <cstdint>
+#include <string>
+
+#include "platform/shell/ShellInterfaces.h"
+
+namespace suite {
+
+// Opens a viewer window for the image.
+bool OpenViewer(const std::string& path);
+bool PrintImage(HWND owner, const std::string& path);
+// path null: removes the wallpaper.
+bool RunWallpaperCommand(HWND owner, const std::string* path, bool tiled);
+// targetType kImageBmp or kImageJpeg: writes the converted file beside the
+// source.
+bool RunConvertCommand(HWND owner, const std::string& path, std::int32_t targetType);
+
+}  // namespace suite
