@@ -1,7 +1,8 @@
 // Linked into every test, tool, benchmark and fuzz program. In builds with
 // the address sanitizer it tells the leak checker about the blocks that
 // system libraries keep for the life of the process on purpose: fontconfig's
-// cache (text drawing) and Mesa's off-screen context state.
+// cache (text drawing), Mesa's off-screen context state, and the D-Bus
+// connection Qt's desktop integration opens on a real display.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define SUITE_ADDRESS_SANITIZER 1
@@ -17,6 +18,7 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libOSMesa.so\n"
            "leak:libglapi.so\n"
            "leak:libgallium\n"
-           "leak:libLLVM\n";
+           "leak:libLLVM\n"
+           "leak:libdbus-1.so\n";
 }
 #endif
