@@ -11,13 +11,7 @@ ClassFactory::ClassFactory() { ObjectCountUp(); }
 ClassFactory::~ClassFactory() { ObjectCountDown(); }
 
 HRESULT ClassFactory::CreateAnswering(const IID& iid, void** out) {
-    auto* factory = new (std::nothrow) ClassFactory;
-    if (!factory) return E_OUTOFMEMORY;
-    // The held reference destroys the factory again when the answer fails.
-    factory->AddRef();
-    const HRESULT hr = factory->QueryInterface(iid, out);
-    factory->Release();
-    return hr;
+    return AnswerWithNewObject(new (std::nothrow) ClassFactory, iid, out);
 }
 
 HRESULT ClassFactory::QueryInterface(const IID& iid, void** out) {

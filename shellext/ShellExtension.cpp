@@ -41,13 +41,7 @@ ShellExtension::~ShellExtension() {
 }
 
 HRESULT ShellExtension::CreateAnswering(const IID& iid, void** out) {
-    auto* object = new (std::nothrow) ShellExtension;
-    if (!object) return E_OUTOFMEMORY;
-    // The held reference destroys the object again when the answer fails.
-    object->AddRef();
-    const HRESULT hr = object->QueryInterface(iid, out);
-    object->Release();
-    return hr;
+    return AnswerWithNewObject(new (std::nothrow) ShellExtension, iid, out);
 }
 
 HRESULT ShellExtension::QueryInterface(const IID& iid, void** out) {

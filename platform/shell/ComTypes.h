@@ -77,6 +77,17 @@ protected:
     ~IClassFactory() = default;
 };
 
+// A new object (no reference yet, null when it could not be made) answers
+// iid in out; when it cannot, it is destroyed again.
+template <class T>
+HRESULT AnswerWithNewObject(T* object, const IID& iid, void** out) {
+    if (!object) return E_OUTOFMEMORY;
+    object->AddRef();
+    const HRESULT hr = object->QueryInterface(iid, out);
+    object->Release();
+    return hr;
+}
+
 // The two entry points an in-process server exports, by these names.
 using DllGetClassObjectProc = HRESULT (*)(const CLSID& clsid, const IID& iid, void** out);
 using DllCanUnloadNowProc = HRESULT (*)();
