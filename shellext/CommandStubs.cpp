@@ -1,5 +1,5 @@
-// Stand-ins for the commands while the viewer and the command windows are
-// not built: each says so to the user and does nothing else.
+// Stand-ins for the viewer, print and wallpaper commands while their windows
+// are not built: each says so to the user and does nothing else.
 #include "platform/ui/UiServices.h"
 #include "shellext/Commands.h"
 #include "shellext/ModuleState.h"
@@ -21,6 +21,5 @@ bool PrintImage(HWND, const std::string&) { return NotAvailable("Printing"); }
 bool RunWallpaperCommand(HWND, const std::string* path, bool) {
     return NotAvailable(path ? "Setting the wallpaper" : "Removing the wallpaper");
 }
-bool RunConvertCommand(HWND, const std::string&, std::int32_t) { return NotAvailable("Converting"); }
 
 }  // namespace suite

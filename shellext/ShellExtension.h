@@ -47,9 +47,6 @@ public:
     HRESULT InvokeCommand(const CMINVOKECOMMANDINFO* info) override;
     HRESULT GetCommandString(std::uintptr_t offset, UINT kind, UINT* reserved, char* buffer, UINT size) override;
 
-    // The document of the selection (null when there is none).
-    const ImageDocument* Document() const { return document_.get(); }
-
 private:
     ShellExtension();
     ~ShellExtension();

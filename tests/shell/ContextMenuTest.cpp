@@ -192,7 +192,11 @@ public:
 TEST(ContextMenu, InvokeCommandRunsOffsetsZeroToSixAndRefusesStringVerbs) {
     CountingUi ui;
     ScopedUi scoped(ui);
-    auto handler = OpenHandler(std::vector<std::string>{kJpeg});
+    const fs::path dir = fs::temp_directory_path() / ("oblimar32-invoke-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path picture = dir / "picture.jpg";
+    fs::copy_file(kJpeg, picture, fs::copy_options::overwrite_existing);
+    auto handler = OpenHandler(std::vector<std::string>{picture.string()});
     UniqueMenu menu(CreatePopupMenu());
     handler->QueryContextMenu(menu.Get(), 0, kFirst, kFirst + 50, CMF_NORMAL);
 
@@ -206,20 +210,26 @@ TEST(ContextMenu, InvokeCommandRunsOffsetsZeroToSixAndRefusesStringVerbs) {
     }
     EXPECT_TRUE(ui.Messages().empty());
 
-    const std::vector<std::string> expected = {
-        "Viewing the image is not available.", "Printing is not available.",
-        "Setting the wallpaper is not available.", "Setting the wallpaper is not available.",
-        "Removing the wallpaper is not available.", "Converting is not available.",
-        "Converting is not available.",
-    };
+    // Converting to JPEG finds the picture itself in the way; the user
+    // declines to overwrite it.
+    ui.AnswerMessage(mbCancel);
     for (UINT offset = 0; offset <= 6; ++offset) {
         info.lpVerb = MakeIntVerb(offset);
         EXPECT_EQ(handler->InvokeCommand(&info), S_OK) << offset;
     }
+    const std::vector<std::string> expected = {
+        "Viewing the image is not available.", "Printing is not available.",
+        "Setting the wallpaper is not available.", "Setting the wallpaper is not available.",
+        "Removing the wallpaper is not available.", "Output file exists.  Overwrite?",
+    };
     EXPECT_EQ(ui.Messages(), expected);
+    EXPECT_TRUE(ui.Problems().empty());
+    EXPECT_TRUE(fs::exists(dir / "picture.bmp"));
     // A running command keeps the library in use: factory gone, object 1,
     // command 1.
-    EXPECT_EQ(ui.countsSeen, std::vector<int>(7, 2));
+    EXPECT_EQ(ui.countsSeen, std::vector<int>(expected.size(), 2));
+    handler.Reset();
+    fs::remove_all(dir);
 }
 
 TEST(ContextMenu, InvokeCommandWithoutADocumentDoesNothing) {
