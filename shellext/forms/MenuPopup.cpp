@@ -1,5 +1,7 @@
 #include "shellext/forms/MenuPopup.h"
 
+#include <algorithm>
+
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
