@@ -81,6 +81,9 @@ TEST(HostProgram, ShowsThePreviewPopupOnARealDisplay) {
                                     " " + Quote(shot) + " 2>&1",
                                 &status);
     ASSERT_EQ(status, 0) << out;
+    // Closed without a choice; everything released.
+    EXPECT_EQ(out.find("InvokeCommand"), std::string::npos) << out;
+    EXPECT_NE(out.find("DllCanUnloadNow: S_OK"), std::string::npos) << out;
     // The popup opens at the pointer, the middle of the screen; the preview
     // (blue at its top left, yellow at its bottom right) is its first item.
     // ImageMagick reads the screenshot back.
