@@ -1,4 +1,4 @@
-// Stand-ins for the viewer, print and wallpaper commands while their windows
+// Stand-ins for the print, wallpaper and About commands while their windows
 // are not built: each says so to the user and does nothing else.
 #include "platform/ui/UiServices.h"
 #include "shellext/Commands.h"
@@ -16,10 +16,10 @@ bool NotAvailable(const char* what) {
 
 }  // namespace
 
-bool OpenViewer(const std::string&) { return NotAvailable("Viewing the image"); }
 bool PrintImage(HWND, const std::string&) { return NotAvailable("Printing"); }
 bool RunWallpaperCommand(HWND, const std::string* path, bool) {
     return NotAvailable(path ? "Setting the wallpaper" : "Removing the wallpaper");
 }
+bool ShowAboutBox(HWND) { return NotAvailable("The About box"); }
 
 }  // namespace suite

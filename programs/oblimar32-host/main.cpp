@@ -3,11 +3,13 @@
 // liboblimar32.so (beside this program, or the file named by
 // OBLIMAR32_LIBRARY), makes its context menu handler for the selected files,
 // lets it build the context menu and shows it as a popup at the mouse;
-// the command chosen is run. --print-menu prints the menu as text instead,
+// the command chosen is run, and windows it opens (a viewer) are served
+// until they are closed. --print-menu prints the menu as text instead,
 // --invoke N runs command offset N without showing the menu. At the end the
 // library is asked whether it may be unloaded and the answer is reported.
 #include <QApplication>
 #include <QCursor>
+#include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
@@ -97,6 +99,10 @@ int main(int argc, char** argv) {
         QApplication app(argc, argv);
         result = RunSession(host, options);
         std::fflush(stdout);
+        // Like the file manager, keep serving the windows the extension opened.
+        bool windowsOpen = false;
+        for (const QWidget* window : QApplication::topLevelWidgets()) windowsOpen = windowsOpen || window->isVisible();
+        if (windowsOpen) app.exec();
     }
     // Objects of the library are all released; it is unloaded only once the
     // application, which may still hold Qt objects it made, is gone.

@@ -4,6 +4,11 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include "platform/raster/DibSection.h"
@@ -14,6 +19,7 @@
 #include "shellext/ExtensionIds.h"
 #include "shellext/ModuleState.h"
 #include "shellext/ServerExports.h"
+#include "shellext/ShellExtension.h"
 #include "shellext/forms/MenuText.h"
 
 namespace suite {
@@ -210,15 +216,28 @@ TEST(ContextMenu, InvokeCommandRunsOffsetsZeroToSixAndRefusesStringVerbs) {
     }
     EXPECT_TRUE(ui.Messages().empty());
 
+    // Offset 0 opens a viewer, which keeps the library in use until closed.
+    info.lpVerb = MakeIntVerb(kCommandView);
+    EXPECT_EQ(handler->InvokeCommand(&info), S_OK);
+    QPointer<QWidget> viewer;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "Oblimar" && w->isVisible()) viewer = w;
+    ASSERT_FALSE(viewer.isNull());
+    EXPECT_EQ(viewer->windowTitle().toStdString(), picture.string());
+    EXPECT_EQ(ObjectCount(), 2);
+    viewer->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return viewer.isNull(); }, 5000));
+    EXPECT_EQ(ObjectCount(), 1);
+
     // Converting to JPEG finds the picture itself in the way; the user
     // declines to overwrite it.
     ui.AnswerMessage(mbCancel);
-    for (UINT offset = 0; offset <= 6; ++offset) {
+    for (UINT offset = 1; offset <= 6; ++offset) {
         info.lpVerb = MakeIntVerb(offset);
         EXPECT_EQ(handler->InvokeCommand(&info), S_OK) << offset;
     }
     const std::vector<std::string> expected = {
-        "Viewing the image is not available.", "Printing is not available.",
+        "Printing is not available.",
         "Setting the wallpaper is not available.", "Setting the wallpaper is not available.",
         "Removing the wallpaper is not available.", "Output file exists.  Overwrite?",
     };

@@ -1,0 +1,39 @@
+// The view command: a viewer window for the image. Each open viewer keeps
+// the library in use until it is closed.
+#include <memory>
+
+#include "shellext/Commands.h"
+#include "shellext/ModuleState.h"
+#include "shellext/forms/ViewerFrame.h"
+#include "shellext/imaging/ImageDocument.h"
+
+namespace suite {
+
+namespace {
+
+// The print, wallpaper and About commands of a viewer's menu.
+void RunViewerCommand(ViewerFrame& frame, int command) {
+    const std::string& path = frame.Document().Path();
+    switch (command) {
+    case kViewerPrint: PrintImage(nullptr, path); break;
+    case kViewerWallpaperTiled: RunWallpaperCommand(nullptr, &path, true); break;
+    case kViewerWallpaperCentered: RunWallpaperCommand(nullptr, &path, false); break;
+    case kViewerWallpaperRemove: RunWallpaperCommand(nullptr, nullptr, false); break;
+    case kViewerAbout: ShowAboutBox(nullptr); break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+bool OpenViewer(const std::string& path) {
+    auto document = std::make_unique<ImageDocument>(path);
+    // A file that is not a picture opens nothing.
+    if (!document->DetectFormat()) return false;
+    ObjectCountUp();
+    auto* frame = new ViewerFrame(std::move(document), RunViewerCommand, [] { ObjectCountDown(); });
+    frame->show();
+    return true;
+}
+
+}  // namespace suite
