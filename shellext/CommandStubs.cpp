@@ -1,5 +1,5 @@
-// Stand-ins for the print, wallpaper and About commands while their windows
-// are not built: each says so to the user and does nothing else.
+// Stand-ins for the print and wallpaper commands while their windows are
+// not built: each says so to the user and does nothing else.
 #include "platform/ui/UiServices.h"
 #include "shellext/Commands.h"
 #include "shellext/ModuleState.h"
@@ -20,6 +20,5 @@ bool PrintImage(HWND, const std::string&) { return NotAvailable("Printing"); }
 bool RunWallpaperCommand(HWND, const std::string* path, bool) {
     return NotAvailable(path ? "Setting the wallpaper" : "Removing the wallpaper");
 }
-bool ShowAboutBox(HWND) { return NotAvailable("The About box"); }
 
 }  // namespace suite

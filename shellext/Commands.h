@@ -15,8 +15,6 @@ bool OpenViewer(const std::string& path);
 bool PrintImage(HWND owner, const std::string& path);
 // path null: removes the wallpaper.
 bool RunWallpaperCommand(HWND owner, const std::string* path, bool tiled);
-// The About box of the extension, owned by a viewer.
-bool ShowAboutBox(HWND owner);
 // targetType kImageBmp or kImageJpeg: writes the converted file beside the
 // source.
 bool RunConvertCommand(HWND owner, const std::string& path, std::int32_t targetType);

@@ -4,6 +4,7 @@
 
 #include "shellext/Commands.h"
 #include "shellext/ModuleState.h"
+#include "shellext/forms/AboutBox.h"
 #include "shellext/forms/ViewerFrame.h"
 #include "shellext/imaging/ImageDocument.h"
 
@@ -11,7 +12,8 @@ namespace suite {
 
 namespace {
 
-// The print, wallpaper and About commands of a viewer's menu.
+// The print, wallpaper and About commands of a viewer's menu. The About box
+// keeps the library in use while it is up.
 void RunViewerCommand(ViewerFrame& frame, int command) {
     const std::string& path = frame.Document().Path();
     switch (command) {
@@ -19,7 +21,11 @@ void RunViewerCommand(ViewerFrame& frame, int command) {
     case kViewerWallpaperTiled: RunWallpaperCommand(nullptr, &path, true); break;
     case kViewerWallpaperCentered: RunWallpaperCommand(nullptr, &path, false); break;
     case kViewerWallpaperRemove: RunWallpaperCommand(nullptr, nullptr, false); break;
-    case kViewerAbout: ShowAboutBox(nullptr); break;
+    case kViewerAbout: {
+        ObjectCountHold running;
+        AboutBox(&frame).exec();
+        break;
+    }
     default: break;
     }
 }

@@ -7,6 +7,7 @@
 #include <QMenu>
 
 #include "shellext/forms/ImageViewWindow.h"
+#include "shellext/forms/ProgramIcons.h"
 
 namespace suite {
 
@@ -16,6 +17,7 @@ ViewerFrame::ViewerFrame(std::unique_ptr<ImageDocument> document, CommandHandler
     setObjectName("Oblimar");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString::fromStdString(document_->Path()));
+    setWindowIcon(ProgramIcon());
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);

@@ -6,13 +6,17 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include "platform/ui/ScriptedUiServices.h"
 #include "shellext/Commands.h"
 #include "shellext/ModuleState.h"
+#include "shellext/forms/AboutBox.h"
 #include "shellext/forms/ImageViewWindow.h"
 #include "shellext/forms/ViewerFrame.h"
 
@@ -128,15 +132,41 @@ TEST(Viewer, MenuCommandsReachTheirCommands) {
     ViewerFrame* frame = OpenFrame(kJpeg);
     ASSERT_NE(frame, nullptr);
     QTest::keyClick(frame, Qt::Key_P, Qt::ControlModifier);
-    for (int command : {kViewerWallpaperTiled, kViewerWallpaperRemove, kViewerAbout}) frame->RunCommand(command);
+    for (int command : {kViewerWallpaperTiled, kViewerWallpaperRemove}) frame->RunCommand(command);
     EXPECT_EQ(ui.Messages(), (std::vector<std::string>{"Printing is not available.",
                                                         "Setting the wallpaper is not available.",
-                                                        "Removing the wallpaper is not available.",
-                                                        "The About box is not available."}));
+                                                        "Removing the wallpaper is not available."}));
+    // The About box is modal over the viewer and holds the count while up.
+    std::string seen;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<AboutBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        seen = box->windowTitle().toStdString() + "|" +
+               box->findChild<QLabel*>("Title")->text().toStdString() + "|" +
+               box->findChild<QLabel*>("Version")->text().toStdString() + "|" + std::to_string(ObjectCount());
+        EXPECT_EQ(box->parentWidget(), frame);
+        QTest::mouseClick(box->findChild<QPushButton*>("OK"), Qt::LeftButton);
+    });
+    frame->RunCommand(kViewerAbout);
+    EXPECT_EQ(seen, "About|Oblimar32|Version 1.0|2");
     QPointer<ViewerFrame> alive(frame);
     frame->RunCommand(kViewerClose);
     EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 5000));
     EXPECT_EQ(ObjectCount(), 0);
+}
+
+TEST(Viewer, TheAboutIconBlinksBrieflyAtRandomMoments) {
+    AboutBox box(nullptr);
+    EXPECT_FALSE(box.Blinking());
+    EXPECT_EQ(box.NextInterval(), 1000);
+    for (int i = 0; i < 20; ++i) {
+        box.OnTimer();
+        EXPECT_TRUE(box.Blinking());
+        EXPECT_LT(box.NextInterval(), 200);
+        box.OnTimer();
+        EXPECT_FALSE(box.Blinking());
+        EXPECT_LT(box.NextInterval(), 7000);
+    }
 }
 
 }  // namespace
