@@ -26,7 +26,8 @@ std::uint8_t* GlobalLock(HGLOBAL block);
 
 using CLIPFORMAT = std::uint16_t;
 constexpr CLIPFORMAT CF_HDROP = 15;
-constexpr std::uint32_t DVASPECT_CONTENT = 1;
+// How the data is to be rendered: its content (not an icon or thumbnail).
+constexpr std::uint32_t kRenderContent = 1;
 constexpr std::uint32_t TYMED_NULL = 0;
 constexpr std::uint32_t TYMED_HGLOBAL = 1;
 
@@ -35,7 +36,7 @@ struct DeviceTarget;
 struct FORMATETC {
     CLIPFORMAT cfFormat = 0;
     const DeviceTarget* ptd = nullptr;
-    std::uint32_t dwAspect = DVASPECT_CONTENT;
+    std::uint32_t rendering = kRenderContent;
     std::int32_t lindex = -1;
     std::uint32_t tymed = TYMED_NULL;
 };

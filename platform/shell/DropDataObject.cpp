@@ -26,7 +26,7 @@ ULONG DropDataObject::Release() {
 HRESULT DropDataObject::GetData(const FORMATETC* format, STGMEDIUM* medium) {
     if (!format || !medium) return E_INVALIDARG;
     *medium = STGMEDIUM{};
-    if (format->cfFormat != CF_HDROP || format->ptd || format->dwAspect != DVASPECT_CONTENT || format->lindex != -1 ||
+    if (format->cfFormat != CF_HDROP || format->ptd || format->rendering != kRenderContent || format->lindex != -1 ||
         !(format->tymed & TYMED_HGLOBAL))
         return DV_E_FORMATETC;
     HDROP drop = MakeDropFiles(paths_);

@@ -103,7 +103,7 @@ TEST(DropDataObject, GivesAFreshBlockForTheFileDropFormatOnly) {
     EXPECT_EQ(first.hGlobal, nullptr);
     STGMEDIUM refused;
     for (auto change : {+[](FORMATETC& f) { f.cfFormat = 1; }, +[](FORMATETC& f) { f.lindex = 0; },
-                        +[](FORMATETC& f) { f.tymed = 4; }, +[](FORMATETC& f) { f.dwAspect = 4; }}) {
+                        +[](FORMATETC& f) { f.tymed = 4; }, +[](FORMATETC& f) { f.rendering = 4; }}) {
         FORMATETC other = format;
         change(other);
         EXPECT_EQ(data->GetData(&other, &refused), DV_E_FORMATETC);
