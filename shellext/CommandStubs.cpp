@@ -1,5 +1,5 @@
-// Stand-ins for the print and wallpaper commands while their windows are
-// not built: each says so to the user and does nothing else.
+// A stand-in for the wallpaper commands while their window is not built:
+// each says so to the user and does nothing else.
 #include "platform/ui/UiServices.h"
 #include "shellext/Commands.h"
 #include "shellext/ModuleState.h"
@@ -16,7 +16,6 @@ bool NotAvailable(const char* what) {
 
 }  // namespace
 
-bool PrintImage(HWND, const std::string&) { return NotAvailable("Printing"); }
 bool RunWallpaperCommand(HWND, const std::string* path, bool) {
     return NotAvailable(path ? "Setting the wallpaper" : "Removing the wallpaper");
 }

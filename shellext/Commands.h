@@ -4,6 +4,7 @@
 // runs; the result says whether it did its work.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/shell/ShellInterfaces.h"
 
@@ -12,7 +13,11 @@ namespace suite {
 // Opens a viewer window for the image; false (and nothing shown) when the
 // file is not a picture.
 bool OpenViewer(const std::string& path);
+// Prints the image on a page of its own under its file name, on the printer
+// chosen in the print dialog; false when nothing was printed.
 bool PrintImage(HWND owner, const std::string& path);
+// The same for several files, one page each, in order.
+bool PrintFileList(HWND owner, const std::vector<std::string>& paths);
 // path null: removes the wallpaper.
 bool RunWallpaperCommand(HWND owner, const std::string* path, bool tiled);
 // targetType kImageBmp or kImageJpeg: writes the converted file beside the

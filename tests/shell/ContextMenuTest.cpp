@@ -229,15 +229,18 @@ TEST(ContextMenu, InvokeCommandRunsOffsetsZeroToSixAndRefusesStringVerbs) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return viewer.isNull(); }, 5000));
     EXPECT_EQ(ObjectCount(), 1);
 
-    // Converting to JPEG finds the picture itself in the way; the user
-    // declines to overwrite it.
+    // Printing asks for the printer (the user cancels); converting to JPEG
+    // finds the picture itself in the way, and the user declines to
+    // overwrite it.
+    ui.CancelPrint();
     ui.AnswerMessage(mbCancel);
     for (UINT offset = 1; offset <= 6; ++offset) {
         info.lpVerb = MakeIntVerb(offset);
         EXPECT_EQ(handler->InvokeCommand(&info), S_OK) << offset;
     }
+    ASSERT_FALSE(ui.AllShown().empty());
+    EXPECT_EQ(ui.AllShown()[0].kind, ShownKind::Print);
     const std::vector<std::string> expected = {
-        "Printing is not available.",
         "Setting the wallpaper is not available.", "Setting the wallpaper is not available.",
         "Removing the wallpaper is not available.", "Output file exists.  Overwrite?",
     };

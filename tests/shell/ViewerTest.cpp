@@ -131,10 +131,12 @@ TEST(Viewer, MenuCommandsReachTheirCommands) {
     ScopedUi scoped(ui);
     ViewerFrame* frame = OpenFrame(kJpeg);
     ASSERT_NE(frame, nullptr);
+    ui.CancelPrint();
     QTest::keyClick(frame, Qt::Key_P, Qt::ControlModifier);
+    ASSERT_EQ(ui.AllShown().size(), 1u);
+    EXPECT_EQ(ui.AllShown()[0].kind, ShownKind::Print);
     for (int command : {kViewerWallpaperTiled, kViewerWallpaperRemove}) frame->RunCommand(command);
-    EXPECT_EQ(ui.Messages(), (std::vector<std::string>{"Printing is not available.",
-                                                        "Setting the wallpaper is not available.",
+    EXPECT_EQ(ui.Messages(), (std::vector<std::string>{"Setting the wallpaper is not available.",
                                                         "Removing the wallpaper is not available."}));
     // The About box is modal over the viewer and holds the count while up.
     std::string seen;
