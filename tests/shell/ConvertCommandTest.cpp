@@ -13,6 +13,7 @@
 #include "shellext/Commands.h"
 #include "shellext/ConvertCommand.h"
 #include "shellext/ModuleState.h"
+#include "tests/shell/ShellTestSupport.h"
 #include "shellext/PathNames.h"
 #include "shellext/imaging/ImageCodes.h"
 
@@ -22,16 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kFixtures = fs::path(SUITE_SOURCE_DIR) / "tests/fixtures";
-
-std::string Output(const std::string& command) {
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    std::string out;
-    char buffer[512];
-    for (std::size_t n; pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) out.append(buffer, n);
-    return out;
-}
-
-std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
 
 class ConvertCommand : public ::testing::Test {
 protected:
@@ -77,15 +68,15 @@ TEST_F(ConvertCommand, WritesTheFileBesideTheSourceAsTheOtherToolsReadIt) {
     EXPECT_TRUE(ui_.AllShown().empty());
     EXPECT_EQ(ObjectCount(), 0);
 
-    EXPECT_EQ(Output("identify-im6.q16 -format '%m %w %h' " + Quote(dir_ / "colours.jpg")), "JPEG 37 23");
+    EXPECT_EQ(ShellOutput("identify-im6.q16 -format '%m %w %h' " + Quote(dir_ / "colours.jpg")), "JPEG 37 23");
     // The same picture (a busy pattern, so JPEG loses much of its detail).
-    const std::string psnr = Output("compare-im6.q16 -metric PSNR " + Quote(bmp) + " " + Quote(dir_ / "colours.jpg") +
+    const std::string psnr = ShellOutput("compare-im6.q16 -metric PSNR " + Quote(bmp) + " " + Quote(dir_ / "colours.jpg") +
                                     " null: 2>&1");
     EXPECT_GT(std::stod(psnr), 14.0) << psnr;
     // The BMP holds exactly what djpeg decodes with the extension's fast
     // settings (fast integer transform, plain upsampling).
     ASSERT_EQ(std::system(("djpeg -dct fast -nosmooth -bmp " + Quote(jpeg) + " > " + Quote(dir_ / "djpeg.bmp")).c_str()), 0);
-    EXPECT_EQ(Output("compare-im6.q16 -metric AE " + Quote(dir_ / "photo.bmp") + " " + Quote(dir_ / "djpeg.bmp") +
+    EXPECT_EQ(ShellOutput("compare-im6.q16 -metric AE " + Quote(dir_ / "photo.bmp") + " " + Quote(dir_ / "djpeg.bmp") +
                      " null: 2>&1"),
               "0");
 }
@@ -100,11 +91,11 @@ TEST_F(ConvertCommand, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
     EXPECT_EQ(ui_.AllShown()[0].text, "Output file exists.  Overwrite?");
     EXPECT_EQ(ui_.AllShown()[0].caption, "Overwrite");
     EXPECT_EQ(ui_.AllShown()[0].buttons, mbOKCancel);
-    EXPECT_EQ(Output("cat " + Quote(target)), "keep me");
+    EXPECT_EQ(ShellOutput("cat " + Quote(target)), "keep me");
 
     ui_.AnswerMessage(mbOK);
     EXPECT_TRUE(ConvertImage(nullptr, source.string(), kImageJpeg));
-    EXPECT_EQ(Output("identify-im6.q16 -format '%m' " + Quote(target)), "JPEG");
+    EXPECT_EQ(ShellOutput("identify-im6.q16 -format '%m' " + Quote(target)), "JPEG");
     EXPECT_TRUE(ui_.Problems().empty());
 }
 

@@ -12,8 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/shell/ShellTestSupport.h"
+
 namespace {
 
+using suite::Quote;
+using suite::ShellOutput;
 namespace fs = std::filesystem;
 
 const fs::path kSource = SUITE_SOURCE_DIR;
@@ -21,24 +25,10 @@ const fs::path kHostDir = fs::path(SUITE_BINARY_DIR) / "programs/oblimar32-host"
 const fs::path kHost = kHostDir / "oblimar32-host";
 const fs::path kLibrary = kHostDir / "liboblimar32.so";
 
-// Standard output of a shell command, and its exit status.
-std::string RunShell(const std::string& command, int* status = nullptr) {
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    if (!pipe) return "popen failed";
-    std::string out;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) out.append(buffer, n);
-    const int rc = ::pclose(pipe.release());
-    if (status) *status = rc;
-    return out;
-}
-
-std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
-
 TEST(HostProgram, TheLibraryExportsOnlyTheTwoEntryPoints) {
     ASSERT_TRUE(fs::exists(kLibrary)) << kLibrary;
     int status = -1;
-    std::istringstream lines(RunShell("nm -D --defined-only " + Quote(kLibrary), &status));
+    std::istringstream lines(ShellOutput("nm -D --defined-only " + Quote(kLibrary), &status));
     ASSERT_EQ(status, 0) << "nm (binutils) is needed";
     std::set<std::string> names;
     for (std::string line; std::getline(lines, line);)
@@ -67,7 +57,7 @@ TEST(HostProgram, MenusMatchTheGoldenTexts) {
         const std::string golden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         int status = -1;
         const std::string out =
-            RunShell("QT_QPA_PLATFORM=offscreen " + Quote(kHost) + " --print-menu " + row.files + " 2>/dev/null", &status);
+            ShellOutput("QT_QPA_PLATFORM=offscreen " + Quote(kHost) + " --print-menu " + row.files + " 2>/dev/null", &status);
         EXPECT_EQ(status, 0);
         EXPECT_EQ(out, golden);
     }
@@ -76,7 +66,7 @@ TEST(HostProgram, MenusMatchTheGoldenTexts) {
 TEST(HostProgram, ShowsThePreviewPopupOnARealDisplay) {
     const fs::path shot = fs::temp_directory_path() / ("oblimar32-popup-" + std::to_string(::getpid()) + ".png");
     int status = -1;
-    const std::string out = RunShell("xvfb-run -a -s '-screen 0 800x600x24' " + Quote(kSource / "tests/shell/popup-under-xvfb.sh") +
+    const std::string out = ShellOutput("xvfb-run -a -s '-screen 0 800x600x24' " + Quote(kSource / "tests/shell/popup-under-xvfb.sh") +
                                     " " + Quote(kHost) + " " + Quote(kSource / "tests/fixtures/shell/photo-640x480.jpg") +
                                     " " + Quote(shot) + " 2>&1",
                                 &status);
@@ -88,7 +78,7 @@ TEST(HostProgram, ShowsThePreviewPopupOnARealDisplay) {
     // (blue at its top left, yellow at its bottom right) is its first item.
     // ImageMagick reads the screenshot back.
     const std::string colours =
-        RunShell("convert-im6.q16 " + Quote(shot) + " -crop 200x120+400+300 +repage -format '%k' info:");
+        ShellOutput("convert-im6.q16 " + Quote(shot) + " -crop 200x120+400+300 +repage -format '%k' info:");
     EXPECT_GT(std::stoi(colours.empty() ? "0" : colours), 500) << "no picture in the popup";
     fs::remove(shot);
 }

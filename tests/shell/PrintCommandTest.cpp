@@ -10,6 +10,7 @@
 #include "platform/ui/ScriptedUiServices.h"
 #include "shellext/Commands.h"
 #include "shellext/ModuleState.h"
+#include "tests/shell/ShellTestSupport.h"
 #include "shellext/PrintLayout.h"
 
 namespace suite {
@@ -18,16 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kImaging = fs::path(SUITE_SOURCE_DIR) / "tests/fixtures/imaging";
-
-std::string Output(const std::string& command) {
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    std::string out;
-    char buffer[512];
-    for (std::size_t n; pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) out.append(buffer, n);
-    return out;
-}
-
-std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
 
 TEST(PrintLayout, ScreenSizeShrunkToThePageAndCentredBelowTheTitle) {
     // A page of 4800 x 6000 printer pixels at 600 dpi, a 200-pixel title
@@ -80,16 +71,16 @@ TEST_F(PrintCommand, PrintsThePictureAtScreenSizeUnderItsName) {
     EXPECT_EQ(ObjectCount(), 0);
 
     int status = -1;
-    const std::string info = Output("pdfinfo " + Quote(pdf_));
+    const std::string info = ShellOutput("pdfinfo " + Quote(pdf_));
     ASSERT_NE(info.find("Pages:"), std::string::npos) << "pdfinfo (poppler-utils) is needed";
     EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
     EXPECT_NE(info.find("Oblimar32 print job"), std::string::npos) << info;
-    EXPECT_NE(Output("pdftotext " + Quote(pdf_) + " -").find("colours.bmp"), std::string::npos);
+    EXPECT_NE(ShellOutput("pdftotext " + Quote(pdf_) + " -").find("colours.bmp"), std::string::npos);
     // At 96 dpi the picture is printed at its own 37 x 23 pixels: below the
     // title band, the only thing on the page is the picture.
     status = std::system(("pdftoppm -r 96 -png -singlefile " + Quote(pdf_) + " " + Quote(dir_ / "page")).c_str());
     ASSERT_EQ(status, 0);
-    const std::string box = Output("convert-im6.q16 " + Quote(dir_ / "page.png") +
+    const std::string box = ShellOutput("convert-im6.q16 " + Quote(dir_ / "page.png") +
                                    " -crop +0+60 +repage -trim -format '%w %h' info:");
     int w = 0, h = 0;
     ASSERT_EQ(std::sscanf(box.c_str(), "%d %d", &w, &h), 2) << box;
