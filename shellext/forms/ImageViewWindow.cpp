@@ -93,6 +93,11 @@ int ImageViewWindow::DecodeRowsStep(int n) {
     const bool ok = n > kMaxUpdateRects ? document_->DecodeStep(n, nullptr, nullptr)
                                         : document_->DecodeStep(n, &count, rects);
     if (!ok) {
+        // Whatever the failed step still delivered is shown; the rest stays
+        // black.
+        const ImageRect decoded = document_->GetUpdateRect();
+        CopyRows(decoded.top, decoded.bottom);
+        update();
         UpdateCursor();
         return 0;
     }

@@ -41,6 +41,8 @@ public:
 
     ImageDocument& Document() { return *document_; }
     ImageViewWindow* View() const { return view_; }
+    // Whether decode steps are still to come.
+    bool Decoding() const { return pacing_.isActive(); }
     // Rows decoded per step: fewer for wider pictures, at least 1.
     static int RowsPerStep(int imageWidth);
 

@@ -173,3 +173,31 @@ TEST(Viewer, TheAboutIconBlinksBrieflyAtRandomMoments) {
 
 }  // namespace
 }  // namespace suite
+
+namespace suite {
+namespace {
+
+TEST(Viewer, AFileThatFailsHalfWayShowsWhatWasDecodedOnBlack) {
+    const fs::path cut = fs::temp_directory_path() / ("oblimar32-cut-" + std::to_string(::getpid()) + ".bmp");
+    // The colour fixture written top-down, cut off after its first rows.
+    ASSERT_EQ(std::system(("head -c 1500 '" + (kFixtures / "imaging/bmp-topdown24.bmp").string() + "' > '" +
+                           cut.string() + "'").c_str()),
+              0);
+    ViewerFrame* frame = OpenFrame(cut.string());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->Decoding(); }, 20000));
+    EXPECT_FALSE(frame->Document().IsComplete());
+    const QImage shown = frame->View()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage whole(QString::fromStdString((kFixtures / "imaging/bmp-topdown24.bmp").string()));
+    ASSERT_EQ(shown.size(), whole.size());
+    // (1500 - 54) / 112 bytes a row: 12 whole rows arrived.
+    EXPECT_EQ(shown.copy(0, 0, 37, 12), whole.convertToFormat(QImage::Format_RGB32).copy(0, 0, 37, 12));
+    for (int y = 13; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) ASSERT_EQ(shown.pixel(x, y), qRgb(0, 0, 0)) << x << "," << y;
+    CloseWithEscape(frame);
+    fs::remove(cut);
+    EXPECT_EQ(ObjectCount(), 0);
+}
+
+}  // namespace
+}  // namespace suite
