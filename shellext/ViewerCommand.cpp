@@ -17,7 +17,15 @@ namespace {
 void RunViewerCommand(ViewerFrame& frame, int command) {
     const std::string& path = frame.Document().Path();
     switch (command) {
-    case kViewerPrint: PrintImage(nullptr, path); break;
+    case kViewerPrint: {
+        // The viewer takes no input while its picture prints: the print
+        // job lets the window's events run between its steps.
+        frame.setEnabled(false);
+        const std::string file = path;
+        PrintImage(nullptr, file);
+        frame.setEnabled(true);
+        break;
+    }
     case kViewerWallpaperTiled: RunWallpaperCommand(nullptr, &path, true); break;
     case kViewerWallpaperCentered: RunWallpaperCommand(nullptr, &path, false); break;
     case kViewerWallpaperRemove: RunWallpaperCommand(nullptr, nullptr, false); break;

@@ -135,6 +135,7 @@ TEST(Viewer, MenuCommandsReachTheirCommands) {
     QTest::keyClick(frame, Qt::Key_P, Qt::ControlModifier);
     ASSERT_EQ(ui.AllShown().size(), 1u);
     EXPECT_EQ(ui.AllShown()[0].kind, ShownKind::Print);
+    EXPECT_TRUE(frame->isEnabled());
     for (int command : {kViewerWallpaperTiled, kViewerWallpaperRemove}) frame->RunCommand(command);
     EXPECT_EQ(ui.Messages(), (std::vector<std::string>{"Setting the wallpaper is not available.",
                                                         "Removing the wallpaper is not available."}));
