@@ -1,11 +1,13 @@
 set(SUITE_TEST_SHARDS 4 CACHE STRING "CTest entries per test program")
 set(SUITE_SANITIZER_DEFAULTS ${CMAKE_CURRENT_LIST_DIR}/SanitizerDefaults.cpp)
 
-# suite_library(NAME DIR [DEPS ...] [QT])
+# suite_library(NAME DIR [DEPS ...] [QT] [SHARED])
 # One static library per folder: every .cpp in DIR (not below it) is a source,
-# so adding a file needs no change to a build file.
+# so adding a file needs no change to a build file. SHARED makes a shared
+# library instead, for state that must exist once per process although
+# several loaded modules use it.
 function(suite_library name dir)
-  cmake_parse_arguments(ARG "QT" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "QT;SHARED" "" "DEPS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
   file(GLOB _hdr CONFIGURE_DEPENDS ${dir}/*.h)
   if(NOT _src)
@@ -16,7 +18,11 @@ function(suite_library name dir)
     endif()
     return()
   endif()
-  add_library(${name} STATIC ${_src} ${_hdr})
+  if(ARG_SHARED)
+    add_library(${name} SHARED ${_src} ${_hdr})
+  else()
+    add_library(${name} STATIC ${_src} ${_hdr})
+  endif()
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_compile_options(${name} PRIVATE -Wall -Wextra)
   if(ARG_DEPS)

@@ -15,7 +15,7 @@ packages=(
   fonts-dejavu-core
   # oracles used by the tests and fixture scripts
   imagemagick netpbm ffmpeg gdal-bin libtiff-tools libjpeg-turbo-progs
-  giflib-tools libwmf-bin povray python3 xvfb xauth
+  giflib-tools libwmf-bin povray python3 xvfb xauth poppler-utils
   xdotool  # drives the programs under Xvfb in their end-to-end tests
   pngquant  # colour-reduction benchmark beside the median cut
   fonts-urw-base35  # the fonts libwmf (wmf2svg, wmf2gd) needs to read any metafile

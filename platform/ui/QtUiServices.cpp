@@ -117,13 +117,6 @@ std::optional<FileDialogResult> RunFileDialog(const FileDialogOptions& o, bool s
     return result;
 }
 
-void ToPrinter(const PrintSettings& s, QPrinter& printer) {
-    if (!s.printerName.empty()) printer.setPrinterName(Q(s.printerName));
-    printer.setPageOrientation(s.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    printer.setCopyCount(s.copies < 1 ? 1 : s.copies);
-    if (!s.outputFile.empty()) printer.setOutputFileName(Q(s.outputFile));
-}
-
 void FromPrinter(const QPrinter& printer, PrintSettings& s) {
     s.printerName = S(printer.printerName());
     s.landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
@@ -147,6 +140,13 @@ bool RunPrintDialog(PrintSettings& settings, bool setupOnly) {
 }
 
 }  // namespace
+
+void ToPrinter(const PrintSettings& s, QPrinter& printer) {
+    if (!s.printerName.empty()) printer.setPrinterName(Q(s.printerName));
+    printer.setPageOrientation(s.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setCopyCount(s.copies < 1 ? 1 : s.copies);
+    if (!s.outputFile.empty()) printer.setOutputFileName(Q(s.outputFile));
+}
 
 std::vector<std::string> QtNameFilters(const std::string& filter) {
     std::vector<std::string> out;

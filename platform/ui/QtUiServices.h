@@ -3,7 +3,12 @@
 // tools) message boxes go to standard error and dialogs count as cancelled.
 #include "platform/ui/UiServices.h"
 
+class QPrinter;
+
 namespace suite {
+
+// Sets up a printer from the settings a print dialog returned.
+void ToPrinter(const PrintSettings& settings, QPrinter& printer);
 
 class QtUiServices : public UiServices {
 public:

@@ -1,0 +1,91 @@
+#include "shellext/ConvertCommand.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/base/AtomicSave.h"
+#include "platform/base/Errors.h"
+#include "platform/base/Locations.h"
+#include "platform/base/Stream.h"
+#include "platform/ui/UiServices.h"
+#include "shellext/BusyCursor.h"
+#include "shellext/Commands.h"
+#include "shellext/ModuleState.h"
+#include "shellext/PathNames.h"
+#include "shellext/imaging/BmpWriter.h"
+#include "shellext/imaging/ImageDocument.h"
+#include "shellext/imaging/JpegWriter.h"
+
+namespace suite {
+
+namespace {
+
+constexpr const char* kFailedCaption = "Conversion Failed";
+
+// Writes the whole bitmap with the writer for the type into file.
+bool WriteImage(const std::string& file, std::int32_t targetType, const DibSection* bitmap, int rows) {
+    std::unique_ptr<ImageWriter> writer;
+    if (targetType == kImageJpeg)
+        writer = std::make_unique<JpegWriter>(file, bitmap);
+    else
+        writer = std::make_unique<BmpWriter>(file, bitmap);
+    return writer->Begin() && writer->WriteRows(rows) && writer->Finish();
+}
+
+// The finished file replaces the target in one step, so a failed conversion
+// never leaves a half-written file or loses the one it was to replace.
+bool CopyOver(const std::filesystem::path& from, const std::string& target) {
+    try {
+        const std::vector<std::uint8_t> bytes = ReadWholeFile(from.string());
+        TAtomicSave save(target);
+        save.WriteBuffer(bytes.data(), bytes.size());
+        save.Commit();
+        return true;
+    } catch (const ESuiteError&) {
+        return false;
+    }
+}
+
+enum class Outcome { Written, LoadFailed, WriteFailed };
+
+// Loads the picture at its natural size and writes it to output, with the
+// hourglass up meanwhile.
+Outcome Convert(const std::string& path, const std::string& output, std::int32_t targetType) {
+    BusyCursor busy;
+    ImageDocument document(path);
+    if (!document.LoadForConversion(true, false)) return Outcome::LoadFailed;
+    std::error_code error;
+    bool written = false;
+    try {
+        const std::filesystem::path scratch = PrivateTempDir() / "converted-image";
+        written = WriteImage(scratch.string(), targetType, document.SourceDib(), document.FittedHeight()) &&
+                  CopyOver(scratch, output);
+        std::filesystem::remove(scratch, error);
+    } catch (const ESuiteError&) {
+        written = false;
+    }
+    return written ? Outcome::Written : Outcome::WriteFailed;
+}
+
+}  // namespace
+
+bool ConvertImage(HWND, const std::string& path, std::int32_t targetType) {
+    const std::string output = ReplaceExtension(path, targetType == kImageJpeg ? "jpg" : "bmp");
+    std::error_code error;
+    if (std::filesystem::exists(output, error) &&
+        Ui().MessageBox("Output file exists.  Overwrite?", "Overwrite", MsgKind::Confirmation, mbOKCancel) != mbOK)
+        return true;
+    switch (Convert(path, output, targetType)) {
+    case Outcome::Written: return true;
+    case Outcome::LoadFailed: Ui().MessageBox("Could not load source image!", kFailedCaption, MsgKind::Error, mbOK); break;
+    case Outcome::WriteFailed: Ui().MessageBox("Can't write output image", kFailedCaption, MsgKind::Error, mbOK); break;
+    }
+    return false;
+}
+
+bool RunConvertCommand(HWND owner, const std::string& path, std::int32_t targetType) {
+    ObjectCountHold running;
+    return ConvertImage(owner, path, targetType);
+}
+
+}  // namespace suite

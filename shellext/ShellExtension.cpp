@@ -1,0 +1,117 @@
+#include "shellext/ShellExtension.h"
+
+#include <new>
+#include <string>
+
+#include "platform/shell/DropFiles.h"
+#include "shellext/Commands.h"
+#include "shellext/ModuleState.h"
+#include "shellext/ModuleStrings.h"
+#include "shellext/imaging/ImageDocument.h"
+
+namespace suite {
+
+namespace {
+
+// String table ids of the help texts, by command offset.
+constexpr UINT kHelpStringIds[kLastCommand + 1] = {1, 2, 3, 4, 6, 7, 8};
+
+// The one file of a file-drop block, whatever the length of its path; empty
+// when the block lists no file or several.
+std::string SingleDroppedFile(HDROP drop) {
+    if (DragQueryFileA(drop, 0xFFFFFFFFu, nullptr, 0) != 1) return {};
+    const std::uint32_t length = DragQueryFileA(drop, 0, nullptr, 0);
+    std::string path(length, '\0');
+    if (length == 0 || DragQueryFileA(drop, 0, path.data(), length + 1) != length) return {};
+    return path;
+}
+
+}  // namespace
+
+ShellExtension::ShellExtension() { ObjectCountUp(); }
+
+ShellExtension::~ShellExtension() {
+    data_.Reset();
+    document_.reset();
+    // The file manager's menu destroys the popups it holds; only those it
+    // never took (or never destroyed) are still menus here.
+    for (HMENU popup : {wallpaperMenu_, convertMenu_})
+        if (popup && IsMenu(popup)) DestroyMenu(popup);
+    ObjectCountDown();
+}
+
+HRESULT ShellExtension::CreateAnswering(const IID& iid, void** out) {
+    return AnswerWithNewObject(new (std::nothrow) ShellExtension, iid, out);
+}
+
+HRESULT ShellExtension::QueryInterface(const IID& iid, void** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (iid == IID_IShellExtInit || iid == IID_IUnknown)
+        *out = static_cast<IShellExtInit*>(this);
+    else if (iid == IID_IContextMenu)
+        *out = static_cast<IContextMenu*>(this);
+    else
+        return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+}
+
+ULONG ShellExtension::AddRef() { return ++references_; }
+
+ULONG ShellExtension::Release() {
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+}
+
+HRESULT ShellExtension::Initialize(PCIDLIST_ABSOLUTE, IDataObject* data, HKEY) {
+    data_.Reset();
+    document_.reset();
+    if (!data) return S_OK;
+    data->AddRef();
+    data_ = ComRef<IDataObject>(data);
+    FORMATETC format;
+    format.cfFormat = CF_HDROP;
+    format.tymed = TYMED_HGLOBAL;
+    STGMEDIUM medium;
+    if (Succeeded(data->GetData(&format, &medium))) {
+        const std::string path = medium.tymed == TYMED_HGLOBAL ? SingleDroppedFile(medium.hGlobal) : std::string();
+        if (!path.empty()) document_ = std::make_unique<ImageDocument>(path);
+        ReleaseStgMedium(&medium);
+    }
+    return S_OK;
+}
+
+HRESULT ShellExtension::InvokeCommand(const CMINVOKECOMMANDINFO* info) {
+    if (!info || !IsIntVerb(info->lpVerb)) return E_INVALIDARG;
+    const UINT offset = VerbOffset(info->lpVerb);
+    if (offset > kLastCommand) return S_OK;
+    // Without a single selected file there is nothing to run the command on.
+    if (!document_) return E_FAIL;
+    RunCommand(offset, info->hwnd);
+    return S_OK;
+}
+
+void ShellExtension::RunCommand(UINT offset, HWND owner) {
+    const std::string& path = document_->Path();
+    switch (offset) {
+    case kCommandView: OpenViewer(path); break;
+    case kCommandPrint: PrintImage(owner, path); break;
+    case kCommandWallpaperTiled: RunWallpaperCommand(owner, &path, true); break;
+    case kCommandWallpaperCentered: RunWallpaperCommand(owner, &path, false); break;
+    case kCommandWallpaperRemove: RunWallpaperCommand(owner, nullptr, false); break;
+    case kCommandConvertBmp: RunConvertCommand(owner, path, kImageBmp); break;
+    case kCommandConvertJpeg: RunConvertCommand(owner, path, kImageJpeg); break;
+    default: break;
+    }
+}
+
+HRESULT ShellExtension::GetCommandString(std::uintptr_t offset, UINT, UINT*, char* buffer, UINT size) {
+    if (!buffer || size == 0) return S_OK;
+    buffer[0] = '\0';
+    if (offset <= kLastCommand) LoadStringA(kHelpStringIds[offset], buffer, size);
+    return S_OK;
+}
+
+}  // namespace suite

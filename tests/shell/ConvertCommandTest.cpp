@@ -1,0 +1,138 @@
+// Converting the selected image to BMP or JPEG beside it; the files written
+// are read back by ImageMagick and djpeg.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/base/Stream.h"
+#include "platform/ui/ScriptedUiServices.h"
+#include "shellext/Commands.h"
+#include "shellext/ConvertCommand.h"
+#include "shellext/ModuleState.h"
+#include "tests/shell/ShellTestSupport.h"
+#include "shellext/PathNames.h"
+#include "shellext/imaging/ImageCodes.h"
+
+namespace suite {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kFixtures = fs::path(SUITE_SOURCE_DIR) / "tests/fixtures";
+
+class ConvertCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("oblimar32-convert-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path Copy(const fs::path& fixture, const std::string& name) {
+        fs::copy_file(fixture, dir_ / name, fs::copy_options::overwrite_existing);
+        return dir_ / name;
+    }
+    fs::path dir_;
+    ScriptedUiServices ui_;
+    ScopedUi scoped_{ui_};
+};
+
+TEST(PathNames, ReplaceExtension) {
+    struct Row {
+        const char* path;
+        const char* extension;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"/p/a.bmp", "jpg", "/p/a.jpg"},
+        {"/p/a.tar.gz", "bmp", "/p/a.tar.bmp"},
+        {"/p/a", "bmp", "/p/a.bmp"},
+        {"/p/a.", "jpg", "/p/a.jpg"},
+        {"/p/a.bmp", "", "/p/a"},
+        {"/p/a", "", "/p/a"},
+        {"/p.d/a", "jpg", "/p.d/a.jpg"},  // a dot in a folder name is no extension
+        {"a.jpeg", "bmp", "a.bmp"},
+    };
+    for (const Row& row : rows) EXPECT_EQ(ReplaceExtension(row.path, row.extension), row.expected) << row.path;
+}
+
+TEST_F(ConvertCommand, WritesTheFileBesideTheSourceAsTheOtherToolsReadIt) {
+    // BMP to JPEG, and a JPEG named without an extension to BMP.
+    const fs::path bmp = Copy(kFixtures / "imaging/bmp-rgb24.bmp", "colours.bmp");
+    const fs::path jpeg = Copy(kFixtures / "shell/photo-640x480.jpg", "photo");
+    EXPECT_TRUE(RunConvertCommand(nullptr, bmp.string(), kImageJpeg));
+    EXPECT_TRUE(RunConvertCommand(nullptr, jpeg.string(), kImageBmp));
+    EXPECT_TRUE(ui_.AllShown().empty());
+    EXPECT_EQ(ObjectCount(), 0);
+
+    EXPECT_EQ(ShellOutput("identify-im6.q16 -format '%m %w %h' " + Quote(dir_ / "colours.jpg")), "JPEG 37 23");
+    // The same picture (a busy pattern, so JPEG loses much of its detail).
+    const std::string psnr = ShellOutput("compare-im6.q16 -metric PSNR " + Quote(bmp) + " " + Quote(dir_ / "colours.jpg") +
+                                    " null: 2>&1");
+    EXPECT_GT(std::stod(psnr), 14.0) << psnr;
+    // The BMP holds exactly what djpeg decodes with the extension's fast
+    // settings (fast integer transform, plain upsampling).
+    ASSERT_EQ(std::system(("djpeg -dct fast -nosmooth -bmp " + Quote(jpeg) + " > " + Quote(dir_ / "djpeg.bmp")).c_str()), 0);
+    EXPECT_EQ(ShellOutput("compare-im6.q16 -metric AE " + Quote(dir_ / "photo.bmp") + " " + Quote(dir_ / "djpeg.bmp") +
+                     " null: 2>&1"),
+              "0");
+}
+
+TEST_F(ConvertCommand, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
+    const fs::path source = Copy(kFixtures / "imaging/bmp-rgb24.bmp", "a.bmp");
+    const fs::path target = dir_ / "a.jpg";
+    { std::ofstream(target) << "keep me"; }
+    ui_.AnswerMessage(mbCancel);
+    EXPECT_TRUE(ConvertImage(nullptr, source.string(), kImageJpeg));
+    ASSERT_EQ(ui_.AllShown().size(), 1u);
+    EXPECT_EQ(ui_.AllShown()[0].text, "Output file exists.  Overwrite?");
+    EXPECT_EQ(ui_.AllShown()[0].caption, "Overwrite");
+    EXPECT_EQ(ui_.AllShown()[0].buttons, mbOKCancel);
+    EXPECT_EQ(ShellOutput("cat " + Quote(target)), "keep me");
+
+    ui_.AnswerMessage(mbOK);
+    EXPECT_TRUE(ConvertImage(nullptr, source.string(), kImageJpeg));
+    EXPECT_EQ(ShellOutput("identify-im6.q16 -format '%m' " + Quote(target)), "JPEG");
+    EXPECT_TRUE(ui_.Problems().empty());
+}
+
+TEST_F(ConvertCommand, FailuresAreReportedAndLeaveNothingHalfWritten) {
+    struct Row {
+        const char* fixture;
+        const char* name;
+        bool targetIsFolder;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"imaging/bad-bmp-signature.bmp", "damaged.bmp", false, "Could not load source image!"},
+        {"imaging/bad-bmp-truncated.bmp", "short.bmp", false, "Could not load source image!"},
+        // The name is taken by a folder: the file cannot be put there.
+        {"imaging/bmp-rgb24.bmp", "blocked.bmp", true, "Can't write output image"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ui_.Clear();
+        const fs::path source = Copy(kFixtures / row.fixture, row.name);
+        const fs::path target = ReplaceExtension(source.string(), "jpg");
+        if (row.targetIsFolder) {
+            fs::create_directory(target);
+            ui_.AnswerMessage(mbOK);
+        }
+        EXPECT_FALSE(ConvertImage(nullptr, source.string(), kImageJpeg));
+        ASSERT_FALSE(ui_.AllShown().empty());
+        EXPECT_EQ(ui_.AllShown().back().text, row.message);
+        EXPECT_EQ(ui_.AllShown().back().caption, "Conversion Failed");
+        EXPECT_EQ(fs::is_directory(target), row.targetIsFolder);
+        EXPECT_EQ(fs::exists(target), row.targetIsFolder);
+    }
+    // Only the copied sources and the blocking folder are left.
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++entries;
+    EXPECT_EQ(entries, 4);
+}
+
+}  // namespace
+}  // namespace suite
