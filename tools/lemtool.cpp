@@ -5,6 +5,8 @@
 //       micrometric or 0, 1, 2; SPACING in feet (imperial) or metres
 //   lemtool dump FILE.lem     header fields, counts, heights, overlays, labels
 //   lemtool copy IN.lem OUT.lem   load and save again
+//   lemtool import FORMAT SOURCE MAP.lem OUT.lem [options]
+//       the editor's import filters (see lemtool/Import.cpp)
 //
 // Exit status: 0 done, 1 the map could not be read or written, 2 usage.
 #include <charconv>
@@ -22,12 +24,15 @@
 
 using namespace suite;
 
+int LemtoolImport(const std::vector<std::string>& args);
+
 namespace {
 
 int Usage() {
     std::cerr << "usage: lemtool new UNITS COLUMNS ROWS SPACING OUT.lem\n"
                  "       lemtool dump FILE.lem\n"
                  "       lemtool copy IN.lem OUT.lem\n"
+                 "       lemtool import FORMAT SOURCE MAP.lem OUT.lem [options]\n"
                  "UNITS: imperial, metric, micrometric (or 0, 1, 2)\n";
     return 2;
 }
@@ -194,6 +199,7 @@ void Dump(TNet& net, std::ostream& out) {
 int Run(const std::vector<std::string>& args) {
     if (args.empty()) return Usage();
     const std::string& command = args[0];
+    if (command == "import") return LemtoolImport(args);
     if (command == "new" && args.size() == 6) {
         int units = 0, columns = 0, rows = 0;
         double spacing = 0;
