@@ -136,6 +136,8 @@ std::string MakePanorama() {
 
 TEST_F(ImportTest, NtfPanoramaImportsEveryOrEveryFourthHeight) {
     WriteText(Path("tile.ntf"), MakePanorama());
+    // GDAL's NTF reader takes the file as a 401 x 401 Panorama DTM.
+    RunTool("ogrinfo -ro -so " + Path("tile.ntf") + " DTM_NT00 2>/dev/null | grep -q 'Feature Count: 160801'");
     struct Case {
         int sample;
         int size;
