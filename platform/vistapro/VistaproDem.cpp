@@ -1,10 +1,8 @@
 #include "platform/vistapro/VistaproDem.h"
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string_view>
 
 namespace suite {

@@ -23,8 +23,7 @@ constexpr int kHeightsPerLine = 19;
 void TImporters::ImportNTF(const std::string& fileName) {
     options_.AutoSizeAllowed = true;
     options_.Sample = 4;
-    if (!host_.RunImportDialog(options_, false)) return;
-    options_.Clamp();
+    if (!AskOptions(false)) return;
     const int s = options_.Sample;
     if (options_.AutoSize && !host_.CreateMap(1, kNtfPoints / s + 1, kNtfPoints / s + 1, 50.0)) return;
     const TBusyScope busy(host_);

@@ -28,14 +28,9 @@ void TImporters::ImportUSGSDEM(const std::string& fileName) {
     options_.AutoSize = false;
     options_.AutoSizeAllowed = false;
     options_.Sample = 1;
-    if (!host_.RunImportDialog(options_, true)) return;
-    options_.Clamp();
-    const TBusyScope busy(host_);
-    try {
-        ReadUSGSDEM(fileName);
-    } catch (...) {
-        // E0010 and every other fault end the import where it is, silently.
-    }
+    if (!AskOptions(true)) return;
+    // E0010 and every other fault end the import silently.
+    ReadSilently([&] { ReadUSGSDEM(fileName); });
 }
 
 void TImporters::ReadUSGSDEM(const std::string& fileName) {

@@ -80,15 +80,9 @@ int AttributeTerrain(std::string_view text) {
 void TImporters::ImportXYZ(const std::string& fileName) {
     options_.AutoSizeAllowed = true;
     options_.Sample = 1;
-    if (!host_.RunImportDialog(options_, false)) return;
-    options_.Clamp();
-    const TBusyScope busy(host_);
-    try {
-        ReadXYZ(fileName);
-    } catch (...) {
-        // E0008, E0009 and every other fault end the import where it is,
-        // silently.
-    }
+    if (!AskOptions(false)) return;
+    // E0008, E0009 and every other fault end the import silently.
+    ReadSilently([&] { ReadXYZ(fileName); });
 }
 
 void TImporters::ReadXYZ(const std::string& fileName) {

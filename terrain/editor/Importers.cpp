@@ -30,6 +30,12 @@ void TImporters::Store(std::int64_t index, std::int64_t value, bool keepNulls, L
     limits.Track(z);
 }
 
+bool TImporters::AskOptions(bool loadOnly) {
+    if (!host_.RunImportDialog(options_, loadOnly)) return false;
+    options_.Clamp();
+    return true;
+}
+
 void TImporters::ClearAll(std::int16_t height) {
     for (std::int32_t i = 1; i <= net_.GetPointCount(); ++i) net_.GetPoint(i)->Z = height;
     for (std::int32_t i = 1; i <= net_.GetCellCount(); ++i) net_.GetCell(i)->Terrain = 0;

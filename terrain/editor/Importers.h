@@ -48,6 +48,18 @@ private:
     };
 
     std::int32_t PointCount() { return net_.GetPointCount(); }
+    // "Digital Data Import" on the options; false when cancelled.
+    bool AskOptions(bool loadOnly);
+    // Runs a reader with the hourglass; every fault it raises ends the
+    // import silently where it is.
+    template <typename Reader>
+    void ReadSilently(Reader read) {
+        const TBusyScope busy(host_);
+        try {
+            read();
+        } catch (...) {
+        }
+    }
     // Stores a height in a point, clamped to 16 bits; with keepNulls a value
     // below -1000 becomes the null height.
     void Store(std::int64_t index, std::int64_t value, bool keepNulls, Limits& limits);

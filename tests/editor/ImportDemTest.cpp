@@ -25,12 +25,7 @@ class UsgsImportTest : public ImportTest {
 protected:
     // A 21 x 21 DEM by gdal_translate from an ASCII grid of SourceHeight.
     std::string MakeDem() {
-        std::string grid = "ncols 21\nnrows 21\nxllcorner -100.0\nyllcorner 40.0\ncellsize 0.001\n";
-        for (int j = 20; j >= 0; --j) {
-            for (int i = 0; i < 21; ++i) grid += std::to_string(SourceHeight(i, j)) + " ";
-            grid += "\n";
-        }
-        WriteText(Path("grid.asc"), grid);
+        WriteText(Path("grid.asc"), AsciiGrid(21, "xllcorner -100.0\nyllcorner 40.0\ncellsize 0.001\n", SourceHeight));
         RunTool("gdal_translate -q -a_srs EPSG:4326 -of USGSDEM " + Path("grid.asc") + " " + Path("grid.dem"));
         return Path("grid.dem");
     }

@@ -38,6 +38,18 @@ inline std::string ReadText(const fs::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// An ASCII grid (GDAL's AAIGrid) of size x size cells whose lower-left corner
+// and cell size the header text gives; height(i, j) at column i from the
+// west and row j from the south.
+inline std::string AsciiGrid(int size, const std::string& corner, const std::function<int(int, int)>& height) {
+    std::string grid = "ncols " + std::to_string(size) + "\nnrows " + std::to_string(size) + "\n" + corner;
+    for (int j = size - 1; j >= 0; --j) {
+        for (int i = 0; i < size; ++i) grid += std::to_string(height(i, j)) + " ";
+        grid += "\n";
+    }
+    return grid;
+}
+
 // A host whose dialogs take the importer's presets and then the test's
 // changes, as a user would make them; Cancel when told.
 class TTestHost : public TMapImportHost {

@@ -106,3 +106,21 @@ TEST_F(ImportTest, BitmapCancelTooSmallOrNotABitmapLeaveTheMap) {
 }
 
 }  // namespace suite::importtest
+
+namespace suite::importtest {
+
+TEST_F(ImportTest, LemtoolImportRunsTheFiltersWithTheDialogChoices) {
+    const std::string lemtool = std::string(SUITE_BINARY_DIR) + "/tools/lemtool";
+    RunTool(lemtool + " new metric 20 20 10 " + Path("map.lem"));
+    WriteText(Path("h.txt"), "1 2 3 900");
+    RunTool(lemtool + " import text " + Path("h.txt") + " " + Path("map.lem") + " " + Path("out.lem"));
+    RunTool(lemtool + " dump " + Path("out.lem") + " | grep -q '^MaxHeight: 900$'");
+    RunTool("ppmmake black 20 20 | ppmtobmp > " + Path("black.bmp") + " 2>/dev/null");
+    RunTool(lemtool + " import bmp " + Path("black.bmp") + " " + Path("map.lem") + " " + Path("out.lem") +
+            " --max-height 2000 --spacing 25 --order bgr");
+    RunTool(lemtool + " dump " + Path("out.lem") + " | grep -q '^GridSpacing: 25$'");
+    EXPECT_NE(std::system((lemtool + " import png x " + Path("map.lem") + " " + Path("out.lem") + " 2>/dev/null").c_str()), 0);
+    EXPECT_NE(std::system((lemtool + " import text x " + Path("map.lem") + " " + Path("out.lem") + " --sample 11 2>/dev/null").c_str()), 0);
+}
+
+}  // namespace suite::importtest

@@ -13,12 +13,7 @@ int SourceHeight(int i, int j) { return 100 + 10 * i + j; }
 TEST_F(ImportTest, XyzFromGdalImportsToTheSourceHeights) {
     // A 20 x 20 grid of 10 m cells from (0, 0): GDAL lists the cell
     // centres 5, 15, ... 195.
-    std::string grid = "ncols 20\nnrows 20\nxllcorner 0\nyllcorner 0\ncellsize 10\n";
-    for (int j = 19; j >= 0; --j) {
-        for (int i = 0; i < 20; ++i) grid += std::to_string(SourceHeight(i, j)) + " ";
-        grid += "\n";
-    }
-    WriteText(Path("grid.asc"), grid);
+    WriteText(Path("grid.asc"), AsciiGrid(20, "xllcorner 0\nyllcorner 0\ncellsize 10\n", SourceHeight));
     RunTool("gdal_translate -q -of XYZ -co COLUMN_SEPARATOR=, " + Path("grid.asc") + " " + Path("data.xyz"));
     WriteText(Path("grid.xyz"), "M,0,0,200,200,10,10,\r\nGDAL grid\r\n1\r\n0,skipped\r\n" + ReadText(Path("data.xyz")));
     host.change = [](TImportOptions& o) {

@@ -8,6 +8,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "terrain/editor/forms/DialogButtons.h"
 #include "terrain/editor/forms/EditorHelp.h"
 
 namespace suite {
@@ -36,29 +37,19 @@ TBMPImportForm::TBMPImportForm(QWidget* owner) : QDialog(owner) {
     }
     RGBRadio->setChecked(true);
 
-    OKButton = new QPushButton("OK", this);
-    OKButton->setObjectName("OKButton");
-    OKButton->setDefault(true);
-    CancelButton = new QPushButton("Cancel", this);
-    CancelButton->setObjectName("CancelButton");
-    HelpButton = new QPushButton("&Help", this);
-    HelpButton->setObjectName("HelpButton");
+    const TDialogButtons buttons = MakeDialogButtons(this);
+    OKButton = buttons.OK;
+    CancelButton = buttons.Cancel;
+    HelpButton = buttons.Help;
 
     auto* fields = new QFormLayout;
     fields->addRow("Maximum Height", MaxHeightEdit);
     fields->addRow("Grid spacing (Mtrs)", GridSpacingEdit);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
-    buttons->addWidget(HelpButton);
     auto* top = new QVBoxLayout(this);
     top->addLayout(fields);
     top->addWidget(group);
-    top->addLayout(buttons);
+    top->addLayout(buttons.Row);
 
-    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpButton, &QPushButton::clicked, this, &TBMPImportForm::HelpClick);
 }
 

@@ -12,6 +12,7 @@
 
 #include <climits>
 
+#include "terrain/editor/forms/DialogButtons.h"
 #include "terrain/editor/forms/EditorHelp.h"
 
 namespace suite {
@@ -53,13 +54,10 @@ TImportForm::TImportForm(QWidget* owner) : QDialog(owner) {
     YOriginLabel->setObjectName("YOriginLabel");
     DefaultLabel = new QLabel("Default height", this);
     DefaultLabel->setObjectName("DefaultLabel");
-    OKButton = new QPushButton("OK", this);
-    OKButton->setObjectName("OKButton");
-    OKButton->setDefault(true);
-    CancelButton = new QPushButton("Cancel", this);
-    CancelButton->setObjectName("CancelButton");
-    HelpButton = new QPushButton("&Help", this);
-    HelpButton->setObjectName("HelpButton");
+    const TDialogButtons buttons = MakeDialogButtons(this);
+    OKButton = buttons.OK;
+    CancelButton = buttons.Cancel;
+    HelpButton = buttons.Help;
 
     auto* sampleRow = new QHBoxLayout;
     sampleRow->addWidget(SampleSpin);
@@ -76,21 +74,14 @@ TImportForm::TImportForm(QWidget* owner) : QDialog(owner) {
     map->addRow(OverwriteCheck);
     map->addRow(NullCheck);
     map->addRow(DefaultLabel, DefaultSpin);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
-    buttons->addWidget(HelpButton);
     auto* top = new QVBoxLayout(this);
     top->addLayout(file);
     top->addLayout(map);
-    top->addLayout(buttons);
+    top->addLayout(buttons.Row);
 
     connect(AutoSizeRadio, &QRadioButton::clicked, this, &TImportForm::AutoSizeRadioClick);
     connect(LoadRadio, &QRadioButton::clicked, this, &TImportForm::LoadRadioClick);
     connect(NullCheck, &QCheckBox::clicked, this, &TImportForm::NullCheckClick);
-    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpButton, &QPushButton::clicked, this, &TImportForm::HelpClick);
     AutoSizeRadioClick();
 }
