@@ -21,7 +21,6 @@ constexpr int kHeightsPerLine = 19;
 }  // namespace
 
 void TImporters::ImportNTF(const std::string& fileName) {
-    options_.AutoSizeAllowed = true;
     options_.Sample = 4;
     if (!AskOptions(false)) return;
     const int s = options_.Sample;

@@ -11,7 +11,6 @@ namespace suite {
 // as the window, so the options keep their values between imports.
 struct TImportOptions {
     bool AutoSize = true;          // "Create auto-sized map", else "Load into current map"
-    bool AutoSizeAllowed = true;   // the auto-size choice can be made
     int XOffset = 0;               // leading file columns (profiles) skipped, 0..99999
     int YOffset = 0;               // leading values of each column skipped, 0..99999
     int Sample = 1;                // take every n-th column and value, 1..10

@@ -26,7 +26,6 @@ std::string_view Field(std::string_view record, std::size_t first, std::size_t l
 
 void TImporters::ImportUSGSDEM(const std::string& fileName) {
     options_.AutoSize = false;
-    options_.AutoSizeAllowed = false;
     options_.Sample = 1;
     if (!AskOptions(true)) return;
     // E0010 and every other fault end the import silently.

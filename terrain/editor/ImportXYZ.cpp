@@ -78,7 +78,6 @@ int AttributeTerrain(std::string_view text) {
 }  // namespace
 
 void TImporters::ImportXYZ(const std::string& fileName) {
-    options_.AutoSizeAllowed = true;
     options_.Sample = 1;
     if (!AskOptions(false)) return;
     // E0008, E0009 and every other fault end the import silently.

@@ -36,10 +36,10 @@ TEST_F(UsgsImportTest, GdalDemImportsToTheSourceHeights) {
     NewMap(21, 21);
     host.change = [](TImportOptions& o) {
         EXPECT_FALSE(o.AutoSize);
-        EXPECT_FALSE(o.AutoSizeAllowed);
         EXPECT_EQ(o.Sample, 1);
     };
     Import(4, dem);
+    EXPECT_TRUE(host.lastLoadOnly);
     for (int i = 0; i < 21; ++i) {
         for (int j = 0; j < 21; ++j) {
             const int expected = SourceHeight(i, j) < -1000 ? kNullHeight : SourceHeight(i, j);

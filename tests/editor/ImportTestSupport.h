@@ -58,15 +58,14 @@ public:
     std::function<void(TImportOptions&)> change;
     std::function<void(TBMPImportOptions&)> changeBmp;
     bool cancel = false;
-    int dialogs = 0;
+    bool lastLoadOnly = false;
     bool RunImportDialog(TImportOptions& options, bool loadOnly) override {
-        ++dialogs;
+        lastLoadOnly = loadOnly;
         TMapImportHost::RunImportDialog(options, loadOnly);
         if (change) change(options);
         return !cancel;
     }
     bool RunBMPImportDialog(TBMPImportOptions& options) override {
-        ++dialogs;
         if (changeBmp) changeBmp(options);
         return !cancel;
     }
