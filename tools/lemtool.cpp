@@ -11,6 +11,8 @@
 //   lemtool export FORMAT IN.lem OUT
 //       the map's heights in an export format: ascii, dxf, bmp, pgm, ntf,
 //       tin, vistapro, xyz or vrml (as the editor's Tools > Export)
+//   lemtool import FORMAT SOURCE MAP.lem OUT.lem [options]
+//       the editor's import filters (see lemtool/Import.cpp)
 //
 // Exit status: 0 done, 1 the map could not be read or written, 2 usage.
 #include <charconv>
@@ -30,6 +32,8 @@
 
 using namespace suite;
 
+int LemtoolImport(const std::vector<std::string>& args);
+
 namespace {
 
 int Usage() {
@@ -39,6 +43,7 @@ int Usage() {
                  "       lemtool height IN.lem COLUMN ROW HEIGHT OUT.lem\n"
                  "       lemtool export FORMAT IN.lem OUT\n"
                  "FORMAT: ascii, dxf, bmp, pgm, ntf, tin, vistapro, xyz, vrml\n"
+                 "       lemtool import FORMAT SOURCE MAP.lem OUT.lem [options]\n"
                  "UNITS: imperial, metric, micrometric (or 0, 1, 2)\n";
     return 2;
 }
@@ -205,6 +210,7 @@ void Dump(TNet& net, std::ostream& out) {
 int Run(const std::vector<std::string>& args) {
     if (args.empty()) return Usage();
     const std::string& command = args[0];
+    if (command == "import") return LemtoolImport(args);
     if (command == "new" && args.size() == 6) {
         int units = 0, columns = 0, rows = 0;
         double spacing = 0;

@@ -1,0 +1,21 @@
+#include "terrain/editor/ImportOptions.h"
+
+#include <algorithm>
+
+#include "platform/base/Arith.h"
+
+namespace suite {
+
+std::int16_t TImportOptions::DefaultZ() const {
+    return UseNull ? kNullHeight : Saturate<std::int16_t>(DefaultHeight);
+}
+
+void TImportOptions::Clamp() {
+    XOffset = std::clamp(XOffset, 0, 99999);
+    YOffset = std::clamp(YOffset, 0, 99999);
+    Sample = std::clamp(Sample, 1, 10);
+    XOrigin = std::clamp(XOrigin, 0, 99999);
+    YOrigin = std::clamp(YOrigin, 0, 99999);
+}
+
+}  // namespace suite

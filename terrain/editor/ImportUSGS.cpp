@@ -1,0 +1,86 @@
+// USGS DEM import into the current map. Record A (1024 characters) gives
+// the number of profiles and the elevation unit; each profile that follows
+// is one column of the grid, its elevations running south to north.
+#include <string_view>
+
+#include "platform/base/Arith.h"
+#include "terrain/editor/GridIndex.h"
+#include "terrain/editor/ImportErrors.h"
+#include "terrain/editor/ImportReader.h"
+#include "terrain/editor/Importers.h"
+
+namespace suite {
+
+namespace {
+
+constexpr std::size_t kRecordAReadLength = 900;
+constexpr std::size_t kRecordLength = 1024;
+constexpr std::size_t kProfileHeaderRest = 120;
+
+std::string_view Field(std::string_view record, std::size_t first, std::size_t last) {
+    if (first > record.size()) return {};
+    return record.substr(first - 1, last - first + 1);
+}
+
+}  // namespace
+
+void TImporters::ImportUSGSDEM(const std::string& fileName) {
+    options_.AutoSize = false;
+    options_.Sample = 1;
+    if (!AskOptions(true)) return;
+    // E0010 and every other fault end the import silently.
+    ReadSilently([&] { ReadUSGSDEM(fileName); });
+}
+
+void TImporters::ReadUSGSDEM(const std::string& fileName) {
+    TImportReader in = TImportReader::FromFile(fileName);
+    const std::string recordA = in.ReadLine(kRecordAReadLength, false);
+    if (in.AtEnd()) throw EInvalidData(kMsgInvalidDem);
+    // The profiles start after record A, not inside its last fields.
+    if (!in.AtLineEnd()) in.SkipInLineTo(kRecordLength);
+    const std::int32_t profiles = LeadingInteger(Field(recordA, 859, 864));
+    const std::int32_t units = LeadingInteger(Field(recordA, 535, 540));
+    OverwriteStep();
+
+    const std::int64_t columns = net_.Header.Columns;
+    const std::int64_t rows = net_.Header.Rows;
+    const std::int64_t count = PointCount();
+    const bool metric = net_.Header.MapUnits == 1;
+    const bool imperial = net_.Header.MapUnits == 0;
+    const int s = options_.Sample;
+    Limits limits;
+    std::int64_t col = 1;
+    std::int64_t pointCounter = 1;
+    for (std::int64_t i = 1; i <= profiles; ++i) {
+        // One profile: row, column, number of elevations, number of columns,
+        // 120 characters of position and range, then the elevations.
+        std::optional<std::int32_t> header[4];
+        for (auto& value : header) value = in.ReadInteger();
+        if (!header[3]) throw EInvalidData(kMsgInvalidDem);
+        const std::int32_t m = *header[2];
+        in.ReadLine(kProfileHeaderRest, false);
+        std::int64_t row = 1;
+        for (std::int64_t j = 1; j <= m; ++j) {
+            const std::optional<std::int32_t> read = in.ReadInteger();
+            if (!read) throw EInvalidData(kMsgInvalidDem);
+            if (options_.YOffset < j && options_.XOffset < i && j % s == 0 && i % s == 0 && col <= columns &&
+                row <= rows && pointCounter <= count) {
+                const std::int64_t q = GridIndex(columns, rows, options_.XOrigin, options_.YOrigin, col, row, count);
+                if (q >= 1) {
+                    std::int64_t v = *read;
+                    if (v >= -1000) {
+                        if (units == 1 && metric) v = Round(static_cast<double>(v) * 0.3048);
+                        else if (units == 2 && imperial) v = Round(static_cast<double>(v) * 3.2808398950131233596);
+                    }
+                    Store(q, v, true, limits);
+                }
+                ++pointCounter;
+                ++row;
+            }
+        }
+        if (i % s == 0 && options_.XOffset < i) ++col;
+    }
+    SetLimits(limits, true);
+}
+
+}  // namespace suite

@@ -1,0 +1,32 @@
+#include "terrain/editor/MapCreation.h"
+
+#include "terrain/core/NewMap.h"
+#include "terrain/core/TerrainConfig.h"
+#include "terrain/editor/ImportErrors.h"
+
+namespace suite {
+
+bool CreateEditorMap(TNet& net, int units, int columns, int rows, double spacing) {
+    try {
+        const std::int64_t points = std::int64_t{columns} * rows;
+        if (points > kMaxCreatePoints) throw EInvalidData(kMsgTooManyPoints);
+        if (points < kMinCreatePoints) throw EInvalidData(kMsgTooFewPoints);
+        CreateNewMap(net, units, columns, rows, spacing, ReadTerrainDefaults());
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TMapImportHost::CreateMap(int units, int columns, int rows, double spacing) {
+    return CreateEditorMap(net_, units, columns, rows, spacing);
+}
+
+bool TMapImportHost::RunImportDialog(TImportOptions& options, bool loadOnly) {
+    if (loadOnly) options.AutoSize = false;
+    return true;
+}
+
+bool TMapImportHost::RunBMPImportDialog(TBMPImportOptions&) { return true; }
+
+}  // namespace suite

@@ -1,0 +1,35 @@
+#pragma once
+// The editor's map creation where no window is involved: the same size rule
+// as the main window and a new map with the terrain defaults of the settings.
+#include <cstdint>
+#include <string>
+
+#include "terrain/core/Net.h"
+#include "terrain/editor/ImportOptions.h"
+
+namespace suite {
+
+constexpr std::int64_t kMaxCreatePoints = 170000;
+constexpr std::int64_t kMinCreatePoints = 400;
+inline const std::string kMsgTooManyPoints = "E0005 Create Map Failed: too many grid points";
+inline const std::string kMsgTooFewPoints = "E0006 Create Map Failed: has too few grid points";
+
+// Replaces the map by an empty grid of null heights; false with nothing
+// shown when the size is refused (the map untouched when the number of
+// points is outside 400..170000) or the map cannot be built.
+bool CreateEditorMap(TNet& net, int units, int columns, int rows, double spacing);
+
+// Imports without a window: maps are made by CreateEditorMap, the dialogs
+// are answered with the options as the importer preset them.
+class TMapImportHost : public TImportHost {
+public:
+    explicit TMapImportHost(TNet& net) : net_(net) {}
+    bool CreateMap(int units, int columns, int rows, double spacing) override;
+    bool RunImportDialog(TImportOptions& options, bool loadOnly) override;
+    bool RunBMPImportDialog(TBMPImportOptions& options) override;
+
+protected:
+    TNet& net_;
+};
+
+}  // namespace suite

@@ -1,0 +1,89 @@
+#pragma once
+// "Colour Settings": the names and colours of the 24 terrains of a map, with
+// loading and saving of terrain configuration files and of the editor's
+// terrain defaults.
+#include <QDialog>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "terrain/core/NewMap.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+
+namespace suite {
+
+// A colour swatch: a rounded rectangle filled with a colour (0x00BBGGRR),
+// its outline 1 or 2 pixels wide. A press sends pressed().
+class TShape : public QWidget {
+    Q_OBJECT
+public:
+    explicit TShape(QWidget* owner = nullptr);
+    std::uint32_t Colour() const { return colour_; }
+    void SetColour(std::uint32_t colour);
+    int PenWidth() const { return penWidth_; }
+    void SetPenWidth(int width);
+    QSize sizeHint() const override { return {33, 21}; }
+
+signals:
+    void pressed();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    std::uint32_t colour_ = 0xFFFFFF;
+    int penWidth_ = 1;
+};
+
+class TColourSettingsDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TColourSettingsDlg(QWidget* owner = nullptr);
+
+    std::array<TShape*, kTerrainCount> Shape{};
+    std::array<QLabel*, 8> Label{};
+    std::array<QLineEdit*, kTerrainCount> Edit{};  // 8..23
+    QSlider* RedSlide;
+    QSlider* GreenSlide;
+    QSlider* BlueSlide;
+    QPushButton* LoadDefaults;
+    QPushButton* SaveDefaults;
+    QPushButton* Load;
+    QPushButton* Save;
+    QPushButton* Button1;
+    QPushButton* Button2;
+    QPushButton* Button3;
+
+    // Swatches and user names from the settings (names 0..7 stay as the
+    // labels have them), and back.
+    void SetTerrains(const TTerrainSettings& terrains);
+    TTerrainSettings Terrains() const;
+
+    bool LoadConfigFile(const std::string& fileName);
+    void SaveConfigFile(const std::string& fileName);
+    // The selected swatch, or -1.
+    int SelectedShape() const { return selectedShape_; }
+
+public slots:
+    void LoadClick();
+    void SaveClick();
+    void LoadDefaultsClick();
+    void SaveDefaultsClick();
+    void SelectShape(int index);
+    void ChangeColor();
+
+private:
+    // The dialog's swatches, user names and standard labels as settings.
+    TTerrainSettings Current() const;
+    void Apply(const TTerrainSettings& terrains, bool standardNames);
+    int selectedShape_ = -1;
+};
+
+}  // namespace suite

@@ -1,0 +1,126 @@
+// Grid addressing, the plain text import and the bitmap import (pictures
+// made by netpbm).
+#include "ImportTestSupport.h"
+#include "terrain/editor/GridIndex.h"
+#include "terrain/editor/ImportErrors.h"
+
+namespace suite::importtest {
+
+TEST(GridIndexTest, AddressesFromTheSouthWestWithOrigins) {
+    struct Case {
+        int col, row, xOrigin, yOrigin;
+        std::int64_t expected;
+    };
+    // A 4 x 3 grid: points 1..4 are the north row, 9..12 the south row.
+    const Case cases[] = {
+        {1, 1, 0, 0, 9},   {4, 1, 0, 0, 12}, {1, 3, 0, 0, 1},   {2, 1, 1, 0, 11}, {1, 1, 0, 1, 5},
+        {4, 1, 1, 0, -1},  {0, 3, 0, 0, 0},  {1, 4, 0, 0, -1},  {1, 0, 0, 0, -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GridIndex(4, 3, c.xOrigin, c.yOrigin, c.col, c.row, 12), c.expected)
+            << c.col << "," << c.row << " origin " << c.xOrigin << "," << c.yOrigin;
+    }
+}
+
+TEST_F(ImportTest, TextFillsRowByRowAndKeepsTheRestNull) {
+    NewMap(20, 20);
+    std::string many;
+    for (int k = 0; k < 405; ++k) many += std::to_string(k % 50) + (k % 7 ? " " : "\r\n");
+    WriteText(Path("many.txt"), many + "  \n ");
+    Import(1, Path("many.txt"));
+    for (int k = 0; k < 400; ++k) ASSERT_EQ(net.GetPoint(k + 1)->Z, k % 50) << k;
+    EXPECT_EQ(net.Header.MaxHeight, 49);
+    EXPECT_EQ(net.Header.MinHeight, 0);
+
+    WriteText(Path("few.txt"), "5 -2000 40000 -40000");
+    Import(1, Path("few.txt"));
+    EXPECT_EQ(Z(0, 0), 5);
+    EXPECT_EQ(Z(1, 0), kNullHeight);  // below -1000: no data
+    EXPECT_EQ(Z(2, 0), 32767);        // clamped, not wrapped
+    EXPECT_EQ(Z(3, 0), kNullHeight);
+    EXPECT_EQ(Z(4, 0), kNullHeight);
+    EXPECT_EQ(Z(19, 19), kNullHeight);
+    EXPECT_EQ(net.Header.MaxHeight, 32767);
+    EXPECT_EQ(net.Header.MinHeight, -1000);
+}
+
+TEST_F(ImportTest, TextWithAWordStopsWithAnInputErrorKeepingWhatWasRead) {
+    NewMap(20, 20);
+    net.GetCell(3)->Terrain = 5;
+    WriteText(Path("bad.txt"), "7 8 nine 10");
+    EXPECT_THROW(Import(1, Path("bad.txt")), EInOutError);
+    EXPECT_EQ(Z(0, 0), 7);
+    EXPECT_EQ(Z(1, 0), 8);
+    EXPECT_EQ(Z(2, 0), kNullHeight);
+    EXPECT_EQ(net.GetCell(3)->Terrain, 0);
+    EXPECT_THROW(Import(1, Path("missing.txt")), EFOpenError);
+}
+
+TEST_F(ImportTest, BitmapColoursGiveHeightsInEveryChannelOrder) {
+    // 20 x 20 pure red, white and black pictures by netpbm.
+    for (const char* colour : {"red", "white", "black"}) {
+        RunTool(std::string("ppmmake ") + colour + " 20 20 | ppmtobmp > " + Path(std::string(colour) + ".bmp") +
+            " 2>/dev/null");
+    }
+    struct Case {
+        const char* picture;
+        TChannelOrder order;
+        int expected;
+    };
+    // Red is 255 in the first, middle or last place of the number.
+    const Case cases[] = {
+        {"red", TChannelOrder::RGB, 4},    {"red", TChannelOrder::RBG, 4},   {"red", TChannelOrder::GBR, 1000},
+        {"red", TChannelOrder::GRB, 996},  {"red", TChannelOrder::BRG, 996}, {"red", TChannelOrder::BGR, 1000},
+        {"white", TChannelOrder::RGB, 0},  {"black", TChannelOrder::BGR, 1000}, {"red", TChannelOrder::None, 1000},
+    };
+    for (const Case& c : cases) {
+        host.changeBmp = [&](TBMPImportOptions& o) {
+            EXPECT_EQ(o.MaxHeight, 1000);
+            EXPECT_EQ(o.GridSpacing, 50);
+            o.Order = c.order;
+            o.GridSpacing = 30;
+        };
+        Import(2, Path(std::string(c.picture) + ".bmp"));
+        ASSERT_EQ(net.Header.Columns, 20);
+        EXPECT_EQ(net.Header.GridSpacing, 30);
+        EXPECT_EQ(Z(0, 0), c.expected) << c.picture << " order " << static_cast<int>(c.order);
+        EXPECT_EQ(Z(19, 19), c.expected);
+        EXPECT_EQ(net.Header.MaxHeight, 1000);
+        EXPECT_EQ(net.Header.MinHeight, 0);
+    }
+}
+
+TEST_F(ImportTest, BitmapCancelTooSmallOrNotABitmapLeaveTheMap) {
+    NewMap(25, 25);
+    RunTool("ppmmake red 20 20 | ppmtobmp > " + Path("red.bmp") + " 2>/dev/null");
+    RunTool("ppmmake red 10 10 | ppmtobmp > " + Path("small.bmp") + " 2>/dev/null");
+    WriteText(Path("text.bmp"), "not a picture");
+    host.cancel = true;
+    Import(2, Path("red.bmp"));
+    EXPECT_EQ(net.Header.Columns, 25);
+    host.cancel = false;
+    Import(2, Path("small.bmp"));  // 100 points: too few for a map
+    EXPECT_EQ(net.Header.Columns, 25);
+    EXPECT_THROW(Import(2, Path("text.bmp")), EInvalidGraphic);
+    EXPECT_EQ(net.Header.Columns, 25);
+}
+
+}  // namespace suite::importtest
+
+namespace suite::importtest {
+
+TEST_F(ImportTest, LemtoolImportRunsTheFiltersWithTheDialogChoices) {
+    const std::string lemtool = std::string(SUITE_BINARY_DIR) + "/tools/lemtool";
+    RunTool(lemtool + " new metric 20 20 10 " + Path("map.lem"));
+    WriteText(Path("h.txt"), "1 2 3 900");
+    RunTool(lemtool + " import text " + Path("h.txt") + " " + Path("map.lem") + " " + Path("out.lem"));
+    RunTool(lemtool + " dump " + Path("out.lem") + " | grep -q '^MaxHeight: 900$'");
+    RunTool("ppmmake black 20 20 | ppmtobmp > " + Path("black.bmp") + " 2>/dev/null");
+    RunTool(lemtool + " import bmp " + Path("black.bmp") + " " + Path("map.lem") + " " + Path("out.lem") +
+            " --max-height 2000 --spacing 25 --order bgr");
+    RunTool(lemtool + " dump " + Path("out.lem") + " | grep -q '^GridSpacing: 25$'");
+    EXPECT_NE(std::system((lemtool + " import png x " + Path("map.lem") + " " + Path("out.lem") + " 2>/dev/null").c_str()), 0);
+    EXPECT_NE(std::system((lemtool + " import text x " + Path("map.lem") + " " + Path("out.lem") + " --sample 11 2>/dev/null").c_str()), 0);
+}
+
+}  // namespace suite::importtest
