@@ -42,8 +42,8 @@ int Usage() {
                  "       lemtool copy IN.lem OUT.lem\n"
                  "       lemtool height IN.lem COLUMN ROW HEIGHT OUT.lem\n"
                  "       lemtool export FORMAT IN.lem OUT\n"
-                 "FORMAT: ascii, dxf, bmp, pgm, ntf, tin, vistapro, xyz, vrml\n"
                  "       lemtool import FORMAT SOURCE MAP.lem OUT.lem [options]\n"
+                 "FORMAT of export: ascii, dxf, bmp, pgm, ntf, tin, vistapro, xyz, vrml\n"
                  "UNITS: imperial, metric, micrometric (or 0, 1, 2)\n";
     return 2;
 }

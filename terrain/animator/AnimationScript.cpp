@@ -74,7 +74,7 @@ void ReadAnimationScript(std::istream& in, TAnimationPath& path) {
     for (;;) {
         if (!ReadLine(in, line) || AtEnd(in)) throw EFileInvalid(kMsgNoControlPoints);
         if (Contains(line, "[Control Points]")) break;
-        if (path.PathCount >= kMaxPathPoints) throw EFileInvalid(kMsgTooManyPoints);
+        if (path.PathCount >= kMaxPathPoints) throw EFileInvalid(kMsgTooManyPathPoints);
         std::array<char, kMaxLine + 1> text{};
         std::memcpy(text.data(), line.data(), line.size());
         TPathPoint& p = path.Points[static_cast<std::size_t>(path.PathCount)];

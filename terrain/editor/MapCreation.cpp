@@ -9,8 +9,8 @@ namespace suite {
 bool CreateEditorMap(TNet& net, int units, int columns, int rows, double spacing) {
     try {
         const std::int64_t points = std::int64_t{columns} * rows;
-        if (points > kMaxCreatePoints) throw EInvalidData(kMsgTooManyPoints);
-        if (points < kMinCreatePoints) throw EInvalidData(kMsgTooFewPoints);
+        if (points > kMaxCreatePoints) throw EInvalidData(kMsgCreateTooManyPoints);
+        if (points < kMinCreatePoints) throw EInvalidData(kMsgCreateTooFewPoints);
         CreateNewMap(net, units, columns, rows, spacing, ReadTerrainDefaults());
         return true;
     } catch (const std::exception&) {

@@ -6,13 +6,14 @@
 
 #include "terrain/core/Net.h"
 #include "terrain/editor/ImportOptions.h"
+#include "terrain/editor/NewMapSize.h"
 
 namespace suite {
 
-constexpr std::int64_t kMaxCreatePoints = 170000;
-constexpr std::int64_t kMinCreatePoints = 400;
-inline const std::string kMsgTooManyPoints = "E0005 Create Map Failed: too many grid points";
-inline const std::string kMsgTooFewPoints = "E0006 Create Map Failed: has too few grid points";
+constexpr std::int64_t kMaxCreatePoints = kMaxNewMapPoints;
+constexpr std::int64_t kMinCreatePoints = kMinNewMapPoints;
+inline const std::string kMsgCreateTooManyPoints = "E0005 Create Map Failed: too many grid points";
+inline const std::string kMsgCreateTooFewPoints = "E0006 Create Map Failed: has too few grid points";
 
 // Replaces the map by an empty grid of null heights; false with nothing
 // shown when the size is refused (the map untouched when the number of

@@ -44,7 +44,7 @@ TEST(AnimationScript, EachErrorGivesItsMessage) {
         {"no path data", "[Path Type]\r\nPathType=Flight\r\n", kMsgNoPathData, 0},
         {"data runs to the end", head + Points(4), kMsgNoControlPoints, 3},
         {"control points on the last line", head + Points(2) + "[Control Points]", kMsgNoControlPoints, 2},
-        {"722 points", head + Points(722) + "[Control Points]\r\n1,2,3\r\n", kMsgTooManyPoints, 721},
+        {"722 points", head + Points(722) + "[Control Points]\r\n1,2,3\r\n", kMsgTooManyPathPoints, 721},
     };
     for (const Case& c : cases) {
         TAnimationPath path;

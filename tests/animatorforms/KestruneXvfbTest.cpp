@@ -15,7 +15,8 @@ TEST(KestruneXvfb, OpensTheCommandLineMapAndShowsTheTerrain) {
     const auto folder = TestFolder("kestrune-xvfb");
     const std::string kestrune = std::string(SUITE_BINARY_DIR) + "/programs/kestrune/kestrune";
     ASSERT_TRUE(std::filesystem::exists(kestrune)) << "build kestrune first";
-    const std::string xvfb = RequireTool({"xvfb-run"});
+    RequireTool({"Xvfb"});
+    const std::string xvfb = std::string(SUITE_SOURCE_DIR) + "/tests/with-xvfb.sh";
     RequireTool({"xdotool"});
     const std::string identify = RequireTool({"identify-im6.q16", "identify"});
     RequireTool({"import-im6.q16", "import"});
@@ -27,7 +28,7 @@ TEST(KestruneXvfb, OpensTheCommandLineMapAndShowsTheTerrain) {
     int code = 0;
     const std::string printed =
         RunCommand("env -u QT_QPA_PLATFORM XDG_CONFIG_HOME=" + (folder / "settings").string() + " " + xvfb +
-                       " -a -s '-screen 0 1280x1024x24' " + script + " " + kestrune + " " + map + " " + shot + " 2>&1",
+                       " -s '-screen 0 1280x1024x24' " + script + " " + kestrune + " " + map + " " + shot + " 2>&1",
                    code);
     ASSERT_EQ(code, 0) << printed;
     ASSERT_TRUE(std::filesystem::exists(shot)) << printed;

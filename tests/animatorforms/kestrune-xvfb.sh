@@ -1,5 +1,5 @@
 #!/bin/sh
-# Runs kestrune on a map under the X server xvfb-run started, answers the
+# Runs kestrune on a map under the private X server the test started, answers the
 # about box and the parameters dialog with Return, waits for the first
 # render and takes a screenshot of the main window.
 #   kestrune-xvfb.sh KESTRUNE MAP.lem SHOT.png

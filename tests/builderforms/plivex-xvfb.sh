@@ -5,7 +5,7 @@
 # screen, and the first frame's preview), and closes the program through the menu (which must write
 # "Plivex.ini").
 #   plivex-xvfb.sh PLIVEX [SCREENSHOT]
-# Run inside xvfb-run (the CTest entry does that).
+# Run on a private X server (the CTest entry starts one with tests/with-xvfb.sh).
 set -euo pipefail
 plivex=$1
 shot=${2:-}

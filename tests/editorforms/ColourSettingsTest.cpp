@@ -51,7 +51,7 @@ TEST_F(ColourSettingsTest, ControlsAndSelectingASwatch) {
         ASSERT_NE(dlg.findChild<QLabel*>(QString("Label%1").arg(i)), nullptr);
         EXPECT_EQ(dlg.Label[static_cast<std::size_t>(i)]->text(), captions[i]);
     }
-    for (int i = 0; i < 24; ++i) ASSERT_NE(dlg.findChild<TShape*>(QString("Shape%1").arg(i)), nullptr) << i;
+    for (int i = 0; i < 24; ++i) ASSERT_NE(dlg.findChild<TColourShape*>(QString("Shape%1").arg(i)), nullptr) << i;
     for (int i = 8; i < 24; ++i) ASSERT_NE(dlg.findChild<QLineEdit*>(QString("Edit%1").arg(i)), nullptr) << i;
     for (const char* name : {"RedSlide", "GreenSlide", "BlueSlide"}) {
         auto* s = dlg.findChild<QSlider*>(name);

@@ -7,7 +7,7 @@
 # Inside Xvfb it runs itself again with --inside.
 set -euo pipefail
 tolvan=$1 lemtool=$2
-for tool in xvfb-run xdotool import identify; do
+for tool in Xvfb xdotool import identify; do
   command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
 done
 
@@ -19,7 +19,7 @@ if [ "${3:-}" != --inside ]; then
   for c in 9 10 11; do for r in 9 10 11; do
     "$lemtool" height "$work/map.lem" $c $r 100 "$work/map.lem"
   done; done
-  WORK=$work timeout 90 xvfb-run -a -s '-screen 0 1280x1024x24' "$0" "$tolvan" "$lemtool" --inside
+  WORK=$work timeout 90 "$(dirname "$0")/../with-xvfb.sh" -s '-screen 0 1280x1024x24' "$0" "$tolvan" "$lemtool" --inside
   "$lemtool" dump "$work/map.lem" > "$work/dump.txt"
   grep -q '^HeightRange: 100 321$' "$work/dump.txt" || { echo "the edit is not in the saved map"; grep HeightRange "$work/dump.txt"; exit 1; }
   echo "tolvan end to end: ok"

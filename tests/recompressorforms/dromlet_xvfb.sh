@@ -4,11 +4,11 @@
 # compression dialog and names the new file in the save dialog. The new AVI
 # must be readable by ffprobe with every frame, the desktop opener (a fake
 # one on PATH) must get it, and a screenshot of the screen must not be blank.
-# Usage: dromlet_xvfb.sh PATH/TO/dromlet   (runs xvfb-run itself)
+# Usage: dromlet_xvfb.sh PATH/TO/dromlet   (starts its own X server)
 set -euo pipefail
 dromlet=$(realpath "$1")
 if [ -z "${DISPLAY:-}" ] || [ "${DROMLET_XVFB_INNER:-}" != 1 ]; then
-  exec env DROMLET_XVFB_INNER=1 xvfb-run -a -s '-screen 0 1024x768x24' bash "$0" "$dromlet"
+  exec env DROMLET_XVFB_INNER=1 "$(dirname "$0")/../with-xvfb.sh" -s '-screen 0 1024x768x24' bash "$0" "$dromlet"
 fi
 work=$(mktemp -d)
 trap 'kill "${pid:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -18,6 +18,7 @@ chmod +x "$work/bin/xdg-open"
 ffmpeg -v error -y -f lavfi -i testsrc=size=64x48:rate=10 -t 2 -c:v rawvideo -pix_fmt bgr24 "$work/clip.avi"
 cd "$work"
 export PATH="$work/bin:$PATH" XDG_CONFIG_HOME="$work/cfg"
+unset QT_QPA_PLATFORM  # the real window system of the X server
 
 wait_window() {  # name pattern; prints the window id
   for _ in $(seq 300); do

@@ -66,7 +66,7 @@ TEST(HostProgram, MenusMatchTheGoldenTexts) {
 TEST(HostProgram, ShowsThePreviewPopupOnARealDisplay) {
     const fs::path shot = fs::temp_directory_path() / ("oblimar32-popup-" + std::to_string(::getpid()) + ".png");
     int status = -1;
-    const std::string out = ShellOutput("xvfb-run -a -s '-screen 0 800x600x24' " + Quote(kSource / "tests/shell/popup-under-xvfb.sh") +
+    const std::string out = ShellOutput(Quote(kSource / "tests/with-xvfb.sh") + " -s '-screen 0 800x600x24' " + Quote(kSource / "tests/shell/popup-under-xvfb.sh") +
                                     " " + Quote(kHost) + " " + Quote(kSource / "tests/fixtures/shell/photo-640x480.jpg") +
                                     " " + Quote(shot) + " 2>&1",
                                 &status);

@@ -31,19 +31,19 @@ const char* const kStandardCaptions[8] = {"Standard",     "Water",        "Fores
 
 }  // namespace
 
-TShape::TShape(QWidget* owner) : QWidget(owner) { setMinimumSize(33, 21); }
+TColourShape::TColourShape(QWidget* owner) : QWidget(owner) { setMinimumSize(33, 21); }
 
-void TShape::SetColour(std::uint32_t colour) {
+void TColourShape::SetColour(std::uint32_t colour) {
     colour_ = colour;
     update();
 }
 
-void TShape::SetPenWidth(int width) {
+void TColourShape::SetPenWidth(int width) {
     penWidth_ = width;
     update();
 }
 
-void TShape::paintEvent(QPaintEvent*) {
+void TColourShape::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(QPen(Qt::black, penWidth_));
     painter.setBrush(ToQColor(colour_));
@@ -51,7 +51,7 @@ void TShape::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(rect().adjusted(inset, inset, -inset, -inset), 4, 4);
 }
 
-void TShape::mousePressEvent(QMouseEvent* event) {
+void TColourShape::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) emit pressed();
 }
 
@@ -63,12 +63,12 @@ TColourSettingsDlg::TColourSettingsDlg(QWidget* owner) : QDialog(owner) {
     auto* userGrid = new QGridLayout(user);
     for (int i = 0; i < kTerrainCount; ++i) {
         QWidget* parent = i < 8 ? static_cast<QWidget*>(standard) : user;
-        TShape* shape = new TShape(parent);
+        TColourShape* shape = new TColourShape(parent);
         shape->setObjectName(QString("Shape%1").arg(i));
         Shape[static_cast<std::size_t>(i)] = shape;
         if (i > 0) {
             shape->setToolTip("Terrain colour");
-            connect(shape, &TShape::pressed, this, [this, i] { SelectShape(i); });
+            connect(shape, &TColourShape::pressed, this, [this, i] { SelectShape(i); });
         }
         if (i < 8) {
             auto* label = new QLabel(kStandardCaptions[i], standard);
@@ -211,7 +211,7 @@ void TColourSettingsDlg::SaveDefaultsClick() {
 void TColourSettingsDlg::SelectShape(int index) {
     if (index < 1 || index >= kTerrainCount) return;
     if (selectedShape_ >= 0) Shape[static_cast<std::size_t>(selectedShape_)]->SetPenWidth(1);
-    TShape* shape = Shape[static_cast<std::size_t>(index)];
+    TColourShape* shape = Shape[static_cast<std::size_t>(index)];
     shape->SetPenWidth(2);
     selectedShape_ = index;
     const std::uint32_t c = shape->Colour();

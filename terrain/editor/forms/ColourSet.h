@@ -20,10 +20,10 @@ namespace suite {
 
 // A colour swatch: a rounded rectangle filled with a colour (0x00BBGGRR),
 // its outline 1 or 2 pixels wide. A press sends pressed().
-class TShape : public QWidget {
+class TColourShape : public QWidget {
     Q_OBJECT
 public:
-    explicit TShape(QWidget* owner = nullptr);
+    explicit TColourShape(QWidget* owner = nullptr);
     std::uint32_t Colour() const { return colour_; }
     void SetColour(std::uint32_t colour);
     int PenWidth() const { return penWidth_; }
@@ -47,7 +47,7 @@ class TColourSettingsDlg : public QDialog {
 public:
     explicit TColourSettingsDlg(QWidget* owner = nullptr);
 
-    std::array<TShape*, kTerrainCount> Shape{};
+    std::array<TColourShape*, kTerrainCount> Shape{};
     std::array<QLabel*, 8> Label{};
     std::array<QLineEdit*, kTerrainCount> Edit{};  // 8..23
     QSlider* RedSlide;

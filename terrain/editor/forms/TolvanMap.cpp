@@ -17,6 +17,8 @@
 #include "terrain/editor/NewMapSize.h"
 #include "terrain/editor/TerrainSettings.h"
 #include "terrain/editor/forms/DefineNetHost.h"
+#include "terrain/editor/ImportErrors.h"
+#include "terrain/editor/MapCreation.h"
 #include "terrain/editor/forms/NewMapDlg.h"
 #include "terrain/editor/forms/Tolvan.h"
 
@@ -25,8 +27,6 @@ namespace suite {
 namespace {
 
 const char* const kMapFilter = "Landscape Map (*.lem)|*.lem";
-const std::string kMsgTooManyPointsCreate = "E0005 Create Map Failed: too many grid points";
-const std::string kMsgTooFewPointsCreate = "E0006 Create Map Failed: has too few grid points";
 const std::string kMsgNewMapDialog = "E0048 Error creating New Map dialog";
 const std::string kMsgLoadBmp = "E0002 Error loading bmp file";
 const std::string kMsgSaveChanges = "The map has been changed. Save the changes?";
@@ -40,7 +40,6 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-SUITE_DECLARE_ERROR(EInvalidData);
 SUITE_DECLARE_ERROR(EConvertError);
 
 }  // namespace
@@ -50,8 +49,8 @@ bool TTolvanForm::CreateMap(int units, int columns, int rows, double spacing) {
     bool created = false;
     try {
         const long long points = static_cast<long long>(columns) * rows;
-        if (points > kMaxNewMapPoints) throw EInvalidData(kMsgTooManyPointsCreate);
-        if (points < kMinNewMapPoints) throw EInvalidData(kMsgTooFewPointsCreate);
+        if (points > kMaxNewMapPoints) throw EInvalidData(kMsgCreateTooManyPoints);
+        if (points < kMinNewMapPoints) throw EInvalidData(kMsgCreateTooFewPoints);
         const TTerrainSettings terrains = ReadTerrainSettings();
         // Built once aside first, so a refused size leaves the map as it is.
         TNet trial;
