@@ -5,6 +5,7 @@
 //       micrometric or 0, 1, 2; SPACING in feet (imperial) or metres
 //   lemtool dump FILE.lem     header fields, counts, heights, overlays, labels
 //   lemtool copy IN.lem OUT.lem   load and save again
+//   lemtool interpolate IN.lem OUT.lem --rect C1,R1,C2,R2 [...]   fill null heights
 //
 // Exit status: 0 done, 1 the map could not be read or written, 2 usage.
 #include <charconv>
@@ -22,12 +23,16 @@
 
 using namespace suite;
 
+// Subcommands in tools/lemtool/.
+int LemtoolInterpolate(const std::vector<std::string>& args);
+
 namespace {
 
 int Usage() {
     std::cerr << "usage: lemtool new UNITS COLUMNS ROWS SPACING OUT.lem\n"
                  "       lemtool dump FILE.lem\n"
                  "       lemtool copy IN.lem OUT.lem\n"
+                 "       lemtool interpolate IN.lem OUT.lem --rect C1,R1,C2,R2 [--trend] [--smooth] [--no-gradients] [--extrapolate]\n"
                  "UNITS: imperial, metric, micrometric (or 0, 1, 2)\n";
     return 2;
 }
@@ -212,6 +217,7 @@ int Run(const std::vector<std::string>& args) {
         Dump(net, std::cout);
         return 0;
     }
+    if (command == "interpolate") return LemtoolInterpolate(args);
     if (command == "copy" && args.size() == 3) {
         TNet net;
         if (!LoadMap(net, args[1])) return 1;
