@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev libqt6printsupport6 libgl-dev
   libjpeg62-turbo-dev libtiff-dev libpng-dev zlib1g-dev
   libosmesa6-dev libglu1-mesa-dev
+  libcgal-dev  # Delaunay triangulation and natural-neighbour interpolation of the gridding library
   libavcodec-dev libavutil-dev libswscale-dev libavformat-dev
   fonts-dejavu-core
   # oracles used by the tests and fixture scripts

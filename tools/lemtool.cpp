@@ -13,6 +13,7 @@
 //       tin, vistapro, xyz or vrml (as the editor's Tools > Export)
 //   lemtool import FORMAT SOURCE MAP.lem OUT.lem [options]
 //       the editor's import filters (see lemtool/Import.cpp)
+//   lemtool interpolate IN.lem OUT.lem --rect C1,R1,C2,R2 [...]   fill null heights
 //
 // Exit status: 0 done, 1 the map could not be read or written, 2 usage.
 #include <charconv>
@@ -33,6 +34,8 @@
 using namespace suite;
 
 int LemtoolImport(const std::vector<std::string>& args);
+// Subcommands in tools/lemtool/.
+int LemtoolInterpolate(const std::vector<std::string>& args);
 
 namespace {
 
@@ -43,6 +46,7 @@ int Usage() {
                  "       lemtool height IN.lem COLUMN ROW HEIGHT OUT.lem\n"
                  "       lemtool export FORMAT IN.lem OUT\n"
                  "       lemtool import FORMAT SOURCE MAP.lem OUT.lem [options]\n"
+                 "       lemtool interpolate IN.lem OUT.lem --rect C1,R1,C2,R2 [--trend] [--smooth] [--no-gradients] [--extrapolate]\n"
                  "FORMAT of export: ascii, dxf, bmp, pgm, ntf, tin, vistapro, xyz, vrml\n"
                  "UNITS: imperial, metric, micrometric (or 0, 1, 2)\n";
     return 2;
@@ -229,6 +233,7 @@ int Run(const std::vector<std::string>& args) {
         Dump(net, std::cout);
         return 0;
     }
+    if (command == "interpolate") return LemtoolInterpolate(args);
     if (command == "copy" && args.size() == 3) {
         TNet net;
         if (!LoadMap(net, args[1])) return 1;
