@@ -4,6 +4,8 @@
 
 #include "terrain/editor/forms/HeightDlg.h"
 #include "terrain/editor/forms/Tolvan.h"
+#include "terrain/editor/forms/interpolate.h"
+#include "terrain/editor/forms/longprogress.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -13,6 +15,9 @@ int main(int argc, char** argv) {
     suite::TTolvanForm form(arguments);
     suite::TSetHeightDlg setHeight(&form);
     form.DefineNet.HeightDialog = &setHeight;
+    suite::TInterpolateDlg interpolate(&form);
+    form.DefineNet.InterpolateDialog = &interpolate;
+    form.DefineNet.InterpolationProgress = suite::LongProgressFactory(&form);
     form.show();
     return QApplication::exec();
 }

@@ -23,6 +23,7 @@
 #include "terrain/core/Net.h"
 #include "terrain/editor/EditorMessages.h"
 #include "terrain/editor/HeightDialog.h"
+#include "terrain/editor/Interpolation.h"
 
 namespace suite {
 
@@ -163,6 +164,17 @@ public:
     void EditSpotHeight(int x, int y);
     void SetDefaultSpotHeight(int x, int y);
     void LevelArea(int x, int y);
+
+    // --- Interpolation -------------------------------------------------------
+    // The "Interpolation Parameters" dialog (kept between runs) and the
+    // progress display of each library run; without a dialog the tool does
+    // nothing, without a progress factory a run shows nothing.
+    TInterpolationDialog* InterpolateDialog = nullptr;
+    InterpolationProgressFactory InterpolationProgress;
+    // The 0-based grid rectangle of the last interpolation.
+    TGridRect InterpRect;
+    // New height limits, told to every form.
+    void SendHeightLimits(std::int32_t min, std::int32_t max);
 
     // --- Tools and the mouse -----------------------------------------------
     std::uint8_t Tool = etNone;

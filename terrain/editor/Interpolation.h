@@ -42,6 +42,15 @@ public:
     virtual void ProcessMessages() = 0;
     virtual bool GoOn() const = 0;
 };
+// The "Interpolation Parameters" dialog as the map view uses it.
+class TInterpolationDialog {
+public:
+    virtual ~TInterpolationDialog() = default;
+    // Shows the dialog; true when it was closed with OK.
+    virtual bool Execute() = 0;
+    virtual TInterpolationSettings Settings() const = 0;
+};
+
 using InterpolationProgressFactory = std::function<std::unique_ptr<TInterpolationProgress>(const std::string& caption)>;
 
 

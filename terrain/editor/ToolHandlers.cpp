@@ -10,7 +10,6 @@ void TDefineNet::ContourMouseDown(int, int) {}
 void TDefineNet::ContourMouseMove(int, int) {}
 void TDefineNet::FinishContour() { ContourPending = false; }
 void TDefineNet::AutoContour(int, int) {}
-void TDefineNet::InterpolateArea(int, int) {}
 void TDefineNet::PaintTerrainDown(int, int) {}
 void TDefineNet::PaintTerrainMove(int, int) {}
 void TDefineNet::StopPaintingTerrain() { PaintingTerrain = false; }

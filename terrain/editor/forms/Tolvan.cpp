@@ -1,6 +1,8 @@
 // The main window's controls and menus, and its start-up.
 #include "terrain/editor/forms/Tolvan.h"
 
+#include "terrain/editor/forms/ImportDialogs.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
@@ -135,6 +137,8 @@ TTolvanForm::TTolvanForm(const QStringList& arguments, QWidget* parent) : QMainW
     setCentralWidget(central);
 
     registered_ = std::make_unique<TRegisteredForm>(*this);
+    importDialogs_ = std::make_unique<TImportDialogs>(
+        this, [this](int units, int columns, int rows, double spacing) { return CreateMap(units, columns, rows, spacing); });
     FormCreate(arguments);
 }
 
@@ -162,15 +166,9 @@ void TTolvanForm::BuildMenus() {
     Undo->setShortcut(QKeySequence("Ctrl+Z"));
     Undo->setEnabled(false);
     QMenu* tools = menuBar()->addMenu("&Tools");
-    // Imports and the terrain colour settings are forms of their own, not
-    // part of this program yet.
-    Import = tools->addAction("&Import...");
-    Import->setObjectName("Import");
-    Import->setEnabled(false);
+    Import = action(tools, "Import", "&Import...", &TTolvanForm::ImportClick);
     ExportData = action(tools, "ExportData", "&Export...", &TTolvanForm::ExportDataClick);
-    ColourSettings = tools->addAction("Edit Terrains...");
-    ColourSettings->setObjectName("ColourSettings");
-    ColourSettings->setEnabled(false);
+    ColourSettings = action(tools, "ColourSettings", "Edit Terrains...", &TTolvanForm::ColourSettingsClick);
     QMenu* help = menuBar()->addMenu("&Help");
     Contents1 = action(help, "Contents1", "&Contents", &TTolvanForm::Contents1Click);
     AboutTolvan = action(help, "AboutTolvan", "&About...", &TTolvanForm::AboutTolvanClick);
@@ -286,7 +284,7 @@ QWidget* TTolvanForm::BuildTerrainsPage() {
         connect(shape, &TShape::MouseUp, this, [this, i] { SelectTerrain(i); });
     }
     auto* edit = Named<QPushButton>("EditTerrainsButton", "Edit Terrains");
-    edit->setEnabled(false);  // with the terrain colour settings
+    connect(edit, &QPushButton::clicked, this, &TTolvanForm::EditTerrainsButtonClick);
     EditTerrainsButton = edit;
     grid->addWidget(edit, kTerrainCount, 0, 1, 2);
     auto* selected = Named<QGroupBox>("GroupBox5", "Selected Terrain");

@@ -12,6 +12,7 @@
 
 #include "terrain/editor/DefNet.h"
 #include "terrain/editor/EditorMessages.h"
+#include "terrain/editor/ImportOptions.h"
 
 class QAbstractButton;
 class QAction;
@@ -28,6 +29,7 @@ class QWidget;
 namespace suite {
 
 class TDefineNetHost;
+class TImportDialogs;
 class TPopupMenu;
 class TShape;
 
@@ -74,6 +76,8 @@ public:
     // Asks whether to save edits that would be lost; false when the user
     // cancels (or the save he asked for failed).
     bool ConfirmLoseChanges();
+    // The terrain colour settings dialog on the map's names and colours.
+    void EditTerrains();
 
     void Dispatch(TMessage& message) override;
     void WMEnableUndo();
@@ -145,6 +149,9 @@ public slots:
     void ExitTolvanClick();
     void UndoClick();
     void ExportDataClick();
+    void ImportClick();
+    void ColourSettingsClick();
+    void EditTerrainsButtonClick();
     void Contents1Click();
     void AboutTolvanClick();
     void ZoomInButtonClick();
@@ -175,6 +182,9 @@ private:
     std::string mapFileName_;
     int alternateZoom_ = 5;
     std::unique_ptr<TRegisteredForm> registered_;
+    // The import dialogs (made at start, kept with their choices).
+    std::unique_ptr<TImportDialogs> importDialogs_;
+    TImportOptions importOptions_;
 };
 
 }  // namespace suite

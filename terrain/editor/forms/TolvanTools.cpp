@@ -1,0 +1,47 @@
+// The main window's Tools commands that reach other forms: imports through
+// the import dialogs and importers, and the terrain colour settings.
+#include "platform/ui/UiServices.h"
+#include "terrain/editor/Importers.h"
+#include "terrain/editor/forms/ColourSet.h"
+#include "terrain/editor/forms/ImportDialogs.h"
+#include "terrain/editor/forms/Tolvan.h"
+
+namespace suite {
+
+void TTolvanForm::ImportClick() {
+    FileDialogOptions options;
+    options.filter = kImportFilter;
+    options.pathMustExist = true;
+    const auto chosen = Ui().OpenFile(options);
+    if (!chosen) return;
+    TImporters(DefineNet, *importDialogs_, importOptions_).Import(chosen->filterIndex, chosen->fileName);
+    DefineNet.Modified = true;
+    MapChanged();
+}
+
+void TTolvanForm::ColourSettingsClick() { EditTerrains(); }
+
+void TTolvanForm::EditTerrainsButtonClick() { EditTerrains(); }
+
+void TTolvanForm::EditTerrains() {
+    TColourSettingsDlg dialog(this);
+    TTerrainSettings terrains;
+    for (int i = 0; i < kTerrainCount; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        terrains.Colours[at] = DefineNet.Header.TerrainColours[at];
+        terrains.Names[at] = DefineNet.Header.TerrainName(i);
+    }
+    dialog.SetTerrains(terrains);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const TTerrainSettings chosen = dialog.Terrains();
+    for (int i = 0; i < kTerrainCount; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        DefineNet.Header.TerrainColours[at] = chosen.Colours[at];
+        // The standard terrains keep their names.
+        if (i >= 8) DefineNet.Header.SetTerrainName(i, chosen.Names[at].substr(0, 30));
+    }
+    DefineNet.Modified = true;
+    UpdateTerrainPalette();
+}
+
+}  // namespace suite
