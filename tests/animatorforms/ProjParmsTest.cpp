@@ -275,18 +275,19 @@ TEST(ProjParms, EveryFieldsExchangeRoundTrip) {
         {"ActorDensitySpin", [](TProjParms& d) { d.ActorDensitySpin->setValue(42); },
          [](TMapHeader& h) { h.TerrainActors[2].Density = 42; }},
         {"LocPaintBox left", [](TProjParms& d) {
-             QTest::mouseClick(d.findChild<QWidget*>("LocPaintBox"), Qt::LeftButton, {}, QPoint(95, 40));
+             QTest::mouseClick(d.findChild<QWidget*>("LocPaintBox"), Qt::LeftButton, {}, QPoint(120, 40));
          },
          [&](TMapHeader& h) {
-             h.Target.X = static_cast<double>(Round((95 - 65) * (h.WorldWidth / 120.0)));
-             h.Target.Y = static_cast<double>(Round((65 - 40) * (h.WorldHeight / 80.0)));
+             // The plan box is 180 x 180, the plan image 120 x 80.
+             h.Target.X = static_cast<double>(Round((120 - 90) * (h.WorldWidth / 120.0)));
+             h.Target.Y = static_cast<double>(Round((90 - 40) * (h.WorldHeight / 80.0)));
          }},
         {"LocPaintBox right", [](TProjParms& d) {
-             QTest::mouseClick(d.findChild<QWidget*>("LocPaintBox"), Qt::RightButton, {}, QPoint(10, 100));
+             QTest::mouseClick(d.findChild<QWidget*>("LocPaintBox"), Qt::RightButton, {}, QPoint(10, 170));
          },
          [&](TMapHeader& h) {
-             h.Camera.X = static_cast<double>(Round((10 - 65) * (h.WorldWidth / 120.0)));
-             h.Camera.Y = static_cast<double>(Round((65 - 100) * (h.WorldHeight / 80.0)));
+             h.Camera.X = static_cast<double>(Round((10 - 90) * (h.WorldWidth / 120.0)));
+             h.Camera.Y = static_cast<double>(Round((90 - 170) * (h.WorldHeight / 80.0)));
          }},
         {"DrawActor", [](TProjParms& d) { d.TerrainList->setCurrentRow(1); d.DrawActor->click(); },
          [](TMapHeader& h) { h.TerrainActors[3].DrawActor = 1; }},
@@ -322,7 +323,7 @@ TEST(ProjParms, FillsPreviewAndPlanFromTheMap) {
     EXPECT_EQ(dialog.FlatImage->Bitmap.width(), 200);
     EXPECT_EQ(dialog.FlatImage->Bitmap.height(), 150);
     EXPECT_EQ(dialog.FlatImage->size(), QSize(120, 90));
-    EXPECT_EQ(dialog.FlatImage->geometry().center(), QRect(0, 0, 130, 130).center());
+    EXPECT_EQ(dialog.FlatImage->geometry().center(), dialog.LocPaintBox->geometry().center());
     const QRgb low = dialog.FlatImage->Bitmap.pixel(0, 0);
     const QRgb high = dialog.FlatImage->Bitmap.pixel(199, 149);
     EXPECT_EQ(low, qRgb(0, 0, 255));

@@ -51,7 +51,7 @@ namespace suite {
 namespace {
 
 constexpr int kHelpProjection = 19;
-constexpr int kPlanBoxSize = 130;
+constexpr int kPlanBoxSize = 180;
 constexpr int kPlanImageSize = 120;
 constexpr int kGroundPanelHeight = 100;
 constexpr std::size_t kPathLength = 80;

@@ -33,7 +33,6 @@ class TFloatEdit;
 class TPreviewHost;
 class TSplitBar;
 class TViewNet;
-class TLocPaintBox;
 struct PlanGeometry;
 
 class TProjParms : public QDialog {
@@ -69,7 +68,7 @@ public:
     QLineEdit* PerspectiveSliderEdit;
     QPushButton* SetProjDefaults;
     TFlatImage* FlatImage;
-    TLocPaintBox* LocPaintBox;
+    QWidget* LocPaintBox;  // the box over the plan with the marks
     TPreviewHost* PreviewNet;
     QCheckBox* ShowHints;
     QCheckBox* ShowProgress;
