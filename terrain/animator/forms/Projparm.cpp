@@ -132,11 +132,6 @@ QGroupBox* Group(QWidget* parent, const char* caption, QLayout* layout) {
 
 std::string Cut(const std::string& text, std::size_t length) { return text.substr(0, length); }
 
-std::string LowerCase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 }  // namespace
 
 // The box over the plan image that shows the camera and target marks and
@@ -873,8 +868,8 @@ void TProjParms::WriteBack(TMapHeader& params, TViewNet& view) {
             const std::string& name = DlgActorFiles[i];
             if (!actor.DrawActor || name.empty()) continue;
             params.ActorFiles[i].SetText(name);
-            const std::string lower = LowerCase(name);
-            if (lower.find(".pov") != std::string::npos) {
+            // As the renderer reads a map's actors: by the name's own letters.
+            if (name.find(".pov") != std::string::npos) {
                 auto model = std::make_unique<TActor>();
                 const bool loaded = model->LoadFromFile(ActorPicturePath(view.ActorDirectory, name));
                 view.Actors[i] = std::move(model);
@@ -883,7 +878,7 @@ void TProjParms::WriteBack(TMapHeader& params, TViewNet& view) {
                 } else {
                     Ui().ShowWarning(kMsgActorReadError);
                 }
-            } else if (lower.find(".bmp") != std::string::npos) {
+            } else if (name.find(".bmp") != std::string::npos) {
                 actor.ActorReady = 1;
             } else {
                 Ui().ShowWarning(kMsgActorReadError);
