@@ -52,18 +52,25 @@ void TCameraPath::Reset() {
     ViewCurve.clear();
 }
 
-bool TCameraPath::Press(int x, int y, bool forView) {
-    auto near = [&](const TPlanPoint& p) { return std::abs(x - p.X) <= kHitDistance && std::abs(y - p.Y) <= kHitDistance; };
-    auto& points = forView ? ViewPoints : ControlPoints;
+int TCameraPath::Find(int x, int y, bool forView) const {
+    const auto& points = forView ? ViewPoints : ControlPoints;
     for (int k = 1; k <= ControlCount; ++k) {
-        if (!near(points[static_cast<std::size_t>(k)])) continue;
-        Selected = k;
-        points[static_cast<std::size_t>(k)].X = Clamp16(x);
-        points[static_cast<std::size_t>(k)].Y = Clamp16(y);
-        if (!forView) SetPointHeight(k);
-        return true;
+        const TPlanPoint& p = points[static_cast<std::size_t>(k)];
+        if (std::abs(x - p.X) <= kHitDistance && std::abs(y - p.Y) <= kHitDistance) return k;
     }
-    if (forView || ControlCount >= MaxPoints) return false;
+    return 0;
+}
+
+void TCameraPath::MoveSelected(int x, int y, bool forView) {
+    if (Selected < 1 || Selected > ControlCount) return;
+    TPlanPoint& p = (forView ? ViewPoints : ControlPoints)[static_cast<std::size_t>(Selected)];
+    p.X = Clamp16(x);
+    p.Y = Clamp16(y);
+    if (!forView) SetPointHeight(Selected);
+}
+
+bool TCameraPath::AddPoint(int x, int y) {
+    if (ControlCount >= MaxPoints) return false;
     ++ControlCount;
     const auto k = static_cast<std::size_t>(ControlCount);
     ControlPoints[k] = {Clamp16(x), Clamp16(y), 0};
@@ -71,6 +78,22 @@ bool TCameraPath::Press(int x, int y, bool forView) {
     Selected = ControlCount;
     SetPointHeight(ControlCount);
     return true;
+}
+
+bool TCameraPath::Press(int x, int y, bool forView) {
+    if (const int k = Find(x, y, forView)) {
+        Selected = k;
+        MoveSelected(x, y, forView);
+        return true;
+    }
+    return !forView && AddPoint(x, y);
+}
+
+void TCameraPath::HeightRange(int& low, int& span) const {
+    const int minHeight = map_ ? map_->Header.MinHeight : 0;
+    const int maxHeight = map_ ? map_->Header.MaxHeight : 0;
+    low = minHeight - 50;
+    span = std::max(2 * (maxHeight - minHeight + 100), 1);
 }
 
 void TCameraPath::Drag(int x, int y, bool forView) {

@@ -90,6 +90,13 @@ public:
     // one (with its view point on it) while there is room. True when a
     // point was hit or added.
     bool Press(int x, int y, bool forView);
+    // The first control (or view) point within reach of (x, y); 0 for none.
+    int Find(int x, int y, bool forView) const;
+    // Moves the selected point to (x, y), a control point taking its height.
+    void MoveSelected(int x, int y, bool forView);
+    // Adds a control point with its view point on it and selects it; false
+    // when the path type allows no more.
+    bool AddPoint(int x, int y);
     // Drags the selected point (kept on the plan); a control point takes
     // its view point along when that lies within reach of it.
     void Drag(int x, int y, bool forView);
@@ -99,6 +106,10 @@ public:
     int TerrainHeightAt(int k) const;
     // Control point k's height := the terrain under it + Height.
     void SetPointHeight(int k);
+
+    // The height profile's range: the map's heights with room above and 50
+    // units below.
+    void HeightRange(int& low, int& span) const;
 
     // Makes the path of the path type (an inward panorama makes none).
     void Generate();

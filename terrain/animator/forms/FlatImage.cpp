@@ -5,6 +5,7 @@
 #include "platform/base/Arith.h"
 #include "terrain/animator/PlanColours.h"
 #include "terrain/animator/ViewerRules.h"
+#include "terrain/core/Net.h"
 
 namespace suite {
 
@@ -33,6 +34,20 @@ void TFlatImage::PlotPoint(QPoint p, int height) {
 }
 
 void TFlatImage::Redraw() { update(); }
+
+void TFlatImage::PlotMap(TNet& map) {
+    const TMapHeader& h = map.Header;
+    SetGridSize(QPoint(h.Columns, h.Rows));
+    HighHeight = h.MaxHeight;
+    LowHeight = h.MinHeight;
+    for (int j = 1; j <= h.Rows; ++j) {
+        for (int i = 1; i <= h.Columns; ++i) {
+            const TNetPoint* p = map.GetPoint((j - 1) * h.Columns + i);
+            if (p) PlotPoint(QPoint(i - 1, j - 1), std::max<int>(p->Z, 0));
+        }
+    }
+    Redraw();
+}
 
 void TFlatImage::paintEvent(QPaintEvent*) {
     QPainter painter(this);

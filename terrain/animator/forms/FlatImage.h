@@ -8,6 +8,8 @@
 
 namespace suite {
 
+class TNet;
+
 class TFlatImage : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +28,9 @@ public:
     void PlotPoint(QPoint p, int height);
     // Shows the bitmap stretched over the whole control.
     void Redraw();
+    // The plan of a map: the grid's size, its height range, every point
+    // plotted (a height below 0 as 0), then shown.
+    void PlotMap(TNet& map);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

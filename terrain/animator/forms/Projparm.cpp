@@ -661,16 +661,7 @@ void TProjParms::Fill(const TMapHeader& params, TViewNet& view, bool newlyLoaded
 
     // 3. The plan.
     FlatImage->ImageSize = kPlanImageSize;
-    FlatImage->SetGridSize(QPoint(params.Columns, params.Rows));
-    FlatImage->HighHeight = params.MaxHeight;
-    FlatImage->LowHeight = params.MinHeight;
-    for (int j = 1; j <= params.Rows; ++j) {
-        for (int i = 1; i <= params.Columns; ++i) {
-            const TNetPoint* p = view.GetPoint((j - 1) * params.Columns + i);
-            if (p) FlatImage->PlotPoint(QPoint(i - 1, j - 1), std::max<int>(p->Z, 0));
-        }
-    }
-    FlatImage->Redraw();
+    FlatImage->PlotMap(view);
 
     // 4. The marks.
     CameraPlanPos = PlanPosition(params.Camera.X, params.Camera.Y, 20);

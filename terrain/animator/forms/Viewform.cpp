@@ -23,7 +23,7 @@
 #include "terrain/animator/forms/DialogHelp.h"
 #include "terrain/animator/forms/HintSwitch.h"
 #include "terrain/animator/forms/Projparm.h"
-#include "terrain/animator/forms/PlaceholderDialog.h"
+#include "terrain/animator/forms/Makepath.h"
 #include "terrain/animator/forms/PrintBMP.h"
 #include "terrain/animator/forms/Reg.h"
 #include "terrain/animator/forms/ViewHost.h"
@@ -459,7 +459,9 @@ void TViewer::W1280Click() {
 // ---------------------------------------------------------------- scripts
 
 void TViewer::MakePathClick() {
-    TPlaceholderDialog dialog("CreatePath", "Make Path", this);
+    if (!renderer_ || !MapOpen || busy_) return;
+    TCreatePath dialog(this);
+    dialog.SetRenderer(*renderer_);
     ShowModal(dialog);
 }
 
