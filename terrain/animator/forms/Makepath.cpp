@@ -102,31 +102,33 @@ TCreatePath::TCreatePath(QWidget* owner) : QDialog(owner) {
 
     GroupBox3 = new QGroupBox("Path Type", this);
     GroupBox3->setObjectName("GroupBox3");
-    GroupBox3->setGeometry(338, 8, 168, 64);
+    GroupBox3->setGeometry(338, 8, 168, 56);
     FlightRadio = new QRadioButton("Flight", GroupBox3);
     FlightRadio->setObjectName("FlightRadio");
-    FlightRadio->setGeometry(8, 20, 150, 20);
+    FlightRadio->setGeometry(8, 16, 150, 18);
     FlightRadio->setChecked(true);
     PanoramaRadio = new QRadioButton("Panorama", GroupBox3);
     PanoramaRadio->setObjectName("PanoramaRadio");
-    PanoramaRadio->setGeometry(8, 40, 150, 20);
+    PanoramaRadio->setGeometry(8, 34, 150, 18);
     connect(FlightRadio, &QRadioButton::clicked, this, &TCreatePath::FlightRadioClick);
     connect(PanoramaRadio, &QRadioButton::clicked, this, &TCreatePath::PanoramaRadioClick);
 
     GroupBox2 = new QGroupBox("General Parameters", this);
     GroupBox2->setObjectName("GroupBox2");
-    GroupBox2->setGeometry(338, 76, 168, 64);
-    NamedLabel(GroupBox2, "Label2", "Default height above surface")->setGeometry(8, 18, 156, 16);
+    GroupBox2->setGeometry(338, 68, 168, 76);
+    QLabel* label2 = NamedLabel(GroupBox2, "Label2", "Default height above surface");
+    label2->setWordWrap(true);
+    label2->setGeometry(8, 16, 156, 30);
     Height = new QSpinBox(GroupBox2);
     Height->setObjectName("Height");
     Height->setRange(0, 9999);
     Height->setValue(500);
     Height->setToolTip("Set height above terrain of path");
-    Height->setGeometry(8, 36, 90, 22);
+    Height->setGeometry(8, 48, 90, 22);
 
     GroupBox1 = new QGroupBox("Flight Parameters", this);
     GroupBox1->setObjectName("GroupBox1");
-    GroupBox1->setGeometry(338, 144, 168, 100);
+    GroupBox1->setGeometry(338, 148, 168, 100);
     NamedLabel(GroupBox1, "Label1", "Min. Height")->setGeometry(8, 18, 150, 16);
     MinHeight = new QSpinBox(GroupBox1);
     MinHeight->setObjectName("MinHeight");
@@ -152,13 +154,12 @@ TCreatePath::TCreatePath(QWidget* owner) : QDialog(owner) {
     Save->setEnabled(false);
     OKBtn = NamedButton(this, "OKBtn", "OK", true);
     HelpBtn = NamedButton(this, "HelpBtn", "Help");
-    int y = 252;
-    for (QPushButton* b : {Generate, ResetPath, Load, Save}) {
-        b->setGeometry(338, y, 80, 25);
-        y += 29;
+    QPushButton* const grid[3][2] = {{Generate, OKBtn}, {ResetPath, HelpBtn}, {Load, Save}};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 2; ++col) {
+            grid[row][col]->setGeometry(338 + 88 * col, 254 + 26 * row, 80, 24);
+        }
     }
-    OKBtn->setGeometry(426, 252, 80, 25);
-    HelpBtn->setGeometry(426, 281, 80, 25);
     connect(Generate, &QPushButton::clicked, this, &TCreatePath::GenerateClick);
     connect(ResetPath, &QPushButton::clicked, this, &TCreatePath::ResetPathClick);
     connect(Load, &QPushButton::clicked, this, &TCreatePath::LoadClick);
@@ -381,12 +382,7 @@ void TCreatePath::HeightBoxPaint(QWidget& box) {
 void TCreatePath::HeightBoxMouseDown(int x) {
     if (Path.ControlCount < 2) return;
     const int k = static_cast<int>(Round(x / (static_cast<double>(HeightBox->width()) / (Path.ControlCount + 1))));
-    const int before = Path.Selected;
-    if (k >= 1 && k <= Path.ControlCount) {
-        if (before != k) DrawSelectedPoint();
-        Path.Selected = k;
-        if (before != k) DrawSelectedPoint();
-    }
+    if (k >= 1 && k <= Path.ControlCount) Path.Selected = k;
     ShowSelectedHeight();
 }
 
