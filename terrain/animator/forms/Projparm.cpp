@@ -967,13 +967,18 @@ void TProjParms::GetGroundFileClick() {
     if (const auto chosen = Ui().OpenFile(options)) ShowFile(GroundFile, GroundPath, chosen->fileName);
 }
 
-bool TProjParms::LoadConfigFile(const std::string& fileName) {
+TTerrainSettings TProjParms::ShownTerrains() const {
     TTerrainSettings settings;
     for (int t = 0; t < kTerrainCount; ++t) {
         const auto i = static_cast<std::size_t>(t);
         settings.Colours[i] = Shapes[i]->Colour();
         if (NameEdits[i]) settings.Names[i] = NameEdits[i]->text().toStdString();
     }
+    return settings;
+}
+
+bool TProjParms::LoadConfigFile(const std::string& fileName) {
+    TTerrainSettings settings = ShownTerrains();
     bool complete = false;
     try {
         complete = ReadTerrainConfig(fileName, settings);
@@ -991,12 +996,7 @@ bool TProjParms::LoadConfigFile(const std::string& fileName) {
 }
 
 void TProjParms::SaveConfigFile(const std::string& fileName) {
-    TTerrainSettings settings;
-    for (int t = 0; t < kTerrainCount; ++t) {
-        const auto i = static_cast<std::size_t>(t);
-        settings.Colours[i] = Shapes[i]->Colour();
-        if (NameEdits[i]) settings.Names[i] = NameEdits[i]->text().toStdString();
-    }
+    const TTerrainSettings settings = ShownTerrains();
     try {
         WriteTerrainConfig(fileName, settings);
     } catch (const ESuiteError& e) {

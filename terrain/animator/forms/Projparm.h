@@ -34,6 +34,7 @@ class TPreviewHost;
 class TSplitBar;
 class TViewNet;
 struct PlanGeometry;
+struct TTerrainSettings;
 
 class TProjParms : public QDialog {
     Q_OBJECT
@@ -216,6 +217,8 @@ private:
     void SetSkyHeight(int height);
     int SelectedTerrain() const;
     PlanGeometry Geometry() const;
+    // The terrain colours and user names the Terrains page shows.
+    TTerrainSettings ShownTerrains() const;
     QPoint PlanPosition(double x, double y, int fallback) const;
     // The file chosen for a file edit: kept whole in Path, shown in Edit.
     void ShowFile(QLineEdit* edit, std::string& path, const std::string& fileName);
