@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -23,7 +24,10 @@
 #include "platform/base/Arith.h"
 #include "platform/base/Stream.h"
 #include "platform/raster/DisplayFacts.h"
+#include "terrain/animator/ImageFilters.h"
 #include "terrain/animator/Landview.h"
+#include "terrain/animator/ViewerRules.h"
+#include "terrain/animator/forms/DialogHelp.h"
 #include "terrain/animator/StringTable.h"
 #include "terrain/animator/forms/ColourShape.h"
 #include "terrain/animator/forms/FlatImage.h"
@@ -570,4 +574,38 @@ TEST(SplitBar, DragResizesItsPanelWithinTheLimits) {
         EXPECT_FALSE(bar.Dragging());
         EXPECT_EQ(panel.height(), c.height) << c.moveBy;
     }
+}
+
+// The file edits show a file in the program's folder by its name alone, in
+// its own case, and give back the whole name; the gradient preview shows
+// the three channels from the bottom (t = 0) to the top (t = 1); Help says
+// there is none.
+TEST(ProjParms, FileEditsGradientPreviewAndHelp) {
+    DialogRig rig("projparms-files");
+    const std::string inProgram = (std::filesystem::path(ProgramDirectory()) / "Sky Blue.BMP").string();
+    const TMapHeader result = rig.Exchange([&](TProjParms& d) {
+        rig.ui.AnswerFile(inProgram);
+        d.GetSkyFile->click();
+        EXPECT_EQ(d.SkyFile->text().toStdString(), "Sky Blue.BMP");
+        EXPECT_EQ(d.OverlayFile->text().toStdString(), "/maps/overlay.bmp");
+        d.Function[0]->setCurrentIndex(kGradientSin);
+        d.Function[1]->setCurrentIndex(kGradientFlat);
+        d.Function[2]->setCurrentIndex(kGradientOneMinusCos);
+        const QImage picture = d.GradImage->pixmap().toImage();
+        const int h = d.GradImage->height();
+        for (const int row : {0, h / 3, h}) {
+            const double t = static_cast<double>(h - row) / h;
+            int expected[3];
+            for (int k = 0; k < 3; ++k) {
+                const auto c = static_cast<std::size_t>(k);
+                expected[k] = std::clamp(GradientChannel(d.Function[c]->currentIndex(), t, 1 - d.Pos[c]->value() * 0.02,
+                                                         d.Intensity[c]->value() * 0.01, d.Breadth[c]->value() * 0.05),
+                                         0, 255);
+            }
+            EXPECT_EQ(picture.pixel(5, row), qRgb(expected[0], expected[1], expected[2])) << row;
+        }
+        d.BitBtn3->click();
+        EXPECT_EQ(rig.ui.LastMessage(), kMsgHelpNotInstalled);
+    });
+    EXPECT_EQ(result.SkyFile.Text(), inProgram.substr(0, 80));
 }
