@@ -19,6 +19,7 @@
 #include "platform/base/Arith.h"
 #include "terrain/animator/Landview.h"
 #include "terrain/animator/PathScript.h"
+#include "terrain/animator/forms/FlatImage.h"
 #include "terrain/animator/forms/Makepath.h"
 #include "tests/animator/ScriptFixture.h"
 #include "tests/animatorforms/ViewerRig.h"
@@ -156,4 +157,24 @@ TEST(MakePath, LoadingScripts) {
     EXPECT_EQ(rig.ui.LastMessage(), kMsgViewPointCount);
     EXPECT_TRUE(rig.dialog.FlightRadio->isChecked());
     EXPECT_FALSE(rig.dialog.Generate->isEnabled());  // one flight point is too few
+}
+
+// "Make Path..." of the main window shows the editor on the open map's plan.
+TEST(MakePath, OpensFromTheMainWindow) {
+    ViewerRig rig("makepath-viewer");
+    const std::string map = (rig.folder / "hills.lem").string();
+    WriteHillMap(map, 40, 20);
+    rig.Start();
+    rig.viewer->OpenMap(map);
+    bool shown = false;
+    rig.answers["CreatePath"] = [&](QDialog& dialog) {
+        auto& editor = dynamic_cast<TCreatePath&>(dialog);
+        EXPECT_EQ(editor.PathBox->size(), QSize(321, 160));  // 40 x 20 points: 160.5 rounds to even
+        EXPECT_EQ(editor.FlatImage->geometry(), editor.PathBox->geometry());
+        EXPECT_EQ(editor.Path.PlanWidth, 321);
+        shown = true;
+        return static_cast<int>(QDialog::Accepted);
+    };
+    rig.viewer->MakePath->trigger();
+    EXPECT_TRUE(shown);
 }

@@ -12,9 +12,11 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "platform/base/Arith.h"
 #include "platform/base/Errors.h"
@@ -187,6 +189,13 @@ TCreatePath::TCreatePath(QWidget* owner) : QDialog(owner) {
     PointHeightEdit = new QLineEdit(this);
     PointHeightEdit->setObjectName("PointHeightEdit");
     PointHeightEdit->setGeometry(468, 336, 40, 22);
+
+    try {
+        Path.PathPoints.reserve(kMaxPathPoints);
+    } catch (const std::bad_alloc&) {
+        Ui().ShowWarning(kMsgNoPathMemoryEditor);
+        QTimer::singleShot(0, this, &QDialog::reject);
+    }
 
     connect(Height, &QSpinBox::valueChanged, this, [this](int v) { Path.Height = v; });
     connect(MinHeight, &QSpinBox::valueChanged, this, [this](int v) {
