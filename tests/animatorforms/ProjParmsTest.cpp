@@ -609,3 +609,23 @@ TEST(ProjParms, FileEditsGradientPreviewAndHelp) {
     });
     EXPECT_EQ(result.SkyFile.Text(), inProgram.substr(0, 80));
 }
+
+// Odd headers fill without failing: no extent units, a vertical scale of 0,
+// camera and target on one spot (the preview stays blank).
+TEST(ProjParms, OddHeadersFill) {
+    DialogRig rig("projparms-odd");
+    rig.params.ExtentUnits = 0;
+    rig.params.VerticalScale = 0;
+    rig.params.Target = rig.params.Camera;
+    const TMapHeader result = rig.Exchange([](TProjParms& d) {
+        d.PreviewNet->RenderPicture();
+        const Image24& picture = d.PreviewNet->Picture();
+        const TColor back = picture.Pixel(0, 0);
+        for (int y = 0; y < picture.Height(); y += 7) {
+            for (int x = 0; x < picture.Width(); x += 7) ASSERT_EQ(picture.Pixel(x, y), back);
+        }
+        d.ViewAlt->setValue(1000);
+    });
+    EXPECT_EQ(result.Camera.Z, 0);
+    EXPECT_EQ(result.VerticalScale, 0.02);  // the scale slider's least position
+}

@@ -668,7 +668,8 @@ void TProjParms::Fill(const TMapHeader& params, TViewNet& view, bool newlyLoaded
     TargetPlanPos = PlanPosition(params.Target.X, params.Target.Y, 40);
 
     // 5. Height scale and the preview's camera.
-    ZScale = params.VerticalScale / params.ExtentUnits;
+    // A map whose extent is under one unit counts one, as the renderer does.
+    ZScale = params.VerticalScale / std::max<int>(params.ExtentUnits, 1);
     preview.Header.Camera = params.Camera;
     preview.Header.Target = params.Target;
     preview.Header.Perspective = params.Perspective;
@@ -1223,13 +1224,13 @@ void TProjParms::LightChange() {
 
 void TProjParms::ViewAltChange() {
     if (filling_) return;
-    PreviewNet->Net.Header.Camera.Z = static_cast<double>(Trunc(ViewAlt->value() * ZScale));
+    PreviewNet->Net.Header.Camera.Z = std::trunc(ViewAlt->value() * ZScale);
     PreviewNet->update();
 }
 
 void TProjParms::TargetAltChange() {
     if (filling_) return;
-    PreviewNet->Net.Header.Target.Z = static_cast<double>(Trunc(TargetAlt->value() * ZScale));
+    PreviewNet->Net.Header.Target.Z = std::trunc(TargetAlt->value() * ZScale);
     PreviewNet->update();
 }
 
