@@ -8,37 +8,18 @@
 #include <fstream>
 
 #include "platform/base/Errors.h"
+#include "terrain/animator/ScriptLines.h"
 #include "terrain/core/EnhString.h"
 
 namespace suite {
 
+using script::AtEnd;
+using script::Contains;
+using script::kMaxLine;
+using script::ReadLine;
+using script::SkipTo;
+
 namespace {
-
-// Script lines are kept to 255 characters; the rest of a longer line is
-// passed over.
-constexpr std::size_t kMaxLine = 255;
-
-// Reads the next line (LF or CR LF ends it); false at the end of the file.
-bool ReadLine(std::istream& in, std::string& line) {
-    if (!std::getline(in, line)) return false;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > kMaxLine) line.resize(kMaxLine);
-    return true;
-}
-
-// True when nothing follows the line just read.
-bool AtEnd(std::istream& in) { return in.peek() == std::char_traits<char>::eof(); }
-
-bool Contains(const std::string& line, const char* text) { return line.find(text) != std::string::npos; }
-
-// Skips lines up to one that contains Text; the error when the file ends first.
-std::string SkipTo(std::istream& in, const char* text, const std::string& error) {
-    std::string line;
-    while (ReadLine(in, line)) {
-        if (Contains(line, text)) return line;
-    }
-    throw EFileInvalid(error);
-}
 
 // A decimal number with blanks before it (and after it); anything else,
 // a missing token included, reads as 0.

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <vector>
 
+#include "platform/base/Errors.h"
+#include "platform/base/Locations.h"
+#include "platform/raster/DisplayFacts.h"
 #include "terrain/animator/Landview.h"
 #include "terrain/animator/ColourSchemes.h"
 #include "terrain/core/EnhString.h"
@@ -63,12 +67,43 @@ std::string ProgramDirectory() {
 }
 
 std::string ProgramRelativeName(const std::string& fileName) {
+    return ProgramRelativeName(fileName, ProgramDirectory());
+}
+
+std::string ProgramRelativeName(const std::string& fileName, const std::string& programDirectory) {
     const std::filesystem::path name(fileName);
-    const std::string program = ProgramDirectory();
-    if (!program.empty() && name.has_parent_path() && name.parent_path() == std::filesystem::path(program)) {
-        return name.filename().string();
+    if (programDirectory.empty() || !name.has_parent_path()) return fileName;
+    auto folderText = [](const std::filesystem::path& folder) {
+        std::string text = folder.lexically_normal().string();
+        while (text.size() > 1 && text.back() == '/') text.pop_back();
+        return text;
+    };
+    const std::string folder = folderText(name.parent_path());
+    const std::string program = folderText(programDirectory);
+    if (folder.size() != program.size() || !EndsWithNoCase(folder, program)) return fileName;
+    return name.filename().string();
+}
+
+bool FileReadable(const std::string& fileName) {
+    if (fileName.empty()) return false;
+    std::error_code ec;
+    if (std::filesystem::is_directory(fileName, ec)) return false;
+    std::FILE* file = std::fopen(fileName.c_str(), "rb");
+    if (file == nullptr) return false;
+    std::fclose(file);
+    return true;
+}
+
+int ScreenColourDepth() { return CurrentDisplayFacts().BitsPerPixel; }
+
+std::string GetTempDir() {
+    try {
+        std::string dir = PrivateTempDir().string();
+        if (dir.empty() || dir.back() != '/') dir += '/';
+        return dir;
+    } catch (const ESuiteError&) {
+        return {};
     }
-    return fileName;
 }
 
 }  // namespace suite

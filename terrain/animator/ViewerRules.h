@@ -33,7 +33,22 @@ void ParsePrintBitmapSize(const std::string& text, int& width, int& height);
 std::string ProgramDirectory();
 
 // How a chosen file is shown: the file name alone when it lies in the
-// program's folder, else the whole name.
+// program's folder, else the whole name. The folders are compared without
+// regard to letter case; the result keeps the name's own case, since file
+// names here are case-sensitive and a lower-cased name would name another
+// file.
 std::string ProgramRelativeName(const std::string& fileName);
+// The same against a given program folder.
+std::string ProgramRelativeName(const std::string& fileName, const std::string& programDirectory);
+
+// True when the name is not empty and the file can be opened for reading;
+// never throws.
+bool FileReadable(const std::string& fileName);
+
+// Bits per pixel of the desktop (the display facts).
+int ScreenColourDepth();
+
+// The process's private temporary folder, with a trailing "/".
+std::string GetTempDir();
 
 }  // namespace suite

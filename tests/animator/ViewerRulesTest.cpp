@@ -2,7 +2,11 @@
 // bitmap-only picture filter, picture extensions and program-relative names.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+
+#include "platform/base/Locations.h"
+#include "platform/raster/DisplayFacts.h"
 
 #include "platform/ui/ScriptedUiServices.h"
 #include "terrain/animator/Landview.h"
@@ -65,11 +69,41 @@ TEST(ViewerRules, PictureExtensionFollowsTheFormat) {
     for (const Case& c : cases) EXPECT_EQ(WithPictureExtension(c.name, c.metafile), c.result) << c.name;
 }
 
+// Folders are compared without regard to case; the name keeps its own.
 TEST(ViewerRules, ProgramRelativeNames) {
-    const std::filesystem::path program = ProgramDirectory();
-    ASSERT_FALSE(program.empty());
-    EXPECT_EQ(ProgramRelativeName((program / "Print.BMP").string()), "Print.BMP");
-    EXPECT_EQ(ProgramRelativeName((program / "sub" / "a.bmp").string()), (program / "sub" / "a.bmp").string());
-    EXPECT_EQ(ProgramRelativeName("/elsewhere/Pano.bmp"), "/elsewhere/Pano.bmp");
-    EXPECT_EQ(ProgramRelativeName("print.bmp"), "print.bmp");
+    struct Case { const char* name; const char* shown; };
+    const Case cases[] = {
+        {"/opt/Kestrune/bin/sky.bmp", "sky.bmp"},
+        {"/opt/kestrune/BIN/Sky.BMP", "Sky.BMP"},
+        {"/opt/Kestrune/bin/./Pano.bmp", "Pano.bmp"},
+        {"/opt/Kestrune/bin/sub/a.bmp", "/opt/Kestrune/bin/sub/a.bmp"},
+        {"/opt/Kestrune/bin2/a.bmp", "/opt/Kestrune/bin2/a.bmp"},
+        {"/elsewhere/Pano.BMP", "/elsewhere/Pano.BMP"},
+        {"print.bmp", "print.bmp"},
+    };
+    for (const char* program : {"/opt/Kestrune/bin", "/opt/Kestrune/bin/"}) {
+        for (const Case& c : cases) EXPECT_EQ(ProgramRelativeName(c.name, program), c.shown) << c.name;
+    }
+    const std::filesystem::path real = ProgramDirectory();
+    ASSERT_FALSE(real.empty());
+    EXPECT_EQ(ProgramRelativeName((real / "Print.BMP").string()), "Print.BMP");
+}
+
+TEST(ViewerRules, FileReadableTempDirAndDepth) {
+    const std::filesystem::path folder = std::filesystem::path(GetTempDir()) / "readable";
+    ASSERT_EQ(GetTempDir().back(), '/');
+    EXPECT_EQ(std::filesystem::path(GetTempDir()), PrivateTempDir() / "");
+    std::filesystem::create_directories(folder);
+    const std::string file = (folder / "a.bmp").string();
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_TRUE(FileReadable(file));
+    EXPECT_FALSE(FileReadable(""));
+    EXPECT_FALSE(FileReadable((folder / "missing.bmp").string()));
+    EXPECT_FALSE(FileReadable(folder.string()));
+    DisplayFacts eight;
+    eight.BitsPerPixel = 8;
+    DisplayFactsOverride display(eight);
+    EXPECT_EQ(ScreenColourDepth(), 8);
 }

@@ -1,6 +1,7 @@
 // kestrune under a real X server (Xvfb), driven by xdotool: it opens the
-// map named on its command line, renders it, and the window shows the
-// terrain picture.
+// map named on its command line, shows the parameters dialog with a grey
+// preview of the terrain, renders it, and the window shows the terrain
+// picture.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,12 +24,14 @@ TEST(KestruneXvfb, OpensTheCommandLineMapAndShowsTheTerrain) {
     const std::string map = (folder / "hills.lem").string();
     WriteHillMap(map, 61, 61);
     const std::string shot = (folder / "shot.png").string();
+    const std::string dialogShot = (folder / "dialog.png").string();
     const std::string script = std::string(SUITE_SOURCE_DIR) + "/tests/animatorforms/kestrune-xvfb.sh";
 
     int code = 0;
     const std::string printed =
         RunCommand("env -u QT_QPA_PLATFORM XDG_CONFIG_HOME=" + (folder / "settings").string() + " " + xvfb +
-                       " -s '-screen 0 1280x1024x24' " + script + " " + kestrune + " " + map + " " + shot + " 2>&1",
+                       " -s '-screen 0 1280x1024x24' " + script + " " + kestrune + " " + map + " " + shot + " " +
+                       dialogShot + " 2>&1",
                    code);
     ASSERT_EQ(code, 0) << printed;
     ASSERT_TRUE(std::filesystem::exists(shot)) << printed;
@@ -38,4 +41,13 @@ TEST(KestruneXvfb, OpensTheCommandLineMapAndShowsTheTerrain) {
     const std::string sky = RunCommand(
         "convert " + shot + " -fill black +opaque 'rgb(120,170,230)' -format '%[fx:mean>0.02]' info:", code);
     EXPECT_EQ(sky, "1") << "no sky colour in the screenshot";
+    // The preview on the right of the dialog's first page shows the terrain's
+    // grey cells outlined in black, not a blank area.
+    ASSERT_TRUE(std::filesystem::exists(dialogShot)) << printed;
+    const std::string preview = " -gravity East -crop 30%x50%+10+0 +repage ";
+    const std::string shades = RunCommand("convert " + dialogShot + preview + "-format '%k' info:", code);
+    EXPECT_GT(std::atoi(shades.c_str()), 8) << shades;
+    const std::string outlines = RunCommand(
+        "convert " + dialogShot + preview + "-fill white +opaque black -negate -format '%[fx:mean>0.01]' info:", code);
+    EXPECT_EQ(outlines, "1") << "no cell outlines in the preview";
 }

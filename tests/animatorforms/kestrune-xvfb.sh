@@ -1,10 +1,11 @@
 #!/bin/sh
 # Runs kestrune on a map under the private X server the test started, answers the
 # about box and the parameters dialog with Return, waits for the first
-# render and takes a screenshot of the main window.
-#   kestrune-xvfb.sh KESTRUNE MAP.lem SHOT.png
+# render and takes a screenshot of the main window; with a fourth argument
+# also one of the parameters dialog before it is confirmed.
+#   kestrune-xvfb.sh KESTRUNE MAP.lem SHOT.png [DIALOG.png]
 set -u
-kestrune=$1 map=$2 shot=$3
+kestrune=$1 map=$2 shot=$3 dialogshot=${4:-}
 "$kestrune" "$map" &
 pid=$!
 trap 'kill $pid 2>/dev/null' EXIT
@@ -25,6 +26,12 @@ confirm() {
     done
 }
 confirm "^About Kestrune$" || exit 1
+if [ -n "$dialogshot" ]; then
+    dialog=$(wait_for "^Projection Parameters$")
+    [ -n "$dialog" ] || exit 1
+    sleep 0.5
+    import -window "$dialog" "$dialogshot" || exit 1
+fi
 confirm "^Projection Parameters$" || exit 1
 main=$(wait_for "^Kestrune - International Edition$") || exit 1
 # The render has ended when its progress form has gone.

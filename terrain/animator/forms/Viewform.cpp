@@ -21,7 +21,9 @@
 #include "terrain/animator/ViewerRules.h"
 #include "terrain/animator/forms/Animparm.h"
 #include "terrain/animator/forms/DialogHelp.h"
-#include "terrain/animator/forms/PlaceholderDialog.h"
+#include "terrain/animator/forms/HintSwitch.h"
+#include "terrain/animator/forms/Projparm.h"
+#include "terrain/animator/forms/Makepath.h"
 #include "terrain/animator/forms/PrintBMP.h"
 #include "terrain/animator/forms/Reg.h"
 #include "terrain/animator/forms/ViewHost.h"
@@ -38,23 +40,6 @@ inline const std::string kMsgRendererFailed = "E0002 Error loading bmp file";
 inline const std::string kMsgNoPathMemory = "E0031 Unable to allocate memory for animation";
 constexpr int kDrawInterval = 1000;
 constexpr int kHelpContents = 1;
-
-// Drops tool tips while the "ShowHints" setting is off.
-class HintSwitch : public QObject {
-public:
-    static HintSwitch& Instance() {
-        static HintSwitch* filter = [] {
-            auto* f = new HintSwitch;
-            qApp->installEventFilter(f);
-            return f;
-        }();
-        return *filter;
-    }
-    bool show = true;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override { return !show && event->type() == QEvent::ToolTip; }
-};
 
 // Marks the window busy while a render runs: the menus are off (the
 // renderer lets window messages through after each cell) and the window
@@ -324,8 +309,10 @@ bool TViewer::EditParameters() {
     if (ParametersDialog) {
         confirmed = ParametersDialog(params, *renderer_, NewlyLoaded);
     } else {
-        TPlaceholderDialog dialog("ProjParms", "Projection Parameters", this);
+        TProjParms dialog(this);
+        dialog.Fill(params, *renderer_, NewlyLoaded);
         confirmed = ShowModal(dialog) == QDialog::Accepted;
+        if (confirmed) dialog.WriteBack(params, *renderer_);
     }
     if (!confirmed) return false;
     ParamCopy = params;
@@ -472,7 +459,9 @@ void TViewer::W1280Click() {
 // ---------------------------------------------------------------- scripts
 
 void TViewer::MakePathClick() {
-    TPlaceholderDialog dialog("CreatePath", "Make Path", this);
+    if (!renderer_ || !MapOpen || busy_) return;
+    TCreatePath dialog(this);
+    dialog.SetRenderer(*renderer_);
     ShowModal(dialog);
 }
 

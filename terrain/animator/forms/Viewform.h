@@ -81,7 +81,7 @@ public:
     int ShowModal(QDialog& dialog);
     // The parameter exchange's dialog: fills itself from Params (and the
     // renderer), and on OK leaves the user's values in Params and gives true.
-    // Unset: a dialog that changes nothing.
+    // Unset: the projection parameters dialog TProjParms.
     std::function<bool(TMapHeader& params, TViewNet& view, bool newlyLoaded)> ParametersDialog;
 
     // The window area that shows the picture.
