@@ -29,7 +29,7 @@
 #include "terrain/animator/ViewerRules.h"
 #include "terrain/animator/forms/DialogHelp.h"
 #include "terrain/animator/StringTable.h"
-#include "terrain/animator/forms/ColourShape.h"
+#include "forms/ColourShape.h"
 #include "terrain/animator/forms/FlatImage.h"
 #include "terrain/animator/forms/PreviewHost.h"
 #include "terrain/animator/forms/Projparm.h"

@@ -35,7 +35,7 @@
 #include "terrain/animator/ParameterRules.h"
 #include "terrain/animator/StringTable.h"
 #include "terrain/animator/ViewerRules.h"
-#include "terrain/animator/forms/ColourShape.h"
+#include "forms/ColourShape.h"
 #include "terrain/animator/forms/DialogHelp.h"
 #include "terrain/animator/forms/DialogParts.h"
 #include "terrain/animator/forms/FlatImage.h"

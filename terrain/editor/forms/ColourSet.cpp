@@ -19,7 +19,6 @@ namespace suite {
 
 namespace {
 
-QColor ToQColor(std::uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 std::uint32_t FromRgb(int r, int g, int b) {
     return static_cast<std::uint32_t>(r) | static_cast<std::uint32_t>(g) << 8 | static_cast<std::uint32_t>(b) << 16;
@@ -30,30 +29,6 @@ const char* const kStandardCaptions[8] = {"Standard",     "Water",        "Fores
                                           "Road, Track",  "Rock, Cliffs", "Sand",         "Snow, Ice"};
 
 }  // namespace
-
-TColourShape::TColourShape(QWidget* owner) : QWidget(owner) { setMinimumSize(33, 21); }
-
-void TColourShape::SetColour(std::uint32_t colour) {
-    colour_ = colour;
-    update();
-}
-
-void TColourShape::SetPenWidth(int width) {
-    penWidth_ = width;
-    update();
-}
-
-void TColourShape::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setPen(QPen(Qt::black, penWidth_));
-    painter.setBrush(ToQColor(colour_));
-    const int inset = (penWidth_ + 1) / 2;
-    painter.drawRoundedRect(rect().adjusted(inset, inset, -inset, -inset), 4, 4);
-}
-
-void TColourShape::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) emit pressed();
-}
 
 TColourSettingsDlg::TColourSettingsDlg(QWidget* owner) : QDialog(owner) {
     setWindowTitle("Colour Settings");
@@ -68,7 +43,7 @@ TColourSettingsDlg::TColourSettingsDlg(QWidget* owner) : QDialog(owner) {
         Shape[static_cast<std::size_t>(i)] = shape;
         if (i > 0) {
             shape->setToolTip("Terrain colour");
-            connect(shape, &TColourShape::pressed, this, [this, i] { SelectShape(i); });
+            connect(shape, &TColourShape::MouseDown, this, [this, i] { SelectShape(i); });
         }
         if (i < 8) {
             auto* label = new QLabel(kStandardCaptions[i], standard);

@@ -3,6 +3,8 @@
 // loading and saving of terrain configuration files and of the editor's
 // terrain defaults.
 #include <QDialog>
+
+#include "forms/ColourShape.h"
 #include <QWidget>
 
 #include <array>
@@ -17,30 +19,6 @@ class QPushButton;
 class QSlider;
 
 namespace suite {
-
-// A colour swatch: a rounded rectangle filled with a colour (0x00BBGGRR),
-// its outline 1 or 2 pixels wide. A press sends pressed().
-class TColourShape : public QWidget {
-    Q_OBJECT
-public:
-    explicit TColourShape(QWidget* owner = nullptr);
-    std::uint32_t Colour() const { return colour_; }
-    void SetColour(std::uint32_t colour);
-    int PenWidth() const { return penWidth_; }
-    void SetPenWidth(int width);
-    QSize sizeHint() const override { return {33, 21}; }
-
-signals:
-    void pressed();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-
-private:
-    std::uint32_t colour_ = 0xFFFFFF;
-    int penWidth_ = 1;
-};
 
 class TColourSettingsDlg : public QDialog {
     Q_OBJECT

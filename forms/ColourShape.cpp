@@ -1,4 +1,4 @@
-#include "terrain/animator/forms/ColourShape.h"
+#include "forms/ColourShape.h"
 
 #include <QPainter>
 
