@@ -19,8 +19,11 @@ namespace {
 struct GridRun {
     TInterpolationOptions options;
     bool optionsSet = false;
-    NaturalNeighbourSurface surface;
+    std::vector<GridSample> samples;
     bool dataRead = false;
+    // Triangulated by the first long step that needs it.
+    NaturalNeighbourSurface surface;
+    bool surfaceBuilt = false;
 };
 
 std::unique_ptr<GridRun>& Run() {
@@ -42,7 +45,6 @@ public:
         : callback_(callback), last_(std::chrono::steady_clock::now()) {}
     bool KeepGoing() {
         if (!callback_ || stopped_) return !stopped_;
-        if (++calls_ % 16 != 0) return true;
         const auto now = std::chrono::steady_clock::now();
         if (now - last_ < std::chrono::milliseconds(30)) return true;
         stopped_ = callback_() == 0;
@@ -53,9 +55,16 @@ public:
 private:
     GridCallback callback_;
     std::chrono::steady_clock::time_point last_;
-    std::uint32_t calls_ = 0;
     bool stopped_ = false;
 };
+
+// The triangulation of the run's points, made once; false when the
+// callback stopped it.
+bool BuildSurface(GridRun& run, CallbackGate& gate) {
+    if (run.surfaceBuilt) return true;
+    run.surfaceBuilt = run.surface.Build(run.samples, [&] { return gate.KeepGoing(); });
+    return run.surfaceBuilt;
+}
 
 GridRun* Ready(char* errorText, bool needData) {
     SetError(errorText, "");
@@ -95,14 +104,16 @@ void ReadData(char* errorText) {
         SetError(errorText, "No data points in the input file");
         return;
     }
-    run->surface.Build(samples);
+    run->samples = std::move(samples);
     run->dataRead = true;
+    run->surfaceBuilt = false;
 }
 
 void Gradient(char* errorText, GridCallback callback) {
     GridRun* run = Ready(errorText, true);
     if (!run) return;
     CallbackGate gate(callback);
+    if (!BuildSurface(*run, gate)) return;
     run->surface.FitGradients([&] { return gate.KeepGoing(); });
 }
 
@@ -122,13 +133,14 @@ void MakeGrid(char* errorText, GridCallback callback) {
     const double dx = o.Columns > 1 ? static_cast<double>(o.XEnd - o.XStart) / (o.Columns - 1) : 0;
     const double dy = o.Rows > 1 ? static_cast<double>(o.YEnd - o.YStart) / (o.Rows - 1) : 0;
 
+    CallbackGate gate(callback);
+    if (!BuildSurface(*run, gate)) return;
     std::FILE* out = std::fopen(o.OutputFile.c_str(), "wb");
     if (!out) {
         SetError(errorText, "Cannot create the output file");
         return;
     }
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(out, &std::fclose);
-    CallbackGate gate(callback);
     std::string text;
     char number[1100];
     for (std::int32_t row = 0; row < o.Rows; ++row) {

@@ -1,6 +1,7 @@
 #include "platform/gridding/NaturalNeighbour.h"
 
 #include <CGAL/Delaunay_triangulation_2.h>
+#include <CGAL/spatial_sort.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Interpolation_gradient_fitting_traits_2.h>
 #include <CGAL/Interpolation_traits_2.h>
@@ -72,7 +73,7 @@ struct NaturalNeighbourSurface::Impl {
 NaturalNeighbourSurface::NaturalNeighbourSurface() : impl_(std::make_unique<Impl>()) {}
 NaturalNeighbourSurface::~NaturalNeighbourSurface() = default;
 
-void NaturalNeighbourSurface::Build(const std::vector<GridSample>& samples) {
+bool NaturalNeighbourSurface::Build(const std::vector<GridSample>& samples, const std::function<bool()>& keepGoing) {
     impl_ = std::make_unique<Impl>();
     std::vector<Point> points;
     points.reserve(samples.size());
@@ -80,7 +81,18 @@ void NaturalNeighbourSurface::Build(const std::vector<GridSample>& samples) {
         Point p(s.x, s.y);
         if (impl_->values.emplace(p, s.z).second) points.push_back(p);
     }
-    impl_->dt.insert(points.begin(), points.end());
+    // Near points go in together, in batches small enough to ask between.
+    CGAL::spatial_sort(points.begin(), points.end(), K());
+    constexpr std::size_t kBatch = 2048;
+    Delaunay::Face_handle hint;
+    for (std::size_t at = 0; at < points.size(); at += kBatch) {
+        if (keepGoing && !keepGoing()) {
+            impl_ = std::make_unique<Impl>();
+            return false;
+        }
+        const std::size_t end = std::min(points.size(), at + kBatch);
+        for (std::size_t i = at; i < end; ++i) hint = impl_->dt.insert(points[i], hint)->face();
+    }
     if (impl_->dt.dimension() < 2 && !points.empty()) {
         // Everything on one line (or one point): heights along the line.
         const Point a = *std::min_element(points.begin(), points.end(), K::Less_xy_2());
@@ -92,6 +104,7 @@ void NaturalNeighbourSurface::Build(const std::vector<GridSample>& samples) {
         for (const Point& p : points) impl_->line.emplace_back((p - a) * impl_->lineDirection, impl_->values.at(p));
         std::sort(impl_->line.begin(), impl_->line.end());
     }
+    return true;
 }
 
 std::size_t NaturalNeighbourSurface::Size() const { return impl_->values.size(); }

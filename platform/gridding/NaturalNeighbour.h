@@ -23,7 +23,9 @@ public:
     NaturalNeighbourSurface(const NaturalNeighbourSurface&) = delete;
     NaturalNeighbourSurface& operator=(const NaturalNeighbourSurface&) = delete;
 
-    void Build(const std::vector<GridSample>& samples);
+    // Triangulates the samples, a batch at a time; keepGoing is asked
+    // between batches, and false from it leaves the surface empty (false).
+    bool Build(const std::vector<GridSample>& samples, const std::function<bool()>& keepGoing = {});
     std::size_t Size() const;
 
     // Fits a gradient at every data point. keepGoing is asked between
