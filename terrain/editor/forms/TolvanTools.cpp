@@ -15,8 +15,9 @@ void TTolvanForm::ImportClick() {
     const auto chosen = Ui().OpenFile(options);
     if (!chosen) return;
     TImporters(DefineNet, *importDialogs_, importOptions_).Import(chosen->filterIndex, chosen->fileName);
-    DefineNet.Modified = true;
     MapChanged();
+    // The imported heights are not in any file yet.
+    DefineNet.Modified = true;
 }
 
 void TTolvanForm::ColourSettingsClick() { EditTerrains(); }
