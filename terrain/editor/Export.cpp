@@ -1,5 +1,7 @@
 #include "terrain/editor/Export.h"
 
+#include "terrain/editor/ExportVistapro.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -28,6 +30,11 @@ std::optional<TExportFormat> ExportFormatByName(std::string_view name) {
 }
 
 void ExportMap(TNet& net, TExportFormat format, const std::string& fileName) {
+    // The Vistapro DEM is binary, in the layout its import reads.
+    if (format == TExportFormat::Vistapro) {
+        ExportVistaproDEM(net, fileName);
+        return;
+    }
     const TExportGrid grid(net);
     std::string bytes;
     switch (format) {
@@ -37,7 +44,7 @@ void ExportMap(TNet& net, TExportFormat format, const std::string& fileName) {
         case TExportFormat::Pgm: bytes = WritePgm16(grid); break;
         case TExportFormat::Ntf: bytes = WriteNtfPanorama(grid); break;
         case TExportFormat::Tin: bytes = WriteTin(grid); break;
-        case TExportFormat::Vistapro: bytes = WriteVistaproText(grid); break;
+        case TExportFormat::Vistapro: break;
         case TExportFormat::Xyz: bytes = WriteXyz(grid); break;
         case TExportFormat::Vrml: bytes = WriteVrml(grid); break;
     }

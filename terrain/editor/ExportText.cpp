@@ -123,23 +123,6 @@ std::string WriteTin(const TExportGrid& g) {
            std::to_string(triangleCount) + kEol + triangles;
 }
 
-std::string WriteVistaproText(const TExportGrid& g) {
-    // The 258 x 258 heights of a Vistapro landscape, south row first, each
-    // row west to east; what the map lacks is written as no data.
-    constexpr int kSide = 258;
-    std::string out;
-    for (int south = 0; south < kSide; ++south) {
-        const int r = g.Rows() - 1 - south;
-        for (int c = 0; c < kSide; ++c) {
-            const std::int16_t z = r >= 0 && c < g.Columns() ? g.Stored(c, r) : kNullHeight;
-            if (c > 0) out += ' ';
-            out += std::to_string(z == kNullHeight || g.Units() != 2 ? z : Round(z * 0.1));
-        }
-        out += kEol;
-    }
-    return out;
-}
-
 std::string WriteXyz(const TExportGrid& g) {
     const char units = g.Units() == 0 ? 'I' : g.Units() == 2 ? 'U' : 'M';
     const std::string spacing = Number(g.Spacing());

@@ -49,7 +49,6 @@ std::string WriteGreyBmp(const TExportGrid& grid);
 std::string WritePgm16(const TExportGrid& grid);
 std::string WriteNtfPanorama(const TExportGrid& grid);
 std::string WriteTin(const TExportGrid& grid);
-std::string WriteVistaproText(const TExportGrid& grid);
 std::string WriteXyz(const TExportGrid& grid);
 std::string WriteVrml(const TExportGrid& grid);
 

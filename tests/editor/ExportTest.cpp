@@ -154,12 +154,6 @@ TEST_F(ExportTest, ImporterLayoutsByHand) {
     EXPECT_EQ(ntf[25], "58");
     EXPECT_EQ(ntf[2 + 24 + 1], "57 360 260 160  60 -40" + zeros);
 
-    // Vistapro heights: 258 rows from the south, 258 values each.
-    const auto vista = Lines(Read(Export(TExportFormat::Vistapro, "map.dem")));
-    ASSERT_EQ(vista.size(), 258u);
-    EXPECT_EQ(vista[0].substr(0, 25), "350 360 370 380 390 400 -");
-    EXPECT_EQ(vista[5].substr(0, 6), "-1001 ");
-
     // Triangle mesh: the vertices, then two triangles per cell.
     const auto tin = Lines(Read(Export(TExportFormat::Tin, "map.tin")));
     EXPECT_EQ(tin[0], "TIN");
