@@ -227,4 +227,23 @@ void AtomicSaveText(const std::string& target, std::string_view contents) {
     save.Commit();
 }
 
+void AtomicSaveCopy(const std::string& target, const std::string& scratch) {
+    int in = ::open(scratch.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) throw EReadError("Cannot read " + scratch + ": " + SystemText(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{in};
+    TAtomicSave save(target);
+    char buffer[1 << 16];
+    for (;;) {
+        ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw EReadError("Cannot read " + scratch + ": " + SystemText(errno));
+        if (n == 0) break;
+        save.WriteBuffer(buffer, static_cast<std::size_t>(n));
+    }
+    save.Commit();
+}
+
 }  // namespace suite

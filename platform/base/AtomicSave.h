@@ -57,4 +57,9 @@ private:
 // Replaces the whole file with the given bytes in one atomic save.
 void AtomicSaveText(const std::string& target, std::string_view contents);
 
+// Replaces the whole file with a copy of a finished scratch file (written by
+// code that only takes a file name) in one atomic save. EReadError when the
+// scratch file cannot be read.
+void AtomicSaveCopy(const std::string& target, const std::string& scratch);
+
 }  // namespace suite

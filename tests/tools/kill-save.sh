@@ -6,7 +6,7 @@
 # usage: kill-save.sh BUILD_DIR     (needs ffmpeg)
 set -u
 shopt -s nullglob dotglob
-bin=$1/tools
+bin=$(cd "$1" && pwd)/tools
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export TMPDIR=$work/tmp

@@ -5,7 +5,7 @@
 # they are, a folder is refused with a message and a non-zero exit.
 # usage: save-kinds.sh BUILD_DIR     (needs root for mknod, and ffmpeg)
 set -u
-bin=$1/tools
+bin=$(cd "$1" && pwd)/tools
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
