@@ -75,5 +75,24 @@ compare -metric AE ./-out.ppm good.bmp null: 2>/dev/null || fail "imgdecode -- w
 expect_failure "imgdecode, unknown option" - "$bin/imgdecode" -in.bmp
 expect_failure "imgconvert, unknown option" - "$bin/imgconvert" -in.bmp out.bmp
 
+# landview's settings file as a folder, a FIFO and a huge file: ignored with
+# one message, the defaults used (640 x 480).
+"$bin/lemtool" new metric 20 20 10 map.lem || fail "lemtool new"
+for kind in folder fifo large; do
+  config=$work/config-$kind
+  ini=$config/Harrowfen/Morrisk/2.0.ini
+  mkdir -p "$(dirname "$ini")"
+  case $kind in
+    folder) mkdir "$ini" ;;
+    fifo) mkfifo "$ini" ;;
+    large) { printf '[General]\nViewWidth=64\n'; head -c 3000000 /dev/zero | tr '\0' ';'; } >"$ini" ;;
+  esac
+  said=$(XDG_CONFIG_HOME=$config timeout 20 "$bin/landview" map.lem "view-$kind.bmp" 2>&1 >/dev/null)
+  status=$?
+  [ $status -eq 0 ] || fail "landview with a $kind settings file: exit $status: $said"
+  [ "$(grep -c 'is ignored' <<<"$said")" -eq 1 ] || fail "landview with a $kind settings file said: $said"
+  [ "$(identify -format '%wx%h' "view-$kind.bmp" 2>/dev/null)" = 640x480 ] || fail "landview $kind: not the default size"
+done
+
 [ $failures -eq 0 ] && echo "tool-failures: every failure reported, nothing partial left"
 exit $((failures > 0))
