@@ -3,7 +3,7 @@
 # regular file are replaced whole, a symbolic link (dangling too) is saved
 # through, a character device and a FIFO are written directly and stay what
 # they are, a folder is refused with a message and a non-zero exit.
-# usage: save-kinds.sh BUILD_DIR     (needs root for mknod, and ffmpeg)
+# usage: save-kinds.sh BUILD_DIR     (needs root for mknod, ffmpeg and ImageMagick)
 set -u
 bin=$(cd "$1" && pwd)/tools
 work=$(mktemp -d)
@@ -12,6 +12,7 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 "$bin/lemtool" new metric 30 20 10 "$work/src.lem" || fail "lemtool new src"
+convert -size 32x24 gradient:red-blue -type TrueColor BMP3:"$work/src.bmp" || fail "ImageMagick convert"
 ffmpeg -v error -f lavfi -i testsrc=size=32x24:rate=5 -t 1 -c:v rawvideo -pix_fmt bgr24 "$work/src.avi" ||
   fail "ffmpeg (needed for the AVI source)"
 
@@ -22,6 +23,9 @@ writers=(
   "landview bmp|bmp|$bin/landview $work/src.lem --size 64x48 --out"
   "landview wmf|wmf|$bin/landview $work/src.lem --size 64x48 --out"
   "avitool save|avi|$bin/avitool save $work/src.avi"
+  "imgdecode|ppm|$bin/imgdecode $work/src.bmp -o"
+  "imgconvert|bmp|$bin/imgconvert --to bmp $work/src.bmp"
+  "imgconv|bmp|$bin/imgconv --depth 24 $work/src.bmp"
 )
 
 # landview takes the output second; the others last.
