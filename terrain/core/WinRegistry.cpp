@@ -61,7 +61,7 @@ TWinRegistry::~TWinRegistry() = default;
 
 bool TWinRegistry::FileStamp::operator==(const FileStamp& o) const {
     return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
-           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+           modifiedSeconds == o.modifiedSeconds && modifiedNanoseconds == o.modifiedNanoseconds;
 }
 
 TWinRegistry::FileStamp TWinRegistry::StampOf(const std::filesystem::path& file) {
@@ -72,7 +72,8 @@ TWinRegistry::FileStamp TWinRegistry::StampOf(const std::filesystem::path& file)
     stamp.device = st.st_dev;
     stamp.inode = st.st_ino;
     stamp.size = st.st_size;
-    stamp.modified = st.st_mtim;
+    stamp.modifiedSeconds = st.st_mtim.tv_sec;
+    stamp.modifiedNanoseconds = st.st_mtim.tv_nsec;
     return stamp;
 }
 

@@ -21,7 +21,6 @@
 // see each other's writes. A settings file that is not a regular file or is
 // larger than 1 MB is not read (see TIniFile): its lookups give the defaults.
 #include <cstdint>
-#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -68,7 +67,8 @@ private:
         bool exists = false;
         std::uint64_t device = 0, inode = 0;
         std::int64_t size = 0;
-        std::timespec modified {};
+        std::int64_t modifiedSeconds = 0;
+        std::int64_t modifiedNanoseconds = 0;
         bool operator==(const FileStamp& o) const;
     };
     static FileStamp StampOf(const std::filesystem::path& file);
