@@ -28,7 +28,12 @@ void DecodeAll(const std::uint8_t* data, std::size_t size, long long maxPixels =
     for (int pass = 0; pass < 2; ++pass) {
         const int choice = size > 0 ? data[size - 1] : 0;
         const int screen = pass == 0 ? 24 : (choice & 8) ? 16 : 8;
-        const int dither = pass == 0 ? 0 : screen == 16 ? choice & 1 : choice % 5;
+        int dither = pass == 0 ? 0 : screen == 16 ? choice & 1 : choice % 5;
+        // The median cut's two passes cost about the same for every input
+        // (its colour tables dwarf a small picture); they are taken only when
+        // the byte before the last is 'M', which the fuzzer soon learns, so
+        // the other paths run at thousands of inputs a second.
+        if (dither >= 3 && (size < 2 || data[size - 2] != 'M')) dither -= 2;
         SetScreenBitsPerPixel(screen);
         Decoder d(&module, ResourceName{1});
         d.SetBottomUp(pass == 1);
