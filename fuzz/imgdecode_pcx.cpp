@@ -3,6 +3,6 @@
 #include "shellext/imaging/PcxDecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    suite::fuzz::DecodeAll<suite::PcxDecoder>(data, size);
+    suite::fuzz::DecodeAll<suite::PcxDecoder>(data, size, suite::fuzz::kFuzzPictureCap);
     return 0;
 }

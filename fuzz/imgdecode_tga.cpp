@@ -3,6 +3,6 @@
 #include "shellext/imaging/TgaDecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    suite::fuzz::DecodeAll<suite::TgaDecoder>(data, size);
+    suite::fuzz::DecodeAll<suite::TgaDecoder>(data, size, suite::fuzz::kFuzzPictureCap);
     return 0;
 }

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "avi/builder/Aviunit.h"
+#include "avi/builder/Dibutil.h"
+#include "platform/base/AtomicSave.h"
+#include "platform/base/Errors.h"
 #include "platform/video/AviSave.h"
 #include "platform/video/DibFormat.h"
 #include "platform/video/GetFrame.h"
@@ -95,7 +98,13 @@ int Extract(const std::string& name, const std::string& folder, long first, long
         std::fprintf(stderr, "avitool: %s has no video\n", name.c_str());
         return 1;
     }
-    std::filesystem::create_directories(folder);
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec || !std::filesystem::is_directory(folder, ec)) {
+        std::fprintf(stderr, "avitool: cannot make the folder %s: %s\n", folder.c_str(),
+                     ec ? ec.message().c_str() : "a file of that name exists");
+        return 1;
+    }
     long last = count < 0 ? reader.FrameCount : std::min<long>(reader.FrameCount, first + count);
     long written = 0;
     for (long i = std::max(0L, first); i < last; ++i) {
@@ -106,7 +115,16 @@ int Extract(const std::string& name, const std::string& folder, long first, long
         }
         char file[32];
         std::snprintf(file, sizeof file, "f%04ld.bmp", i + 1);
-        if (!SaveBMPFile((std::filesystem::path(folder) / file).string(), dib)) return 1;
+        const std::string path = (std::filesystem::path(folder) / file).string();
+        // Each frame in one atomic save: a failed write leaves no partial file.
+        try {
+            TAtomicSave out(path);
+            if (!WriteBMPStream(out, dib)) throw EWriteError("Error writing " + path + ": not a picture");
+            out.Commit();
+        } catch (const ESuiteError& e) {
+            std::fprintf(stderr, "avitool: %s\n", e.what());
+            return 1;
+        }
         ++written;
     }
     std::printf("%ld frames written to %s\n", written, folder.c_str());

@@ -9,14 +9,21 @@
 // loaded, stretched and converted as a build conforms a frame, the effect is
 // applied and the result saved as BMP (or JPEG for a ".jpg" name).
 // Effects: negative, random, scale, maximum, adjust.
+// The source is always read and checked first (a copy too), and DEST is
+// written in one atomic save: a failure leaves no partial file.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
+#include <functional>
+#include <new>
 #include <string>
 
 #include "avi/builder/Dibobj.h"
 #include "avi/builder/JpegOptions.h"
+#include "platform/base/AtomicSave.h"
+#include "platform/base/Locations.h"
 
 namespace {
 
@@ -29,6 +36,24 @@ int Usage() {
 
 bool ParseColour(const char* text, std::int32_t out[3]) {
     return std::sscanf(text, "%d,%d,%d", &out[0], &out[1], &out[2]) == 3;
+}
+
+// The file conversions and the image object write only to a file name, and
+// pick the format by its extension: they write a scratch file of the
+// destination's extension, which is then saved over the destination.
+bool SaveThroughScratch(const std::string& destination, const std::function<bool(const std::string&)>& write) {
+    namespace fs = std::filesystem;
+    const fs::path scratch = suite::PrivateTempDir() / ("converted" + fs::path(destination).extension().string());
+    struct Remove {
+        fs::path name;
+        ~Remove() {
+            std::error_code ec;
+            fs::remove(name, ec);
+        }
+    } removeAfterwards{scratch};
+    if (!write(scratch.string())) return false;
+    suite::AtomicSaveCopy(destination, scratch.string());
+    return true;
 }
 
 }  // namespace
@@ -64,17 +89,22 @@ int main(int argc, char** argv) {
     if (argc - i != 2) return Usage();
     const std::string source = argv[i], destination = argv[i + 1];
     try {
-        if (width == 0 && depth == 0 && effect == 0) {
-            if (!ConvertImageFile(source, destination)) {
-                std::fprintf(stderr, "imgconv: cannot convert %s to %s\n", source.c_str(), destination.c_str());
-                return 1;
-            }
-            return 0;
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(source, ec)) {
+            std::fprintf(stderr, "imgconv: cannot read %s: not a file\n", source.c_str());
+            return 1;
         }
         TDIBObject image;
         if (!image.LoadFromFile(source)) {
             std::fprintf(stderr, "imgconv: cannot read %s\n", source.c_str());
             return 1;
+        }
+        if (width == 0 && depth == 0 && effect == 0) {
+            if (!SaveThroughScratch(destination, [&](const std::string& to) { return ConvertImageFile(source, to); })) {
+                std::fprintf(stderr, "imgconv: cannot convert %s to %s\n", source.c_str(), destination.c_str());
+                return 1;
+            }
+            return 0;
         }
         const BitmapInfoHeader h = image.DIB.Header();
         if (width != 0 || depth != 0) {
@@ -90,12 +120,15 @@ int main(int argc, char** argv) {
             for (int c = 0; c < 3; ++c) image.EffectColor[c] = colour[c];
             image.ApplyEffect();
         }
-        if (!image.SaveToFile(destination)) {
+        if (!SaveThroughScratch(destination, [&](const std::string& to) { return image.SaveToFile(to); })) {
             std::fprintf(stderr, "imgconv: cannot write %s\n", destination.c_str());
             return 1;
         }
     } catch (const EJpegAbort&) {
         std::fprintf(stderr, "imgconv: JPEG error: %s\n", JpegLastMessage().c_str());
+        return 1;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "imgconv: not enough memory for %s\n", source.c_str());
         return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "imgconv: %s\n", e.what());

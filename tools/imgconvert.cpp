@@ -3,16 +3,20 @@
 // through the image document and the file writers, as the convert command
 // does.
 //
-//   imgconvert [--to bmp|jpeg|gif|pcx] INPUT OUTPUT
+//   imgconvert [--to bmp|jpeg|gif|pcx] [--] INPUT OUTPUT
 //     --to FORMAT   output format (default: from OUTPUT's extension)
+//     --            ends the options (for names that start with '-')
 // Exit status: 0 success, 1 usage, 2 the input cannot be read, 3 the output
-// cannot be written (the status code is printed).
+// cannot be written (the status code is printed). The output is written in
+// one atomic save: a failed conversion leaves no partial file.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "platform/base/AtomicSave.h"
+#include "platform/base/Errors.h"
 #include "shellext/imaging/BmpWriter.h"
 #include "shellext/imaging/GifWriter.h"
 #include "shellext/imaging/ImageDocument.h"
@@ -24,7 +28,7 @@ using namespace suite;
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: imgconvert [--to bmp|jpeg|gif|pcx] INPUT OUTPUT\n");
+    std::fprintf(stderr, "usage: imgconvert [--to bmp|jpeg|gif|pcx] [--] INPUT OUTPUT\n");
     return 1;
 }
 
@@ -55,12 +59,20 @@ std::unique_ptr<ImageWriter> MakeWriter(std::int32_t type, const std::string& pa
 
 int main(int argc, char** argv) {
     std::string format, input, output;
+    bool options = true;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--to" && i + 1 < argc) format = Lower(argv[++i]);
-        else if (!a.empty() && a[0] != '-' && input.empty()) input = a;
-        else if (!a.empty() && a[0] != '-' && output.empty()) output = a;
-        else return Usage();
+        if (options && !a.empty() && a[0] == '-') {
+            if (a == "--") options = false;
+            else if (a == "--to" && i + 1 < argc) format = Lower(argv[++i]);
+            else return Usage();
+        } else if (input.empty()) {
+            input = a;
+        } else if (output.empty()) {
+            output = a;
+        } else {
+            return Usage();
+        }
     }
     if (input.empty() || output.empty()) return Usage();
     if (format.empty()) {
@@ -75,13 +87,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "imgconvert: cannot read %s (status %d)\n", input.c_str(), doc.Status());
         return 2;
     }
-    std::unique_ptr<ImageWriter> writer = MakeWriter(type, output, doc.SourceDib());
-    bool ok = writer->Begin();
-    while (ok && writer->RowsWritten() < writer->Height()) ok = writer->WriteRows(writer->Height());
-    ok = ok && writer->Finish();
-    if (!ok) {
-        std::fprintf(stderr, "imgconvert: Can't write output image %s (status %d)%s%s\n", output.c_str(), writer->Status(),
-                     writer->SystemErrorCaption().empty() ? "" : ": ", writer->SystemErrorText().c_str());
+    try {
+        // The writer fills the save's temporary file, which then becomes the
+        // output (or is written out to a device or FIFO).
+        TAtomicSave save(output);
+        std::unique_ptr<ImageWriter> writer = MakeWriter(type, save.TemporaryName(), doc.SourceDib());
+        bool ok = writer->Begin();
+        while (ok && writer->RowsWritten() < writer->Height()) ok = writer->WriteRows(writer->Height());
+        ok = ok && writer->Finish();
+        if (!ok) {
+            std::fprintf(stderr, "imgconvert: Can't write output image %s (status %d)%s%s\n", output.c_str(),
+                         writer->Status(), writer->SystemErrorCaption().empty() ? "" : ": ",
+                         writer->SystemErrorText().c_str());
+            return 3;
+        }
+        save.Commit();
+    } catch (const ESuiteError& e) {
+        std::fprintf(stderr, "imgconvert: Can't write output image %s: %s\n", output.c_str(), e.what());
         return 3;
     }
     return 0;

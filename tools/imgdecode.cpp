@@ -14,7 +14,9 @@
 //     --info           print width, height, bits, grey and the status
 //     --detect         only detect the format: print "TYPE WIDTH HEIGHT BITS"
 //     -o FILE          output file (PPM, or PGM by extension)
-// Exit status: 0 success, 1 usage, 2 decoding failed (the status is printed).
+//     --               ends the options (for a FILE that starts with '-')
+// Exit status: 0 success, 1 usage, 2 decoding or writing failed (the status
+// or the reason is printed).
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -24,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/AtomicSave.h"
+#include "platform/base/Errors.h"
 #include "platform/raster/ScreenDC.h"
 #include "shellext/imaging/BmpDecoder.h"
 #include "shellext/imaging/GifDecoder.h"
@@ -94,18 +98,22 @@ int Fail(const ImageDecoder& d, bool info) {
     return 2;
 }
 
-bool WritePnm(const std::string& out, const DibSection& dib) {
+// Writes the picture in one atomic save; throws ESuiteError when it fails.
+void WritePnm(const std::string& out, const DibSection& dib) {
     std::vector<std::uint8_t> rgb = dib.ToRgb();
     bool grey = out.size() > 4 && out.compare(out.size() - 4, 4, ".pgm") == 0;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(out.c_str(), "wb"), &std::fclose);
-    if (!f) return false;
-    std::fprintf(f.get(), "%s\n%d %d\n255\n", grey ? "P5" : "P6", dib.Width(), dib.Height());
+    TAtomicSave file(out);
+    const std::string header =
+        std::string(grey ? "P5" : "P6") + "\n" + std::to_string(dib.Width()) + " " + std::to_string(dib.Height()) + "\n255\n";
+    file.WriteBuffer(header.data(), header.size());
     if (grey) {
         std::vector<std::uint8_t> g(rgb.size() / 3);
         for (std::size_t i = 0; i < g.size(); ++i) g[i] = rgb[3 * i + 1];
-        return std::fwrite(g.data(), 1, g.size(), f.get()) == g.size();
+        file.WriteBuffer(g.data(), g.size());
+    } else {
+        file.WriteBuffer(rgb.data(), rgb.size());
     }
-    return std::fwrite(rgb.data(), 1, rgb.size(), f.get()) == rgb.size();
+    file.Commit();
 }
 
 }  // namespace
@@ -113,12 +121,18 @@ bool WritePnm(const std::string& out, const DibSection& dib) {
 int main(int argc, char** argv) {
     std::string decoderName, output, file;
     int screen = 24, dither = 0, fitW = 0, fitH = 0, rows = 0;
-    bool cube = false, bottomUp = false, source = false, info = false, detect = false;
+    bool cube = false, bottomUp = false, source = false, info = false, detect = false, options = true;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
+        if (!options || a.empty() || a[0] != '-') {
+            if (!file.empty()) return Usage();
+            file = a;
+            continue;
+        }
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         const char* v = nullptr;
-        if (a == "--decoder" && (v = next())) decoderName = v;
+        if (a == "--") options = false;
+        else if (a == "--decoder" && (v = next())) decoderName = v;
         else if (a == "--screen" && (v = next())) screen = std::atoi(v);
         else if (a == "--dither" && (v = next())) dither = std::atoi(v);
         else if (a == "--fit" && (v = next())) {
@@ -130,7 +144,6 @@ int main(int argc, char** argv) {
         else if (a == "--source") source = true;
         else if (a == "--info") info = true;
         else if (a == "--detect") detect = true;
-        else if (!a.empty() && a[0] != '-' && file.empty()) file = a;
         else return Usage();
     }
     if (file.empty()) return Usage();
@@ -179,8 +192,14 @@ int main(int argc, char** argv) {
     if (info) std::printf("status %d\n", d->Status());
     if (!output.empty()) {
         const DibSection* dib = source ? d->SourceDib() : d->DisplayBitmap();
-        if (dib == nullptr || !WritePnm(output, *dib)) {
-            std::fprintf(stderr, "imgdecode: cannot write %s\n", output.c_str());
+        if (dib == nullptr) {
+            std::fprintf(stderr, "imgdecode: cannot write %s: no picture\n", output.c_str());
+            return 2;
+        }
+        try {
+            WritePnm(output, *dib);
+        } catch (const ESuiteError& e) {
+            std::fprintf(stderr, "imgdecode: cannot write %s: %s\n", output.c_str(), e.what());
             return 2;
         }
     }

@@ -108,27 +108,33 @@ std::vector<RgbQuad> TGAPalette(const TargaHeader& t, const std::vector<std::uin
 bool TGAUnpackRLE(const TargaHeader& t, const std::vector<std::uint8_t>& b, std::vector<std::uint8_t>& out) {
     const std::size_t pixelBytes = t.pixelDepth / 8;
     const std::size_t total = static_cast<std::size_t>(t.width) * t.height * pixelBytes;
-    out.assign(total, 0);
     std::size_t at = static_cast<std::size_t>(TGADataOffset(t));
-    std::size_t written = 0;
-    while (written < total) {
+    // A packet holds at most 128 pixels in 1 + pixelBytes bytes: a file too
+    // short for the pixels its header claims is refused before the picture's
+    // memory is taken.
+    const std::size_t pixels = static_cast<std::size_t>(t.width) * t.height;
+    const std::size_t fewestBytes = (pixels + 127) / 128 * (1 + pixelBytes);
+    if (at > b.size() || b.size() - at < fewestBytes) return false;
+    // Grown packet by packet: no pass of zeros before the packets' bytes.
+    out.clear();
+    out.reserve(total);
+    while (out.size() < total) {
         if (at >= b.size()) return false;
         const std::uint8_t h = b[at++];
         const std::size_t n = (h & 0x7F) + 1u;
         if (h & 0x80) {
             if (at + pixelBytes > b.size()) return false;
-            for (std::size_t i = 0; i < n && written < total; ++i) {
-                std::memcpy(out.data() + written, b.data() + at, pixelBytes);
-                written += pixelBytes;
-            }
+            for (std::size_t i = 0; i < n && out.size() < total; ++i)
+                out.insert(out.end(), b.begin() + static_cast<std::ptrdiff_t>(at),
+                           b.begin() + static_cast<std::ptrdiff_t>(at + pixelBytes));
             at += pixelBytes;
         } else {
             const std::size_t bytes = n * pixelBytes;
             if (at + bytes > b.size()) return false;
             // A packet that runs past the last pixel is cut there.
-            const std::size_t take = std::min(bytes, total - written);
-            std::memcpy(out.data() + written, b.data() + at, take);
-            written += take;
+            const std::size_t take = std::min(bytes, total - out.size());
+            out.insert(out.end(), b.begin() + static_cast<std::ptrdiff_t>(at),
+                       b.begin() + static_cast<std::ptrdiff_t>(at + take));
             at += bytes;
         }
     }

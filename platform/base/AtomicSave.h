@@ -3,6 +3,16 @@
 // contents go to a temporary file in the same folder, are flushed to the disk,
 // and only then renamed over the target. A save that fails or is abandoned
 // removes its temporary file and leaves the old file as it was.
+//
+// What the target is decides how it is saved:
+//   a regular file or a new name   temporary file beside it, then rename
+//   a symbolic link (dangling too) followed; its target saved as above
+//   a device, FIFO or socket       written directly, in one pass at Commit(),
+//                                  never replaced (the contents wait in the
+//                                  private temporary folder until then)
+//   a folder                       refused (EFCreateError)
+// The temporary file beside a target is hidden and names the writing process;
+// a save removes those of processes that no longer exist from its folder.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,8 +24,9 @@ namespace suite {
 
 // A write-only stream into the temporary file of one save. Commit() makes the
 // new contents the target's; destroying the object without Commit() throws
-// the new contents away. Errors: EFCreateError when the temporary file cannot
-// be made, EWriteError when writing, flushing or renaming fails.
+// the new contents away. Errors: EFCreateError when the target is a folder or
+// the temporary file cannot be made, EWriteError when writing, flushing,
+// renaming or writing out to a device fails.
 class TAtomicSave final : public TStream {
 public:
     explicit TAtomicSave(const std::string& target);
@@ -32,14 +43,23 @@ public:
 
 private:
     void Discard() noexcept;
+    void CommitByRename();
+    void CommitDirect();
+    [[noreturn]] void Fail(int error);
 
     std::string target_;    // the file that is replaced (a symbolic link is followed)
     std::string tempName_;
     int fd_ = -1;
+    bool direct_ = false;   // target is a device, FIFO or socket
     bool committed_ = false;
 };
 
 // Replaces the whole file with the given bytes in one atomic save.
 void AtomicSaveText(const std::string& target, std::string_view contents);
+
+// Replaces the whole file with a copy of a finished scratch file (written by
+// code that only takes a file name) in one atomic save. EReadError when the
+// scratch file cannot be read.
+void AtomicSaveCopy(const std::string& target, const std::string& scratch);
 
 }  // namespace suite

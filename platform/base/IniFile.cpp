@@ -1,6 +1,11 @@
 #include "platform/base/IniFile.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <filesystem>
+#include <mutex>
+#include <set>
 
 #include "platform/base/AtomicSave.h"
 #include "platform/base/Locations.h"
@@ -72,6 +77,16 @@ void CheckKeyName(std::string_view key) {
         throw EIniError("Invalid settings key name \"" + std::string(key) + "\"");
 }
 
+// One message per file and process: a program looks settings up often.
+void ReportIgnoredOnce(const std::string& fileName, const std::string& reason) {
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!reported.insert(fileName).second) return;
+    std::fprintf(stderr, "Settings file %s is ignored (%s); the defaults are used.\n", fileName.c_str(),
+                 reason.c_str());
+}
+
 void CheckValue(std::string_view key, std::string_view value) {
     if (HasLineBreak(value))
         throw EIniError("The value of \"" + std::string(key) + "\" cannot hold a line break");
@@ -118,8 +133,14 @@ std::optional<std::int32_t> ParseIniInteger(std::string_view text) {
 }
 
 TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
-    std::error_code ec;
-    if (!std::filesystem::exists(fileName_, ec)) return;
+    struct stat st {};
+    if (::stat(fileName_.c_str(), &st) != 0) return;  // missing: empty
+    if (!S_ISREG(st.st_mode)) ignored_ = "it is not a plain file";
+    else if (st.st_size > kMaxFileBytes) ignored_ = "it is larger than 1 MB";
+    if (!ignored_.empty()) {
+        ReportIgnoredOnce(fileName_, ignored_);
+        return;
+    }
     std::vector<std::uint8_t> bytes = ReadWholeFile(fileName_);
     SetText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     modified_ = false;
@@ -271,6 +292,7 @@ void TIniFile::WriteBool(std::string_view section, std::string_view key, bool va
 
 void TIniFile::UpdateFile() {
     if (!modified_ || fileName_.empty()) return;
+    if (!ignored_.empty()) throw EFCreateError("Cannot write settings file " + fileName_ + ": " + ignored_);
     std::filesystem::path folder = std::filesystem::path(fileName_).parent_path();
     std::error_code ec;
     if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) MakeUserFolder(folder);

@@ -37,14 +37,21 @@ public:
     // A file with no name: lives in memory only (UpdateFile does nothing).
     TIniFile() = default;
     // Reads the file when it exists; a missing file is an empty one and is
-    // not created until something is written. Throws EFOpenError/EReadError
-    // when the file exists but cannot be read.
+    // not created until something is written. A file that is not a regular
+    // file (a folder, a FIFO, a device) or is larger than kMaxFileBytes is not
+    // read: it counts as empty, one message per file and process goes to
+    // standard error, and UpdateFile() refuses to write over it. Throws
+    // EFOpenError/EReadError when the file exists but cannot be read.
     explicit TIniFile(std::string fileName);
     ~TIniFile();
     TIniFile(const TIniFile&) = delete;
     TIniFile& operator=(const TIniFile&) = delete;
 
+    static constexpr std::int64_t kMaxFileBytes = 1 << 20;
+
     const std::string& FileName() const { return fileName_; }
+    // Why the file was not read (empty when it was, or is missing).
+    const std::string& Ignored() const { return ignored_; }
 
     void SetText(std::string_view text);
     std::string Text() const;
@@ -70,7 +77,7 @@ public:
 
     bool Modified() const { return modified_; }
     // Writes the file when something changed; makes its folder when missing.
-    // Throws EFCreateError or EWriteError.
+    // Throws EFCreateError (also for a file that was not read) or EWriteError.
     void UpdateFile();
 
 private:
@@ -79,6 +86,7 @@ private:
     std::optional<std::size_t> FindKeyLine(std::size_t header, std::string_view key) const;
 
     std::string fileName_;
+    std::string ignored_;
     std::vector<std::string> lines_;  // without line ends
     std::string lineEnd_ = "\n";
     bool byteOrderMark_ = false;

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "platform/base/Errors.h"
+#include "platform/base/StaleTemp.h"
 
 namespace suite {
 namespace fs = std::filesystem;
@@ -34,7 +35,10 @@ public:
         if (path_.empty()) {
             fs::path base = AbsoluteFromEnv("TMPDIR");
             if (base.empty()) base = "/tmp";
-            std::string pattern = (base / "harrowfen-XXXXXX").string();
+            // The folders of processes that were killed are not removed at
+            // their exit; the next process clears them.
+            RemoveStalePrivateFolders(base);
+            std::string pattern = (base / ("harrowfen-" + std::to_string(::getpid()) + "-XXXXXX")).string();
             if (::mkdtemp(pattern.data()) == nullptr)
                 throw EFCreateError("Cannot create temporary folder in " + base.string() + ": " +
                                     std::strerror(errno));

@@ -18,7 +18,9 @@ std::filesystem::path SettingsDir();
 std::filesystem::path DataDir();
 
 // The private temporary folder of this process, made with mode 0700 on first
-// use and removed with everything in it when the process exits. Throws
+// use and removed with everything in it when the process exits. Its name
+// carries the process id; making it removes the folders that processes which
+// no longer exist left behind (killed before their exit). Throws
 // EFCreateError when it cannot be made.
 std::filesystem::path PrivateTempDir();
 // Removes the private temporary folder now (it is made again on next use).

@@ -2,30 +2,45 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 
 #include "platform/raster/Palette.h"
 #include "platform/raster/ScreenDC.h"
 
 namespace suite {
 
-std::unique_ptr<DibSection> DibSection::Create(const ScreenDC* dc, const BitmapInfoHeader& header,
-                                               DibColorUsage usage, const std::uint16_t* indices,
-                                               const RgbQuad* colours) {
+std::size_t DibSection::BlockBytes(const BitmapInfoHeader& header) {
     const int bits = header.biBitCount;
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return nullptr;
-    if (header.biCompression != BI_RGB || header.biWidth <= 0 || header.biHeight == 0) return nullptr;
-    if (header.biHeight == INT32_MIN) return nullptr;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return 0;
+    if (header.biCompression != BI_RGB || header.biWidth <= 0 || header.biHeight == 0) return 0;
+    if (header.biHeight == INT32_MIN) return 0;
     const std::int64_t w = header.biWidth;
     const std::int64_t h = std::llabs(header.biHeight);
     const std::int64_t stride = ((w * bits + 31) / 32) * 4;
-    if (stride * h > static_cast<std::int64_t>(kMaxBytes)) return nullptr;
+    if (stride * h > static_cast<std::int64_t>(kMaxBytes)) return 0;
+    return static_cast<std::size_t>(stride * h);
+}
+
+std::unique_ptr<DibSection> DibSection::Create(const ScreenDC* dc, const BitmapInfoHeader& header,
+                                               DibColorUsage usage, const std::uint16_t* indices,
+                                               const RgbQuad* colours) {
+    const std::size_t bytes = BlockBytes(header);
+    if (bytes == 0) return nullptr;
+    const int bits = header.biBitCount;
+    const std::int64_t w = header.biWidth;
+    const std::int64_t h = std::llabs(header.biHeight);
+    const std::int64_t stride = ((w * bits + 31) / 32) * 4;
     auto d = std::unique_ptr<DibSection>(new DibSection);
     d->width_ = static_cast<int>(w);
     d->height_ = static_cast<int>(h);
     d->topDown_ = header.biHeight < 0;
     d->bitCount_ = bits;
     d->stride_ = static_cast<std::uint32_t>(stride);
-    d->bits_.assign(static_cast<std::size_t>(stride * h), 0);
+    try {
+        d->bits_.resize(bytes);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
     if (bits <= 8) {
         const int n = 1 << bits;
         d->colours_.assign(static_cast<std::size_t>(n), RgbQuad{});

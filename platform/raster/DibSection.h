@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/raster/DibTypes.h"
+#include "platform/raster/PictureMemory.h"
 
 namespace suite {
 
@@ -18,14 +19,19 @@ enum class DibColorUsage { RgbColors, PalColors };
 
 class DibSection {
 public:
-    // Largest pixel block a section may have; bigger requests fail.
-    static constexpr std::size_t kMaxBytes = std::size_t{1} << 30;
+    // Largest pixel block a section may have (the picture budget); bigger
+    // requests fail.
+    static constexpr std::size_t kMaxBytes = kPictureBudgetBytes;
 
     // Makes a section for the header (width > 0, height != 0, negative for a
     // top-down bitmap, bit count 1, 4, 8, 16, 24 or 32, BI_RGB). With
     // PalColors, indices holds one 16-bit palette index per colour-table
     // entry; with RgbColors, colours holds the colour table (or null). Pixels
-    // start zero. Null when the header is invalid or the block too large.
+    // start zero (fresh zero pages: nothing is written until the caller
+    // does). Null when the header is invalid, the block too large or the
+    // memory cannot be had.
+    // The pixel block bytes of a header, or 0 when Create would refuse it.
+    static std::size_t BlockBytes(const BitmapInfoHeader& header);
     static std::unique_ptr<DibSection> Create(const ScreenDC* dc, const BitmapInfoHeader& header,
                                               DibColorUsage usage, const std::uint16_t* indices,
                                               const RgbQuad* colours);
@@ -65,7 +71,7 @@ private:
     bool topDown_ = false;
     int bitCount_ = 0;
     std::uint32_t stride_ = 0;
-    std::vector<std::uint8_t> bits_;
+    ZeroedBytes bits_;
     std::vector<RgbQuad> colours_;
     int usedColours_ = 0;
 };

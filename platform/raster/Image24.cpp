@@ -10,7 +10,7 @@ namespace suite {
 
 namespace {
 constexpr int kMaxSide = 1 << 20;
-constexpr std::size_t kMaxBytes = std::size_t{1} << 30;
+constexpr std::size_t kMaxBytes = kPictureBudgetBytes;
 }  // namespace
 
 Image24::Image24(int width, int height, TColor fill) { Resize(width, height, fill); }
@@ -29,8 +29,10 @@ void Image24::Resize(int width, int height, TColor fill) {
     width_ = width;
     height_ = height;
     stride_ = stride;
-    pixels_.assign(bytes, 0);
-    Fill(fill);
+    // A new block is zero already: black needs no pass over it.
+    pixels_ = ZeroedBytes();
+    pixels_.resize(bytes);
+    if ((fill & 0xFFFFFF) != 0) Fill(fill);
 }
 
 TColor Image24::Pixel(int x, int y) const {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/raster/PictureMemory.h"
+
 #include "platform/base/Stream.h"
 #include "platform/raster/Colour.h"
 
@@ -70,7 +72,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     int stride_ = 0;
-    std::vector<std::uint8_t> pixels_;
+    ZeroedBytes pixels_;  // fresh zero pages: untouched until written
 };
 
 }  // namespace suite

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <vector>
 
+#include "platform/base/AtomicSave.h"
+#include "platform/base/Errors.h"
 #include "platform/video/CompressedStream.h"
 #include "platform/video/GetFrame.h"
 
@@ -24,17 +25,6 @@ struct SaveTrack {
     std::int64_t end = 0;
     std::vector<std::uint8_t> lastFormat;
 };
-
-std::string TemporaryBeside(const std::string& fileName) {
-    std::filesystem::path p(fileName);
-    std::string stem = p.filename().string();
-    for (int i = 0; i < 1000; ++i) {
-        std::filesystem::path candidate = p.parent_path() / ("~" + stem + "." + std::to_string(i) + ".tmp");
-        std::error_code ec;
-        if (!std::filesystem::exists(candidate, ec)) return candidate.string();
-    }
-    return fileName + ".tmp";
-}
 
 bool IsEmptyPosition(const SaveTrack& t, std::int64_t position) {
     if (!t.read) return false;
@@ -184,15 +174,19 @@ HRESULT SaveInto(const std::string& fileName, const AviSaveCallback& callback, i
 HRESULT AVISaveV(const std::string& fileName, const void*, const AviSaveCallback& callback, int count,
                  const PAVISTREAM* streams, AviCompressOptions* const* options) {
     if (count <= 0 || !streams) return AVIERR_BADPARAM;
-    std::string temporary = TemporaryBeside(fileName);
-    HRESULT hr = SaveInto(temporary, callback, count, streams, options);
-    std::error_code ec;
-    if (hr == AVIERR_OK) {
-        std::filesystem::rename(temporary, fileName, ec);
-        if (ec) hr = AVIERR_FILEWRITE;
+    // Written into the atomic save's temporary file, which then replaces the
+    // target (or is written out to a device or FIFO).
+    try {
+        TAtomicSave save(fileName);
+        HRESULT hr = SaveInto(save.TemporaryName(), callback, count, streams, options);
+        if (hr != AVIERR_OK) return hr;
+        save.Commit();
+    } catch (const EFCreateError&) {
+        return AVIERR_FILEOPEN;
+    } catch (const ESuiteError&) {
+        return AVIERR_FILEWRITE;
     }
-    if (hr != AVIERR_OK) std::filesystem::remove(temporary, ec);
-    return hr;
+    return AVIERR_OK;
 }
 
 }  // namespace suite

@@ -83,6 +83,16 @@ bool BmpDecoder::ReadHeader() {
     return SetStatus(kStatusOk);
 }
 
+bool BmpDecoder::SourceCanHoldPicture() {
+    if (compressed_) return true;  // a run-length picture may end early on purpose
+    const std::uint64_t fileBits = bits_ == 15 ? 16 : static_cast<std::uint64_t>(bits_);
+    const std::uint64_t stride = ((fileBits * static_cast<std::uint64_t>(width_) + 7) / 8 + 3) & ~std::uint64_t{3};
+    const std::uint64_t lastRow = (fileBits * static_cast<std::uint64_t>(width_) + 7) / 8;
+    const std::uint64_t need = pixelOffset_ + stride * static_cast<std::uint64_t>(height_ - 1) + lastRow;
+    const std::int64_t length = SourceLength();
+    return length < 0 || need <= static_cast<std::uint64_t>(length);
+}
+
 bool BmpDecoder::BeginDecode() {
     const int fileBits = bits_ == 15 ? 16 : bits_;
     stride_ = static_cast<std::uint32_t>(((static_cast<std::uint64_t>(fileBits) * width_ + 7) / 8 + 3) & ~std::uint64_t{3});

@@ -18,6 +18,7 @@ public:
     bool BeginDecode() override;
     bool DecodeRows(int n, int* rectCount, ImageRect* rects) override;
     bool EndDecode() override;
+    bool SourceCanHoldPicture() override;
 
 private:
     enum class Reader { InPlace, Unpack1, Unpack4, Rle4, Rle8, Rgb555, Rgb32 };

@@ -223,6 +223,15 @@ bool GifDecoder::DecodeRows(int n, int* rectCount, ImageRect* rects) {
         }
     }
     for (int i = 0; i < n; ++i) {
+        if (!interlaced_ && endOfData_ && stackSize_ == 0 && ZeroRowsStayZero()) {
+            // The data has ended: every further pixel is index 0, which the
+            // fresh bitmaps already hold. The rows the header claims are not
+            // decoded one by one.
+            rowsDone_ += n - i;
+            progress_ = static_cast<int>(static_cast<std::int64_t>(rowsDone_) * kProgressComplete / outputHeight_);
+            updateRect_ = ImageRect{0, 0, outputWidth_, rowsDone_};
+            break;
+        }
         int y = 0;
         for (;;) {
             if (sourceRows_ >= height_) return SetStatus(kStatusDataEnded);

@@ -169,6 +169,15 @@ bool ImageDecoder::Seek(std::int32_t offset, int origin, std::int32_t* newPositi
     return SetStatus(kStatusOk);
 }
 
+std::int64_t ImageDecoder::SourceLength() {
+    if (sourceKind_ != SourceKind::Path) return windowLength_;
+    if (file_ == HFILE_ERROR) return -1;
+    const std::int32_t here = LSeek(file_, 0, FILE_CURRENT);
+    const std::int32_t end = LSeek(file_, 0, FILE_END);
+    if (here < 0 || LSeek(file_, here, FILE_BEGIN) != here) return -1;
+    return end;
+}
+
 // ---------------------------------------------------------------- output choice
 
 bool ImageDecoder::SetOutputKinds(bool wantSourceDib, bool wantDisplayBitmap) {
@@ -288,6 +297,26 @@ bool ImageDecoder::SetupOutput() {
     header.biPlanes = 1;
     header.biCompression = BI_RGB;
     header.biClrUsed = fullIndexTable ? 0u : static_cast<std::uint32_t>(paletteCount);
+    if (!SourceCanHoldPicture()) {
+        dc->SelectPalette(oldPalette);
+        return SetStatus(kStatusDataEnded);
+    }
+    // Both bitmaps within the picture's budget, checked before either is made.
+    {
+        BitmapInfoHeader h = header;
+        h.biBitCount = static_cast<std::uint16_t>(displayDepth_);
+        const std::size_t display = wantDisplayBitmap_ ? DibSection::BlockBytes(h) : 0;
+        h.biBitCount = static_cast<std::uint16_t>(sourceDepth_);
+        const std::size_t source = wantSourceDib_ ? DibSection::BlockBytes(h) : 0;
+        if (wantDisplayBitmap_ && display == 0) {
+            dc->SelectPalette(oldPalette);
+            return SetStatus(kStatusDisplayBitmapFailed);
+        }
+        if (wantSourceDib_ && (source == 0 || display + source > kPictureBudgetBytes)) {
+            dc->SelectPalette(oldPalette);
+            return SetStatus(kStatusSourceBitmapFailed);
+        }
+    }
     if (wantDisplayBitmap_) {
         header.biBitCount = static_cast<std::uint16_t>(displayDepth_);
         displayBitmap_ = DibSection::Create(dc.get(), header,
@@ -472,6 +501,10 @@ void ImageDecoder::EndOfImage() {
     } else {
         progress_ = kProgressComplete;
     }
+}
+
+std::size_t ImageDecoder::BitmapBytes() const {
+    return (displayBitmap_ ? displayBitmap_->SizeBytes() : 0) + (sourceDib_ ? sourceDib_->SizeBytes() : 0);
 }
 
 void ImageDecoder::ClearBitmaps() {

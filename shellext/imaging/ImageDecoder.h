@@ -68,6 +68,11 @@ public:
     virtual bool BeginDecode() = 0;
     virtual bool DecodeRows(int n, int* rectCount, ImageRect* rects) = 0;
     virtual bool EndDecode() = 0;
+    // Whether the source is long enough for the pixels the header claims,
+    // where the format stores them uncompressed (or with a known least size):
+    // asked before the bitmaps are made, so a short file claiming a huge
+    // picture is refused (status 9) before its memory is taken.
+    virtual bool SourceCanHoldPicture() { return true; }
 
     // Source.
     bool OpenSource();
@@ -101,6 +106,15 @@ public:
     void RowsDelivered(int delivered, bool topDown);
     void EndOfImage();
     void ClearBitmaps();
+    // Bytes of the display and source bitmaps made so far (for the budget of
+    // a decoder's own work buffers).
+    std::size_t BitmapBytes() const;
+    // Whether a row of zero bytes (index 0) is stored as zero bytes in both
+    // bitmaps: no colour reduction maps it to something else.
+    bool ZeroRowsStayZero() const { return !cube_ && !medianCut_; }
+    // Bytes the source holds (the file's, window's or resource's length), or
+    // -1 when it cannot be told; the read position is kept.
+    std::int64_t SourceLength();
     int Progress() const;
     bool Finish();
 

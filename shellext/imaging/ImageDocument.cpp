@@ -1,5 +1,7 @@
 #include "shellext/imaging/ImageDocument.h"
 
+#include <sys/stat.h>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,7 +57,10 @@ bool ImageDocument::DetectFormat() {
     DetectedImage found;
     bool ok;
     if (!path_.empty()) {
-        if (::access(path_.c_str(), R_OK) != 0) return SetStatus(kStatusFileNotReadable);
+        // Missing, unreadable, or not a file at all (a folder, a FIFO).
+        struct stat st {};
+        if (::stat(path_.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(path_.c_str(), R_OK) != 0)
+            return SetStatus(kStatusFileNotReadable);
         ok = DetectFileFormat(path_.c_str(), &found);
     } else if (module_ != nullptr) {
         ok = DetectResourceFormat(module_, resourceName_, &found);
@@ -127,7 +132,7 @@ bool ImageDocument::BeginLoad(int requestedWidth, int requestedHeight, int dithe
     if (decoder_) return false;
     SetStatus(kStatusOk);
     decoder_ = MakeDecoder(GetType());
-    if (!decoder_) return SetStatus(kStatusNoDecoder);
+    if (!decoder_) return SetStatus(status_ == kStatusFileNotReadable ? kStatusFileNotReadable : kStatusNoDecoder);
 
     auto fail = [this] {
         const std::int32_t status = decoder_->Status() != kStatusOk ? decoder_->Status() : status_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/raster/PictureMemory.h"
 #include "shellext/imaging/JpegWrapper.h"
 
 namespace suite {
@@ -61,7 +62,11 @@ bool JpegDecoder::BeginDecode() {
     scale_ = ChooseScale(width_, height_, outputWidth_, outputHeight_);
     buffered_ = multiScan_ && DitherModeInForce() != kDitherMedianCutFs;
     JpegOutputFacts facts;
-    if (!JpegStartOutput(session_, scale_, buffered_, &facts)) return SetStatus(kStatusSetupFailed);
+    // The library's work memory and the bitmaps share the picture's budget.
+    const std::size_t bitmaps = BitmapBytes();
+    const std::size_t workLimit = bitmaps < kPictureBudgetBytes ? kPictureBudgetBytes - bitmaps : 1;
+    if (!JpegStartOutput(session_, scale_, buffered_, workLimit, &facts))
+        return SetStatus(JpegRefusedForMemory(session_) ? kStatusSourceBitmapFailed : kStatusSetupFailed);
     // What the library delivers must match the rows the base expects.
     const int expectedComponents = grey_ ? 1 : 3;
     if (facts.components != expectedComponents || facts.width < outputWidth_ || facts.height < outputHeight_ ||
@@ -79,6 +84,8 @@ bool JpegDecoder::BeginDecode() {
     lastRow_ = nullptr;
     rowsRead_ = delivered_ = accumulator_ = 0;
     outputPass_ = 0;
+    rowsPerMcuRow_ = std::max(facts.rowsPerMcuRow, 1);
+    greyFrom_ = -1;
     return SetStatus(kStatusOk);
 }
 
@@ -90,19 +97,30 @@ bool JpegDecoder::DecodeRows(int n, int* rectCount, ImageRect* rects) {
         rects[0] = ImageRect{0, delivered_, outputWidth_, delivered_ + n};
     }
     for (int i = 0; i < n; ++i) {
-        while (accumulator_ < rowCount_) {
-            if (groupIndex_ >= groupCount_) {
-                int got = 0;
-                if (!JpegReadRows(session_, rowPointers_.data(), rowsPerRead_, &got)) return SetStatus(kStatusDataEnded);
-                if (got <= 0) return SetStatus(kStatusDataEnded);
-                groupCount_ = got;
-                groupIndex_ = 0;
+        if (greyFrom_ >= 0 && rowsRead_ >= greyFrom_) {
+            // The data has ended: every row from here on is the library's
+            // plain grey, so the rest is filled without decoding nothing.
+            if (greyRow_.empty()) greyRow_.assign(scanlines_.size() / static_cast<std::size_t>(rowsPerRead_), 128);
+            lastRow_ = greyRow_.data();
+        } else {
+            while (accumulator_ < rowCount_) {
+                if (groupIndex_ >= groupCount_) {
+                    int got = 0;
+                    if (!JpegReadRows(session_, rowPointers_.data(), rowsPerRead_, &got)) return SetStatus(kStatusDataEnded);
+                    if (got <= 0) return SetStatus(kStatusDataEnded);
+                    groupCount_ = got;
+                    groupIndex_ = 0;
+                    // One-scan files only: the rows of the block row the data
+                    // ended in (and one more) are still the library's.
+                    if (greyFrom_ < 0 && !multiScan_ && JpegDataEnded(session_))
+                        greyFrom_ = rowsRead_ + got + 2 * rowsPerMcuRow_;
+                }
+                lastRow_ = rowPointers_[static_cast<std::size_t>(groupIndex_++)];
+                ++rowsRead_;
+                accumulator_ += outputHeight_;
             }
-            lastRow_ = rowPointers_[static_cast<std::size_t>(groupIndex_++)];
-            ++rowsRead_;
-            accumulator_ += outputHeight_;
+            accumulator_ -= rowCount_;
         }
-        accumulator_ -= rowCount_;
         if (!PutRow(lastRow_, delivered_)) return false;
         ++delivered_;
         if (buffered_) {
@@ -133,6 +151,8 @@ bool JpegDecoder::EndDecode() {
     scanlines_.clear();
     scanlines_.shrink_to_fit();
     rowPointers_.clear();
+    greyRow_.clear();
+    greyRow_.shrink_to_fit();
     groupCount_ = groupIndex_ = 0;
     lastRow_ = nullptr;
     rowsRead_ = delivered_ = accumulator_ = 0;

@@ -2,6 +2,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -47,6 +48,7 @@ struct DecoderSourceManager {
     ImageDecoder* decoder;
     JOCTET* buffer;
     boolean startOfFile;
+    bool ended;  // the data ran out and an end marker was put in its place
 };
 
 void InitSource(j_decompress_ptr cinfo) {
@@ -60,6 +62,7 @@ boolean FillInputBuffer(j_decompress_ptr cinfo) {
     if (got <= 0) {
         if (src->startOfFile) ERREXIT(cinfo, JERR_INPUT_EMPTY);
         WARNMS(cinfo, JWRN_JPEG_EOF);
+        src->ended = true;
         src->buffer[0] = 0xFF;
         src->buffer[1] = JPEG_EOI;
         got = 2;
@@ -94,6 +97,7 @@ void SetJpegStreamSource(j_decompress_ptr cinfo, ImageDecoder* decoder) {
     auto* src = reinterpret_cast<DecoderSourceManager*>(cinfo->src);
     src->decoder = decoder;
     src->startOfFile = TRUE;
+    src->ended = false;
     src->pub.init_source = InitSource;
     src->pub.fill_input_buffer = FillInputBuffer;
     src->pub.skip_input_data = SkipInputData;
@@ -152,9 +156,13 @@ bool JpegReadHeader(JpegDecompressSession* s, JpegHeaderFacts* facts) {
     return true;
 }
 
-bool JpegStartOutput(JpegDecompressSession* s, int scaleDenom, bool bufferedImage, JpegOutputFacts* facts) {
+bool JpegStartOutput(JpegDecompressSession* s, int scaleDenom, bool bufferedImage, std::size_t memoryLimit,
+                     JpegOutputFacts* facts) {
     if (setjmp(s->err.jump)) return false;
     j_decompress_ptr cinfo = &s->cinfo;
+    // Past the limit the library asks for backing store, which it has not,
+    // and fails before it takes the memory.
+    cinfo->mem->max_memory_to_use = static_cast<long>(std::max<std::size_t>(memoryLimit, 1));
     cinfo->out_color_space = cinfo->num_components == 1 ? JCS_GRAYSCALE : JCS_EXT_BGR;
     cinfo->scale_num = 1;
     cinfo->scale_denom = static_cast<unsigned>(scaleDenom);
@@ -170,6 +178,7 @@ bool JpegStartOutput(JpegDecompressSession* s, int scaleDenom, bool bufferedImag
     facts->height = static_cast<int>(cinfo->output_height);
     facts->components = cinfo->output_components;
     facts->recommendedRows = cinfo->rec_outbuf_height;
+    facts->rowsPerMcuRow = cinfo->max_v_samp_factor * cinfo->min_DCT_scaled_size;
     return true;
 }
 
@@ -179,6 +188,15 @@ bool JpegReadRows(JpegDecompressSession* s, std::uint8_t** rows, int maxRows, in
     if (s->cinfo.output_scanline >= s->cinfo.output_height) return true;
     *got = static_cast<int>(jpeg_read_scanlines(&s->cinfo, rows, static_cast<JDIMENSION>(maxRows)));
     return true;
+}
+
+bool JpegDataEnded(JpegDecompressSession* s) {
+    return reinterpret_cast<DecoderSourceManager*>(s->cinfo.src)->ended;
+}
+
+bool JpegRefusedForMemory(JpegDecompressSession* s) {
+    const int code = s->err.pub.msg_code;
+    return code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY;
 }
 
 bool JpegInputComplete(JpegDecompressSession* s) {

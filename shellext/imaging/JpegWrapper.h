@@ -27,6 +27,7 @@ struct JpegOutputFacts {
     int height = 0;
     int components = 0;  // 1 grey, 3 B,G,R
     int recommendedRows = 1;
+    int rowsPerMcuRow = 8;  // output rows one row of coded blocks makes
 };
 
 // Null when memory for the session cannot be had.
@@ -36,8 +37,15 @@ void JpegDestroyDecompress(JpegDecompressSession* session);
 bool JpegReadHeader(JpegDecompressSession* session, JpegHeaderFacts* facts);
 // Scales by 1/scaleDenom (1, 2, 4, 8) with the fast integer transform and
 // plain upsampling, grey or B,G,R output; in buffered-image mode the first
-// output pass shows scan 2.
-bool JpegStartOutput(JpegDecompressSession* session, int scaleDenom, bool bufferedImage, JpegOutputFacts* facts);
+// output pass shows scan 2. The library's own work memory (the whole-image
+// coefficient arrays of a progressive file) is held to memoryLimit bytes.
+bool JpegStartOutput(JpegDecompressSession* session, int scaleDenom, bool bufferedImage, std::size_t memoryLimit,
+                     JpegOutputFacts* facts);
+// Whether the data ran out before the image's end (every row decoded after
+// that is the library's plain grey).
+bool JpegDataEnded(JpegDecompressSession* session);
+// Whether the last failure was the memory limit (or no memory at all).
+bool JpegRefusedForMemory(JpegDecompressSession* session);
 // Reads up to maxRows rows of facts.width x components bytes; *got gets the
 // count (0 when the image has no more rows).
 bool JpegReadRows(JpegDecompressSession* session, std::uint8_t** rows, int maxRows, int* got);

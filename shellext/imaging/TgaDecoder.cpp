@@ -70,6 +70,18 @@ bool TgaDecoder::ReadHeader() {
     return SetStatus(kStatusOk);
 }
 
+bool TgaDecoder::SourceCanHoldPicture() {
+    std::int32_t here = 0;
+    const std::int64_t length = SourceLength();
+    if (length < 0 || !Seek(0, 1, &here)) return true;
+    const std::uint64_t pixels = static_cast<std::uint64_t>(width_) * static_cast<std::uint64_t>(height_);
+    const std::uint64_t pixelBytes = static_cast<std::uint64_t>(bits_) / 8;
+    // Uncompressed: every pixel; run-length: a packet holds at most 128
+    // pixels in 1 + pixelBytes bytes.
+    const std::uint64_t need = compressed_ ? (pixels + 127) / 128 * (1 + pixelBytes) : pixels * pixelBytes;
+    return static_cast<std::uint64_t>(here) + need <= static_cast<std::uint64_t>(length);
+}
+
 bool TgaDecoder::BeginDecode() {
     fileRowBytes_ = (static_cast<std::size_t>(width_) * bits_ + 7) / 8;
     std::size_t size = kBufferSize;

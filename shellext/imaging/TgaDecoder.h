@@ -19,6 +19,7 @@ public:
     bool BeginDecode() override;
     bool DecodeRows(int n, int* rectCount, ImageRect* rects) override;
     bool EndDecode() override;
+    bool SourceCanHoldPicture() override;
 
 private:
     const std::uint8_t* ReadRow();

@@ -1,5 +1,7 @@
 #include "terrain/core/WinRegistry.h"
 
+#include <sys/stat.h>
+
 #include <vector>
 
 #include "platform/base/IniFile.h"
@@ -55,19 +57,50 @@ std::filesystem::path TWinRegistry::KeyFileName(const std::filesystem::path& set
 TWinRegistry::TWinRegistry(std::string root)
     : root_(std::move(root)), fileName_(KeyFileName(SettingsDir(), root_)) {}
 
+TWinRegistry::~TWinRegistry() = default;
+
+bool TWinRegistry::FileStamp::operator==(const FileStamp& o) const {
+    return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
+           modifiedSeconds == o.modifiedSeconds && modifiedNanoseconds == o.modifiedNanoseconds;
+}
+
+TWinRegistry::FileStamp TWinRegistry::StampOf(const std::filesystem::path& file) {
+    FileStamp stamp;
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return stamp;
+    stamp.exists = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modifiedSeconds = st.st_mtim.tv_sec;
+    stamp.modifiedNanoseconds = st.st_mtim.tv_nsec;
+    return stamp;
+}
+
+const TIniFile& TWinRegistry::Settings() const {
+    FileStamp now = StampOf(fileName_);
+    if (!read_ || !(now == readStamp_)) {
+        read_.reset();  // a failed read leaves nothing stale behind
+        read_ = std::make_unique<TIniFile>(fileName_.string());
+        readStamp_ = now;
+    }
+    return *read_;
+}
+
 std::string TWinRegistry::ReadString(std::string_view section, std::string_view ident, std::string_view def) const {
-    return TIniFile(fileName_.string()).ReadString(section, ident, def);
+    return Settings().ReadString(section, ident, def);
 }
 
 std::int32_t TWinRegistry::ReadInteger(std::string_view section, std::string_view ident, std::int32_t def) const {
-    return TIniFile(fileName_.string()).ReadInteger(section, ident, def);
+    return Settings().ReadInteger(section, ident, def);
 }
 
 bool TWinRegistry::ReadBool(std::string_view section, std::string_view ident, bool def) const {
-    return TIniFile(fileName_.string()).ReadBool(section, ident, def);
+    return Settings().ReadBool(section, ident, def);
 }
 
 void TWinRegistry::WriteString(std::string_view section, std::string_view ident, std::string_view value) {
+    read_.reset();
     AsRegistryError([&] {
         TIniFile ini(fileName_.string());
         ini.WriteString(section, ident, value);

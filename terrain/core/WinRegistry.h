@@ -15,16 +15,22 @@
 //
 // Reading never creates anything: a missing file, section or value gives the
 // default. Writing creates the folders, the file and the section as needed and
-// saves the file at once, atomically. Every call reads the file afresh, so two
-// stores on the same key see each other's writes.
+// saves the file at once, atomically. A store reads its file once and reads
+// it again only when the file has changed since (another size, time or file),
+// so a batch of lookups costs one read and two stores on the same key still
+// see each other's writes. A settings file that is not a regular file or is
+// larger than 1 MB is not read (see TIniFile): its lookups give the defaults.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/base/Errors.h"
 
 namespace suite {
+
+class TIniFile;
 
 // A key path that cannot name a settings file, or a name or value the file
 // cannot hold.
@@ -34,6 +40,9 @@ class TWinRegistry {
 public:
     // Throws ERegistryException for a key path that names no file.
     explicit TWinRegistry(std::string root);
+    ~TWinRegistry();
+    TWinRegistry(TWinRegistry&&) noexcept = default;
+    TWinRegistry& operator=(TWinRegistry&&) noexcept = default;
 
     const std::string& Root() const { return root_; }
     const std::filesystem::path& FileName() const { return fileName_; }
@@ -53,8 +62,23 @@ public:
     static std::filesystem::path KeyFileName(const std::filesystem::path& settingsDir, std::string_view root);
 
 private:
+    // What identifies one version of the file: folder entry, size and time.
+    struct FileStamp {
+        bool exists = false;
+        std::uint64_t device = 0, inode = 0;
+        std::int64_t size = 0;
+        std::int64_t modifiedSeconds = 0;
+        std::int64_t modifiedNanoseconds = 0;
+        bool operator==(const FileStamp& o) const;
+    };
+    static FileStamp StampOf(const std::filesystem::path& file);
+    // The file as read, read again when it has changed.
+    const TIniFile& Settings() const;
+
     std::string root_;
     std::filesystem::path fileName_;
+    mutable std::unique_ptr<TIniFile> read_;
+    mutable FileStamp readStamp_;
 };
 
 }  // namespace suite

@@ -1,5 +1,8 @@
 // The terrain programs' settings store over settings files.
+#include <sys/stat.h>
 #include <sys/wait.h>
+
+#include <chrono>
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +61,65 @@ TEST_F(WinRegistryTest, ReadingAMissingSectionGivesTheDefaultAndCreatesNothing) 
     EXPECT_EQ(reg.ReadInteger("General", "ViewWidth", 640), 640);
     EXPECT_TRUE(reg.ReadBool("General", "ShowHints", true));
     EXPECT_FALSE(fs::exists(config_));
+}
+
+// A settings file that is no plain file, or is too large to be one, gives the
+// defaults at once (a FIFO would block, a folder or a huge file cost memory),
+// says so once, and is never written over.
+TEST_F(WinRegistryTest, ASettingsFileThatIsNotAPlainSmallFileGivesTheDefaults) {
+    struct Case {
+        const char* kind;
+        void (*make)(const fs::path&);
+    };
+    const Case cases[] = {
+        {"folder", [](const fs::path& f) { fs::create_directory(f); }},
+        {"FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+        {"over 1 MB", [](const fs::path& f) {
+             std::ofstream out(f);
+             out << "[General]\nViewWidth=1000\n" << std::string(1 << 20, ';') << "\n";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const std::string key = std::string("software\\Harrowfen\\Kind\\") + c.kind;
+        TWinRegistry reg(key);
+        fs::create_directories(reg.FileName().parent_path());
+        c.make(reg.FileName());
+        const auto before = fs::status(reg.FileName()).type();
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(reg.ReadInteger("General", "ViewWidth", 640), 640);
+        EXPECT_EQ(reg.ReadString("General", "ActorDirectory", "/actors"), "/actors");
+        EXPECT_EQ(TWinRegistry(key).ReadInteger("General", "ViewHeight", 480), 480);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(reg.FileName().string() + " is ignored"), std::string::npos) << said;
+        EXPECT_EQ(said.find('\n'), said.size() - 1) << "one message: " << said;
+        EXPECT_THROW(reg.WriteInteger("General", "ViewWidth", 800), suite::EFCreateError);
+        EXPECT_EQ(fs::status(reg.FileName()).type(), before);
+    }
+}
+
+// A batch of lookups reads the file once; a change to it is seen by the next.
+TEST_F(WinRegistryTest, LookupsReadTheFileOnceUntilItChanges) {
+    TWinRegistry reg("software\\Harrowfen\\Morrisk\\2.0");
+    TWinRegistry other("software\\Harrowfen\\Morrisk\\2.0");
+    other.WriteInteger("General", "ViewWidth", 800);
+    EXPECT_EQ(reg.ReadInteger("General", "ViewWidth", 640), 800);
+    // The same bytes in a file that has a new time: read again.
+    std::string text = FileText(reg.FileName());
+    text.replace(text.find("800"), 3, "900");
+    std::ofstream(reg.FileName(), std::ios::binary | std::ios::trunc) << text;
+    const auto later = fs::last_write_time(reg.FileName()) + std::chrono::seconds(1);
+    fs::last_write_time(reg.FileName(), later);
+    EXPECT_EQ(reg.ReadInteger("General", "ViewWidth", 640), 900);
+    other.WriteInteger("General", "ViewWidth", 1000);
+    EXPECT_EQ(reg.ReadInteger("General", "ViewWidth", 640), 1000);
+    // Changed in place with size and time kept: the copy already read counts.
+    text = FileText(reg.FileName());
+    text.replace(text.find("1000"), 4, "1200");
+    const auto kept = fs::last_write_time(reg.FileName());
+    std::ofstream(reg.FileName(), std::ios::binary | std::ios::trunc) << text;
+    fs::last_write_time(reg.FileName(), kept);
+    EXPECT_EQ(reg.ReadInteger("General", "ViewWidth", 640), 1000);
 }
 
 TEST_F(WinRegistryTest, WritesCreateTheSectionAndAreReadBack) {

@@ -52,7 +52,7 @@ TEST_F(DocumentTest, StatusCodesOfItsOwn) {
     EXPECT_FALSE(missing.DetectFormat());
     EXPECT_EQ(missing.Status(), kStatusFileNotReadable);
     EXPECT_FALSE(missing.BeginLoad(0, 0, 0, false, false, true, false));
-    EXPECT_EQ(missing.Status(), kStatusNoDecoder);
+    EXPECT_EQ(missing.Status(), kStatusFileNotReadable);  // not "no decoder": there is no file to decode
 
     ImageDocument unknown(Fixture("base-rose.ppm"));
     EXPECT_FALSE(unknown.DetectFormat());

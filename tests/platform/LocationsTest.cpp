@@ -93,6 +93,7 @@ TEST(LocationsTest, PrivateTempDirIsMadeOnceAndRemovedAtExit) {
     std::string pattern = (fs::temp_directory_path() / "suite-tmp-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     ScopedEnv tmp("TMPDIR", pattern.c_str());
+    suite::RemovePrivateTempDir();  // one an earlier test made would be the child's too
     std::string made = InChild([] {
         fs::path dir = suite::PrivateTempDir();
         bool same = suite::PrivateTempDir() == dir;
@@ -107,6 +108,28 @@ TEST(LocationsTest, PrivateTempDirIsMadeOnceAndRemovedAtExit) {
     EXPECT_NE(made.find(" same 448"), std::string::npos) << made;  // 0700
     std::string dir = made.substr(0, made.find(' '));
     EXPECT_FALSE(fs::exists(dir)) << dir;
+    fs::remove_all(pattern);
+}
+
+TEST(LocationsTest, FoldersOfKilledProcessesAreRemovedWhenTheNextIsMade) {
+    std::string pattern = (fs::temp_directory_path() / "suite-tmp-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    ScopedEnv tmp("TMPDIR", pattern.c_str());
+    pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const fs::path dead = fs::path(pattern) / ("harrowfen-" + std::to_string(gone) + "-aBc123");
+    const fs::path alive = fs::path(pattern) / ("harrowfen-" + std::to_string(::getpid()) + "-aBc123");
+    const fs::path other = fs::path(pattern) / ("harrowfen-" + std::to_string(gone) + "-a.c");
+    for (const auto& d : {dead, alive, other}) {
+        fs::create_directories(d / "sub");
+        std::ofstream(d / "sub" / "x.bmp") << "scratch";
+    }
+    suite::RemovePrivateTempDir();
+    InChild([] { return suite::PrivateTempDir().string(); });
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_TRUE(fs::exists(alive / "sub" / "x.bmp"));
+    EXPECT_TRUE(fs::exists(other));
     fs::remove_all(pattern);
 }
 

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Tiny files that claim huge pictures: each must decode or be refused in under
+# 2 s and 512 MB peak. Runs imgdecode (whole picture, and fitted into 96 x 96
+# as a preview is) and the frame builder's readers (imgconv to BMP) over the
+# files tests/fixtures/make-tiny-huge.py makes, and prints one table row per
+# run: exit status, seconds and peak memory as /usr/bin/time measures them.
+#   bench/tiny-files.sh BUILD_DIR     (a Release build)
+set -u
+here=$(cd "$(dirname "$0")/.." && pwd)
+bin=$(cd "$1" && pwd)/tools
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+python3 "$here/tests/fixtures/make-tiny-huge.py" "$work/in" || exit 1
+
+over=0
+row() {  # row LABEL FILE COMMAND...
+  local label=$1 file=$2
+  shift 2
+  /usr/bin/time -f '%e %M' -o "$work/time" timeout 30 "$@" >/dev/null 2>"$work/err"
+  local status=$?
+  read -r seconds kb < <(tail -n 1 "$work/time")
+  local mb=$((kb / 1024)) verdict=ok
+  if awk "BEGIN { exit !($seconds >= 2) }" || [ $mb -ge 512 ]; then verdict=OVER; over=$((over + 1)); fi
+  printf '| %-34s | %5s | %-14s | %4s | %6s | %7s | %-4s |\n' "$(basename "$file")" "$(stat -c %s "$file")" \
+    "$label" "$status" "$seconds" "$mb" "$verdict"
+}
+
+printf '| %-34s | %5s | %-14s | %4s | %6s | %7s | %-4s |\n' file bytes run exit s "peak MB" ""
+printf '|%s|%s|%s|%s|%s|%s|%s|\n' ------------------------------------ ------- ---------------- ------ -------- --------- ------
+for f in "$work"/in/*; do
+  case $(basename "$f") in small-*) continue ;; esac  # the tests' comparison files
+  row "imgdecode" "$f" "$bin/imgdecode" "$f"
+  row "imgdecode --fit" "$f" "$bin/imgdecode" --fit 96x96 "$f"
+  case $f in
+    *.bmp | *.tga | *.jpg) row "imgconv" "$f" "$bin/imgconv" "$f" "$work/out.bmp" ;;
+  esac
+done
+echo "runs over 2 s or 512 MB: $over"

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The command-line tools over bad paths, full disks and bad inputs: every
+# failure exits non-zero (never by a signal) with a message and leaves no
+# partial output; names after "--" are never options.
+# usage: tool-failures.sh BUILD_DIR     (needs root for mknod, ImageMagick, ffmpeg)
+set -u
+bin=$(cd "$1" && pwd)/tools
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+convert -size 32x24 gradient:red-blue -type TrueColor BMP3:good.bmp || fail "ImageMagick convert"
+ffmpeg -v error -f lavfi -i testsrc=size=32x24:rate=5 -t 1 -c:v rawvideo -pix_fmt bgr24 src.avi || fail "ffmpeg"
+: >empty.bmp
+mkdir dir.bmp dir.png
+mknod full c 1 7 || fail "mknod needs root"
+touch plain-file
+long=$work/$(printf 'x%.0s' $(seq 1 5000))
+
+# expect NAME OUTPUT COMMAND...: a non-zero exit below 128 with a message on
+# stderr, and OUTPUT (when not "-") neither made nor left as anything but
+# what it was.
+expect_failure() {
+  local name=$1 out=$2
+  shift 2
+  local before=none
+  [ "$out" != - ] && [ -e "$out" ] && before=$(stat -c %F "$out")
+  local message status
+  message=$("$@" 2>&1 >/dev/null)
+  status=$?
+  if [ $status -eq 0 ] || [ $status -ge 126 ]; then fail "$name: exit $status ($message)"; fi
+  [ -n "$message" ] || fail "$name: no message"
+  case $message in *bad_alloc* | *terminate* | *Aborted*) fail "$name: says only: $message" ;; esac
+  if [ "$out" != - ]; then
+    local after=none
+    [ -e "$out" ] && after=$(stat -c %F "$out")
+    [ "$after" = "$before" ] || fail "$name: output was $before, now $after"
+  fi
+  for f in .*.tmp ~*; do [ -e "$f" ] && fail "$name: left $f"; done
+}
+# The same with writes refused by the file size limit (SIGXFSZ ignored, so a
+# write fails as on a full disk).
+no_room() { (trap '' XFSZ; ulimit -f 0; "$@"); }
+
+expect_failure "imgdecode, disk full" out.ppm no_room "$bin/imgdecode" -o out.ppm good.bmp
+expect_failure "imgdecode, device full" full "$bin/imgdecode" -o full good.bmp
+expect_failure "imgconvert, disk full" out.jpg no_room "$bin/imgconvert" good.bmp out.jpg
+expect_failure "imgconvert, device full" full "$bin/imgconvert" --to bmp good.bmp full
+expect_failure "imgconv, disk full" out.jpg no_room "$bin/imgconv" good.bmp out.jpg
+expect_failure "imgconv, copy to a full disk" copy.bmp no_room "$bin/imgconv" good.bmp copy.bmp
+expect_failure "imgconv, empty to JPEG" out.jpg "$bin/imgconv" empty.bmp out.jpg
+expect_failure "imgconv, folder to JPEG" out.jpg "$bin/imgconv" dir.bmp out.jpg
+expect_failure "imgconv, folder to BMP" out.bmp "$bin/imgconv" dir.bmp out.bmp
+expect_failure "imgconv, empty copy" out.bmp "$bin/imgconv" empty.bmp out.bmp
+expect_failure "avitool extract, folder is a file" - "$bin/avitool" extract src.avi plain-file
+expect_failure "avitool extract, under /proc" - "$bin/avitool" extract src.avi /proc/frames
+expect_failure "avitool extract, name too long" - "$bin/avitool" extract src.avi "$long"
+expect_failure "avitool extract, disk full" frames/f0001.bmp no_room "$bin/avitool" extract src.avi frames
+
+# A missing, a folder and a FIFO input are "file not readable" (101).
+mkfifo fifo.png
+for input in missing.png dir.png fifo.png; do
+  message=$("$bin/imgconvert" "$input" out.bmp 2>&1)
+  case $message in *"status 101"*) ;; *) fail "imgconvert $input: $message" ;; esac
+done
+
+# Names that start with '-' after "--".
+cp good.bmp ./-in.bmp
+"$bin/imgdecode" -o ./-out.ppm -- -in.bmp || fail "imgdecode -- -in.bmp"
+"$bin/imgconvert" -- -in.bmp -out.bmp || fail "imgconvert -- -in.bmp -out.bmp"
+compare -metric AE ./-out.bmp good.bmp null: 2>/dev/null || fail "imgconvert -- wrote another picture"
+compare -metric AE ./-out.ppm good.bmp null: 2>/dev/null || fail "imgdecode -- wrote another picture"
+expect_failure "imgdecode, unknown option" - "$bin/imgdecode" -in.bmp
+expect_failure "imgconvert, unknown option" - "$bin/imgconvert" -in.bmp out.bmp
+
+# landview's settings file as a folder, a FIFO and a huge file: ignored with
+# one message, the defaults used (640 x 480).
+"$bin/lemtool" new metric 20 20 10 map.lem || fail "lemtool new"
+for kind in folder fifo large; do
+  config=$work/config-$kind
+  ini=$config/Harrowfen/Morrisk/2.0.ini
+  mkdir -p "$(dirname "$ini")"
+  case $kind in
+    folder) mkdir "$ini" ;;
+    fifo) mkfifo "$ini" ;;
+    large) { printf '[General]\nViewWidth=64\n'; head -c 3000000 /dev/zero | tr '\0' ';'; } >"$ini" ;;
+  esac
+  said=$(XDG_CONFIG_HOME=$config timeout 20 "$bin/landview" map.lem "view-$kind.bmp" 2>&1 >/dev/null)
+  status=$?
+  [ $status -eq 0 ] || fail "landview with a $kind settings file: exit $status: $said"
+  [ "$(grep -c 'is ignored' <<<"$said")" -eq 1 ] || fail "landview with a $kind settings file said: $said"
+  [ "$(identify -format '%wx%h' "view-$kind.bmp" 2>/dev/null)" = 640x480 ] || fail "landview $kind: not the default size"
+done
+
+[ $failures -eq 0 ] && echo "tool-failures: every failure reported, nothing partial left"
+exit $((failures > 0))
