@@ -82,7 +82,7 @@ protected:
         return dir_ / name;
     }
     std::string Environment() const {
-        return "XDG_DATA_HOME=" + Quote(dir_ / "data") + " XDG_CONFIG_HOME=" + Quote(dir_ / "config") + " ";
+        return "cd " + Quote(dir_) + " && HOME=" + Quote(dir_) + " XDG_DATA_HOME=" + Quote(dir_ / "data") + " XDG_CONFIG_HOME=" + Quote(dir_ / "config") + " ";
     }
     // Runs command offset n on the file offscreen; the host's output.
     std::string Invoke(unsigned n, const fs::path& file) {
@@ -155,6 +155,18 @@ TEST_F(HostCommands, ConvertingOntoTheSourceItselfIsRefused) {
     EXPECT_EQ(suite::ReadWholeFile(misnamed.string()), before);
 }
 
+TEST_F(HostCommands, PrintsToAPdfFileChosenInThePrintDialog) {
+    // Without printers the print dialog offers a PDF file, print.pdf in the
+    // current folder; Return accepts it.
+    const fs::path bmp = Copy(kSource / "tests/fixtures/imaging/bmp-rgb24.bmp", "a.bmp");
+    const std::string out = InvokeUnderXvfb(1, bmp, "Print", "Return");
+    EXPECT_NE(out.find("DllCanUnloadNow: S_OK"), std::string::npos) << out;
+    const std::string info = ShellOutput("pdfinfo " + Quote(dir_ / "print.pdf"));
+    EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
+    EXPECT_NE(info.find("Oblimar32 print job"), std::string::npos) << info;
+    EXPECT_EQ(ShellOutput("pdftotext " + Quote(dir_ / "print.pdf") + " -").find("a.bmp"), 0u);
+}
+
 TEST_F(HostCommands, WallpaperIsSavedAndRecordedThenRemoved) {
     const fs::path bmp = Copy(kSource / "tests/fixtures/imaging/bmp-rgb24.bmp", "a.bmp");
     const fs::path wallpaper = dir_ / "data/Oblimar32 Wallpaper.bmp";
@@ -188,14 +200,14 @@ TEST_F(HostCommands, TheViewerShowsAProgressiveJpegOnARealDisplay) {
     const std::string out = InvokeUnderXvfb(0, jpeg, jpeg.string(), "Escape", "1.5", shot);
     EXPECT_NE(out.find("DllCanUnloadNow: S_OK"), std::string::npos) << out;
     // The picture's red top and blue bottom are on the screen.
-    const std::string reds = ShellOutput("convert-im6.q16 " + Quote(shot) +
-                                         " -fill black -fuzz 10% +opaque '#FF0000' -fill white -opaque '#FF0000' "
-                                         "-format '%[fx:mean*w*h]' info:");
-    const std::string blues = ShellOutput("convert-im6.q16 " + Quote(shot) +
-                                          " -fill black -fuzz 10% +opaque '#0000FF' -fill white -opaque '#0000FF' "
-                                          "-format '%[fx:mean*w*h]' info:");
-    EXPECT_GT(std::stod(reds.empty() ? "0" : reds), 320 * 10) << reds;
-    EXPECT_GT(std::stod(blues.empty() ? "0" : blues), 320 * 10) << blues;
+    const auto pixelsNear = [&](const std::string& colour) {
+        const std::string count = ShellOutput("convert-im6.q16 " + Quote(shot) + " -fill black -fuzz 10% +opaque '" +
+                                              colour + "' -fill white -opaque '" + colour +
+                                              "' -format '%[fx:mean*w*h]' info:");
+        return std::stod(count.empty() ? "0" : count);
+    };
+    EXPECT_GT(pixelsNear("#FF0000"), 320 * 10);
+    EXPECT_GT(pixelsNear("#0000FF"), 320 * 10);
 }
 
 TEST(HostProgram, ShowsThePreviewPopupOnARealDisplay) {
