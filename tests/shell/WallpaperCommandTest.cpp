@@ -1,4 +1,4 @@
-// The wallpaper commands' failures: nothing is recorded and the old
+// The wallpaper commands' failures and Cancel: nothing is recorded and the old
 // wallpaper file stays as it was. (Setting and removing are run through the
 // host in HostProgramTest.)
 #include <cstdlib>
@@ -6,6 +6,11 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +68,22 @@ TEST_F(WallpaperCommand, FailuresRecordNothingAndKeepTheOldWallpaper) {
         EXPECT_EQ(std::string(kept.begin(), kept.end()), "old wallpaper");
         EXPECT_EQ(ObjectCount(), 0);
     }
+}
+
+TEST_F(WallpaperCommand, CancelDuringDecodingEndsSilentlyAndLeavesTheWallpaperAlone) {
+    // Cancel is clicked as soon as the progress window lets events run.
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "ProgressDialog" && w->isVisible())
+                QTest::mouseClick(w->findChild<QPushButton*>("Cancel"), Qt::LeftButton);
+    });
+    // A picture large enough to take many steps.
+    const std::string path = (home_ / "large.jpg").string();
+    ASSERT_EQ(std::system(("convert-im6.q16 -size 2400x1800 gradient:red-blue '" + path + "'").c_str()), 0);
+    EXPECT_FALSE(RunWallpaperCommand(nullptr, &path, false));
+    EXPECT_TRUE(ui_.AllShown().empty());
+    EXPECT_FALSE(fs::exists(WallpaperFile()));
+    EXPECT_FALSE(fs::exists(home_ / "config/Control Panel.ini"));
 }
 
 }  // namespace
