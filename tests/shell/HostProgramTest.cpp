@@ -137,22 +137,29 @@ TEST_F(HostCommands, ConvertsBesideTheSourceInAFolderWithADotInItsName) {
     EXPECT_EQ(differences, 0);
 }
 
-TEST_F(HostCommands, NoToTheOverwriteQuestionLeavesTheOldFileByteForByte) {
-    const fs::path bmp = Copy(kSource / "tests/fixtures/imaging/bmp-rgb24.bmp", "a.bmp");
-    const fs::path old = Copy(kSource / "tests/fixtures/shell/photo-640x480.jpg", "a.jpg");
-    const std::vector<std::uint8_t> before = suite::ReadWholeFile(old.string());
-    const std::string out = InvokeUnderXvfb(6, bmp, "Overwrite", "Escape");
-    EXPECT_NE(out.find("InvokeCommand(6): S_OK"), std::string::npos) << out;
-    EXPECT_EQ(suite::ReadWholeFile(old.string()), before);
-}
-
-TEST_F(HostCommands, ConvertingOntoTheSourceItselfIsRefused) {
-    // A JPEG named .bmp would be converted to BMP over itself.
-    const fs::path misnamed = Copy(kSource / "tests/fixtures/shell/photo-640x480.jpg", "c.bmp");
-    const std::vector<std::uint8_t> before = suite::ReadWholeFile(misnamed.string());
-    const std::string out = InvokeUnderXvfb(5, misnamed, "Conversion Failed", "Return");
-    EXPECT_NE(out.find("DllCanUnloadNow: S_OK"), std::string::npos) << out;
-    EXPECT_EQ(suite::ReadWholeFile(misnamed.string()), before);
+TEST_F(HostCommands, ConvertingLeavesTheFileInTheWayByteForByte) {
+    struct Row {
+        unsigned command;
+        const char* source;  // a copy of the BMP, else of the JPEG
+        const char* kept;    // a copy of the JPEG
+        const char* window;
+        const char* key;
+    };
+    const Row rows[] = {
+        // The overwrite question answered No (Esc).
+        {6, "a.bmp", "a.jpg", "Overwrite", "Escape"},
+        // A JPEG named .bmp would be converted to BMP over itself: refused.
+        {5, nullptr, "c.bmp", "Conversion Failed", "Return"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.window);
+        const fs::path kept = Copy(kSource / "tests/fixtures/shell/photo-640x480.jpg", row.kept);
+        const fs::path source = row.source ? Copy(kSource / "tests/fixtures/imaging/bmp-rgb24.bmp", row.source) : kept;
+        const std::vector<std::uint8_t> before = suite::ReadWholeFile(kept.string());
+        const std::string out = InvokeUnderXvfb(row.command, source, row.window, row.key);
+        EXPECT_NE(out.find("DllCanUnloadNow: S_OK"), std::string::npos) << out;
+        EXPECT_EQ(suite::ReadWholeFile(kept.string()), before);
+    }
 }
 
 TEST_F(HostCommands, PrintsToAPdfFileChosenInThePrintDialog) {
