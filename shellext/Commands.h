@@ -3,6 +3,7 @@
 // own errors to the user and holds the module's object count up while it
 // runs; the result says whether it did its work.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,13 @@ bool OpenViewer(const std::string& path);
 bool PrintImage(HWND owner, const std::string& path);
 // The same for several files, one page each, in order.
 bool PrintFileList(HWND owner, const std::vector<std::string>& paths);
-// path null: removes the wallpaper.
+// Sets the image as the wallpaper, tiled or centred (path null: removes the
+// wallpaper); true when the wallpaper was set or removed.
 bool RunWallpaperCommand(HWND owner, const std::string* path, bool tiled);
+bool SetWallpaper(HWND owner, const std::string* path, bool tiled);
+// Where the wallpaper picture is kept: "Oblimar32 Wallpaper.bmp" in the data
+// folder.
+std::filesystem::path WallpaperFile();
 // targetType kImageBmp or kImageJpeg: writes the converted file beside the
 // source.
 bool RunConvertCommand(HWND owner, const std::string& path, std::int32_t targetType);

@@ -3,14 +3,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/base/AtomicSave.h"
 #include "platform/base/Errors.h"
 #include "platform/base/Locations.h"
-#include "platform/base/Stream.h"
 #include "platform/ui/UiServices.h"
 #include "shellext/BusyCursor.h"
 #include "shellext/Commands.h"
 #include "shellext/ModuleState.h"
+#include "shellext/OutputFiles.h"
 #include "shellext/PathNames.h"
 #include "shellext/imaging/BmpWriter.h"
 #include "shellext/imaging/ImageDocument.h"
@@ -32,20 +31,6 @@ bool WriteImage(const std::string& file, std::int32_t targetType, const DibSecti
     return writer->Begin() && writer->WriteRows(rows) && writer->Finish();
 }
 
-// The finished file replaces the target in one step, so a failed conversion
-// never leaves a half-written file or loses the one it was to replace.
-bool CopyOver(const std::filesystem::path& from, const std::string& target) {
-    try {
-        const std::vector<std::uint8_t> bytes = ReadWholeFile(from.string());
-        TAtomicSave save(target);
-        save.WriteBuffer(bytes.data(), bytes.size());
-        save.Commit();
-        return true;
-    } catch (const ESuiteError&) {
-        return false;
-    }
-}
-
 enum class Outcome { Written, LoadFailed, WriteFailed };
 
 // Loads the picture at its natural size and writes it to output, with the
@@ -59,7 +44,7 @@ Outcome Convert(const std::string& path, const std::string& output, std::int32_t
     try {
         const std::filesystem::path scratch = PrivateTempDir() / "converted-image";
         written = WriteImage(scratch.string(), targetType, document.SourceDib(), document.FittedHeight()) &&
-                  CopyOver(scratch, output);
+                  ReplaceWithScratch(scratch, output);
         std::filesystem::remove(scratch, error);
     } catch (const ESuiteError&) {
         written = false;
@@ -71,6 +56,12 @@ Outcome Convert(const std::string& path, const std::string& output, std::int32_t
 
 bool ConvertImage(HWND, const std::string& path, std::int32_t targetType) {
     const std::string output = ReplaceExtension(path, targetType == kImageJpeg ? "jpg" : "bmp");
+    // Only a file whose name already has the target's extension but whose
+    // contents are of another kind can meet itself here.
+    if (IsSameFile(path, output)) {
+        Ui().MessageBox("The output file would be the source image itself.", kFailedCaption, MsgKind::Error, mbOK);
+        return false;
+    }
     std::error_code error;
     if (std::filesystem::exists(output, error) &&
         Ui().MessageBox("Output file exists.  Overwrite?", "Overwrite", MsgKind::Confirmation, mbOKCancel) != mbOK)

@@ -15,6 +15,7 @@
 #include "platform/shell/ComRef.h"
 #include "platform/shell/DropDataObject.h"
 #include "platform/shell/ShellInterfaces.h"
+#include "platform/base/Stream.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "shellext/ExtensionIds.h"
 #include "shellext/ModuleState.h"
@@ -229,24 +230,28 @@ TEST(ContextMenu, InvokeCommandRunsOffsetsZeroToSixAndRefusesStringVerbs) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return viewer.isNull(); }, 5000));
     EXPECT_EQ(ObjectCount(), 1);
 
-    // Printing asks for the printer (the user cancels); converting to JPEG
-    // finds the picture itself in the way, and the user declines to
-    // overwrite it.
+    // Printing asks for the printer (the user cancels); the wallpaper
+    // commands set and remove the wallpaper in the test's folders; converting
+    // to JPEG would write over the picture itself and is refused.
+    ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
     ui.CancelPrint();
-    ui.AnswerMessage(mbCancel);
+    ui.AnswerMessage(mbOK);
+    const std::vector<std::uint8_t> before = ReadWholeFile(picture.string());
     for (UINT offset = 1; offset <= 6; ++offset) {
         info.lpVerb = MakeIntVerb(offset);
         EXPECT_EQ(handler->InvokeCommand(&info), S_OK) << offset;
     }
+    ::unsetenv("XDG_DATA_HOME");
+    ::unsetenv("XDG_CONFIG_HOME");
     ASSERT_FALSE(ui.AllShown().empty());
     EXPECT_EQ(ui.AllShown()[0].kind, ShownKind::Print);
-    const std::vector<std::string> expected = {
-        "Setting the wallpaper is not available.", "Setting the wallpaper is not available.",
-        "Removing the wallpaper is not available.", "Output file exists.  Overwrite?",
-    };
+    const std::vector<std::string> expected = {"The output file would be the source image itself."};
     EXPECT_EQ(ui.Messages(), expected);
     EXPECT_TRUE(ui.Problems().empty());
     EXPECT_TRUE(fs::exists(dir / "picture.bmp"));
+    EXPECT_TRUE(fs::exists(dir / "data/Oblimar32 Wallpaper.bmp"));
+    EXPECT_EQ(ReadWholeFile(picture.string()), before);
     // A running command keeps the library in use: factory gone, object 1,
     // command 1.
     EXPECT_EQ(ui.countsSeen, std::vector<int>(expected.size(), 2));

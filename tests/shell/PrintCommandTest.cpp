@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,19 @@ TEST_F(PrintCommand, PrintsThePictureAtScreenSizeUnderItsName) {
     ASSERT_EQ(std::sscanf(box.c_str(), "%d %d", &w, &h), 2) << box;
     EXPECT_NEAR(w, 37, 1);
     EXPECT_NEAR(h, 23, 1);
+}
+
+TEST_F(PrintCommand, EachFilePrintsOnAPageOfItsOwn) {
+    const std::vector<std::string> files = {(kImaging / "bmp-rgb24.bmp").string(),
+                                            (fs::path(SUITE_SOURCE_DIR) / "tests/fixtures/shell/photo-640x480.jpg").string()};
+    AnswerPrintToPdf();
+    EXPECT_TRUE(PrintFileList(nullptr, files));
+    EXPECT_TRUE(ui_.Problems().empty());
+    const std::string info = ShellOutput("pdfinfo " + Quote(pdf_));
+    EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+    // The names in print order, one on each page.
+    EXPECT_EQ(ShellOutput("pdftotext -f 1 -l 1 " + Quote(pdf_) + " -").find("bmp-rgb24.bmp"), 0u);
+    EXPECT_EQ(ShellOutput("pdftotext -f 2 -l 2 " + Quote(pdf_) + " -").find("photo-640x480.jpg"), 0u);
 }
 
 TEST_F(PrintCommand, NothingIsPrintedWhenTheDialogIsCancelledOrThePictureCannotBeRead) {

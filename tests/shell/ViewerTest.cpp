@@ -1,6 +1,7 @@
 // The viewer window the view command opens: the picture decoded step by step
 // into the window (compared with djpeg's decode), centring, panning, reload,
 // its menu commands, and the object count while it is open.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -13,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/IniFile.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "shellext/Commands.h"
 #include "shellext/ModuleState.h"
+#include "shellext/ServerExports.h"
 #include "shellext/forms/AboutBox.h"
 #include "shellext/forms/ImageViewWindow.h"
 #include "shellext/forms/ViewerFrame.h"
@@ -74,6 +77,36 @@ TEST(Viewer, ShowsThePictureAsDjpegDecodesItAndCountsWhileOpen) {
     EXPECT_EQ(shown, DjpegDecode(kJpeg));
     CloseWithEscape(frame);
     EXPECT_EQ(ObjectCount(), 0);
+}
+
+TEST(Viewer, APictureSixHundredAndFortyWideIsDecodedSeventeenRowsAStep) {
+    ViewerFrame* frame = OpenFrame(kJpeg);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->Document().Progress() > 0; }, 5000));
+    // Progress counts the rows delivered of 480: some number of whole steps.
+    const int progress = frame->Document().Progress();
+    bool wholeSteps = false;
+    for (int rows = 17; rows <= 480; rows += 17) wholeSteps = wholeSteps || progress == rows * 10000 / 480;
+    EXPECT_TRUE(wholeSteps) << progress;
+    CloseWithEscape(frame);
+}
+
+TEST(Viewer, EscDuringDecodingClosesTheWindowAndStopsThePacing) {
+    ViewerFrame* frame = OpenFrame(kJpeg);
+    ASSERT_NE(frame, nullptr);
+    // The library is in use while the viewer is open.
+    EXPECT_EQ(DllCanUnloadNow(), S_FALSE);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(frame->Decoding());
+    ASSERT_FALSE(frame->Document().IsComplete());
+    CloseWithEscape(frame);
+    // The pacing timer went with the window (it is the only decoding there
+    // is: no thread); nothing is left to run a step on a window that is gone.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    EXPECT_TRUE(std::none_of(windows.begin(), windows.end(), [](QWidget* w) { return w->objectName() == "Oblimar"; }));
+    QTest::qWait(50);
+    EXPECT_EQ(ObjectCount(), 0);
+    EXPECT_EQ(DllCanUnloadNow(), S_OK);
 }
 
 TEST(Viewer, AFileThatIsNoPictureOpensNothing) {
@@ -136,9 +169,23 @@ TEST(Viewer, MenuCommandsReachTheirCommands) {
     ASSERT_EQ(ui.AllShown().size(), 1u);
     EXPECT_EQ(ui.AllShown()[0].kind, ShownKind::Print);
     EXPECT_TRUE(frame->isEnabled());
-    for (int command : {kViewerWallpaperTiled, kViewerWallpaperRemove}) frame->RunCommand(command);
-    EXPECT_EQ(ui.Messages(), (std::vector<std::string>{"Setting the wallpaper is not available.",
-                                                        "Removing the wallpaper is not available."}));
+    // The wallpaper commands, with the user's folders in a folder of the
+    // test's own.
+    const fs::path home = fs::temp_directory_path() / ("oblimar32-viewer-" + std::to_string(::getpid()));
+    ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    const auto tileSetting = [&] {
+        return TIniFile((home / "config/Control Panel.ini").string()).ReadString("desktop", "TileWallpaper", "?");
+    };
+    frame->RunCommand(kViewerWallpaperTiled);
+    EXPECT_TRUE(fs::exists(home / "data/Oblimar32 Wallpaper.bmp"));
+    EXPECT_EQ(tileSetting(), "1");
+    frame->RunCommand(kViewerWallpaperRemove);
+    EXPECT_EQ(tileSetting(), "0");
+    EXPECT_TRUE(ui.Messages().empty());
+    ::unsetenv("XDG_DATA_HOME");
+    ::unsetenv("XDG_CONFIG_HOME");
+    fs::remove_all(home);
     // The About box is modal over the viewer and holds the count while up.
     std::string seen;
     QTimer::singleShot(0, [&] {
