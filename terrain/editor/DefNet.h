@@ -198,6 +198,12 @@ public:
     bool ContourPending = false;
     bool PaintingTerrain = false;
     bool SegmentedLinePending = false;
+    // The next left mouse-down of the manual contour only clears this (the
+    // double click that ends a contour brings its own mouse-down).
+    bool SkipNextContourDown = false;
+    // Last point of the manual contour (grid column, row) or last painted
+    // cell of a terrain stroke (cell column, row; -1, -1 at its start).
+    TPoint LastGridPoint{-1, -1};
 
     void SetTool(int newTool, TPopupMenu* menu);
     void SetObjectShape(int newShape);
@@ -251,8 +257,21 @@ public:
     void SectionMouseUp();
     void SectionDblClick();
     void EraseSectionPath();
+    // True when each of the red, green and blue differences is at most
+    // AutoTolerance.
+    bool ColourWithinTolerance(TColor a, TColor b) const;
+    void TraceContour(int x, int y);
+    void ApplyTracedContour();
+    void ClearContourPoints() { ContourPoints.clear(); }
+    void ClearTracePoints() { TracePoints.clear(); }
 
 private:
+    // Shows the height dialog for a contour; true on OK.
+    bool AskContourHeight();
+    // Sets one contour point unless it already has the height; every
+    // Density-th point set counts. Counter runs over one contour.
+    void SetContourPoint(std::int32_t column, std::int32_t row, int& counter);
+    void RedrawContourBounds(const TRect& bounds);
     // Limits a position to the bitmap; true when a limit applied.
     bool LimitToBitmap(int& x, int& y) const;
     static bool IgnoresEdge(int tool) { return tool == etSpotHeight || tool == etDefaultSpotHeight || tool == etPaintTerrain; }

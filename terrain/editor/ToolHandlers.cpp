@@ -1,20 +1,11 @@
-// Handlers of the contour, interpolation, terrain, flood, object and
-// section tools as the mouse pipeline calls them. Each tool's unit fills in
-// its own; until then the tool does nothing, and the pipeline's dispatch and
-// the closing rules of tool and shape changes stay as they are.
+// Handlers of the object and section tools as the mouse pipeline calls
+// them. Each tool's unit fills in its own; until then the tool does nothing,
+// and the pipeline's dispatch and the closing rules of tool and shape
+// changes stay as they are.
 #include "terrain/editor/DefNet.h"
 
 namespace suite {
 
-void TDefineNet::ContourMouseDown(int, int) {}
-void TDefineNet::ContourMouseMove(int, int) {}
-void TDefineNet::FinishContour() { ContourPending = false; }
-void TDefineNet::AutoContour(int, int) {}
-void TDefineNet::PaintTerrainDown(int, int) {}
-void TDefineNet::PaintTerrainMove(int, int) {}
-void TDefineNet::StopPaintingTerrain() { PaintingTerrain = false; }
-void TDefineNet::PaintAreaTerrain(int, int) {}
-void TDefineNet::FloodWithWater(int, int) {}
 void TDefineNet::ObjectMouseDown(int, int) {}
 void TDefineNet::ObjectMouseMove(int, int) {}
 void TDefineNet::ObjectMouseUp() {}
