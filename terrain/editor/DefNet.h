@@ -192,7 +192,8 @@ public:
     double SectionLength = 0.0;
     std::vector<TPoint> ContourPoints;
     std::vector<TPoint> TracePoints;
-    std::vector<TPoint> SectionPoints;
+    // Vertices of the section path in grid steps.
+    std::vector<TOverlayPoint> SectionPoints;
     // A manual contour is being drawn; terrain is being painted; a
     // segmented line is being drawn.
     bool ContourPending = false;
@@ -204,6 +205,15 @@ public:
     // Last point of the manual contour (grid column, row) or last painted
     // cell of a terrain stroke (cell column, row; -1, -1 at its start).
     TPoint LastGridPoint{-1, -1};
+    // Start and current end of the shape or section segment being drawn,
+    // and the pixel box of the shape (min x, min y, max x, max y).
+    TPoint ShapeStart;
+    TPoint ShapeEnd;
+    TRect ShapeBounds;
+    // No section is being drawn; the next section mouse-down only clears
+    // the skip (the double click that ends a section brings its own).
+    bool SectionIdle = true;
+    bool SkipNextSectionDown = false;
 
     void SetTool(int newTool, TPopupMenu* menu);
     void SetObjectShape(int newShape);
@@ -264,6 +274,11 @@ public:
     void ApplyTracedContour();
     void ClearContourPoints() { ContourPoints.clear(); }
     void ClearTracePoints() { TracePoints.clear(); }
+    // Sends the heights along the segment ShapeStart-ShapeEnd to the
+    // section window, one per grid step, and the section's new length.
+    void SampleSectionSegment();
+    // Sends the section window the height range of the map.
+    void SendSectionRange();
 
 private:
     // Shows the height dialog for a contour; true on OK.
@@ -272,6 +287,9 @@ private:
     // Density-th point set counts. Counter runs over one contour.
     void SetContourPoint(std::int32_t column, std::int32_t row, int& counter);
     void RedrawContourBounds(const TRect& bounds);
+    // The control's canvas with a black inverting pen and no brush, or null.
+    Canvas* InvertingCanvas();
+    void InvertLine(TPoint from, TPoint to);
     // Limits a position to the bitmap; true when a limit applied.
     bool LimitToBitmap(int& x, int& y) const;
     static bool IgnoresEdge(int tool) { return tool == etSpotHeight || tool == etDefaultSpotHeight || tool == etPaintTerrain; }

@@ -1,4 +1,4 @@
-// Handlers of the object and section tools as the mouse pipeline calls
+// Handlers of the object tool as the mouse pipeline calls
 // them. Each tool's unit fills in its own; until then the tool does nothing,
 // and the pipeline's dispatch and the closing rules of tool and shape
 // changes stay as they are.
@@ -12,10 +12,5 @@ void TDefineNet::ObjectMouseUp() {}
 void TDefineNet::ObjectDblClick() {}
 void TDefineNet::ClearSelection() {}
 void TDefineNet::FinishSegmentedLine() { SegmentedLinePending = false; }
-void TDefineNet::SectionMouseDown(int, int) {}
-void TDefineNet::SectionMouseMove(int, int) {}
-void TDefineNet::SectionMouseUp() {}
-void TDefineNet::SectionDblClick() {}
-void TDefineNet::EraseSectionPath() { SectionPoints.clear(); }
 
 }  // namespace suite
