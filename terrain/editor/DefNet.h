@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,35 @@ public:
     bool SectionIdle = true;
     bool SkipNextSectionDown = false;
 
+    // --- Overlay objects ------------------------------------------------------
+    // The object being drawn (the segmented line is in the overlay list
+    // from its first click), the selected object of the overlay list, the
+    // selected object's pixel box when it was picked, and its box before
+    // and after the move or resize being dragged.
+    TGraphObject* CurrentObject = nullptr;
+    TGraphObject* SelectedObject = nullptr;
+    TRect SelectionBox;
+    TRect OriginalBox;
+    TRect NewBox;
+    // The click less the box's top-left corner, and the handle under the
+    // click: 10 x row part + column part, each 1..3, or 0 for none.
+    TPoint GrabOffset;
+    std::int32_t HandleCode = 0;
+    // The next segmented-line mouse-down only clears this.
+    bool SkipNextSegDown = false;
+
+    // Completes the object being drawn from ShapeBounds and the pen.
+    void FinishObject(TGraphObject& object);
+    // The 8 handles of a box, 8 x 8 pixels, inverting: drawn twice they go.
+    void DrawSelectionHandles(Canvas* canvas, const TRect& box);
+    static std::int32_t HandleAtPoint(TPoint point, const TRect& box);
+    // Index of the selected object in the overlay list, -1 when none.
+    int SelectedObjectIndex() const;
+    void SendObjectToBack();
+    void BringObjectToFront();
+    void DeleteSelectedObject();
+    void UpdateSelectedProperties();
+
     void SetTool(int newTool, TPopupMenu* menu);
     void SetObjectShape(int newShape);
     void SetAutoTolerance(std::int32_t value) { AutoTolerance = value; }
@@ -290,6 +320,15 @@ private:
     // The control's canvas with a black inverting pen and no brush, or null.
     Canvas* InvertingCanvas();
     void InvertLine(TPoint from, TPoint to);
+    // The pixel box of an object, corners ordered.
+    TRect ObjectBox(const TGraphObject& object) const;
+    void SelectObjectAt(TPoint p);
+    void DragSelection(int x, int y);
+    void ApplySelectionChange();
+    // Redraws the grid rectangle over a pixel box widened by margin pixels.
+    void RedrawPixelBox(const TRect& box, int margin);
+    // The object being drawn before it joins the overlay list.
+    std::unique_ptr<TGraphObject> NewObject;
     // Limits a position to the bitmap; true when a limit applied.
     bool LimitToBitmap(int& x, int& y) const;
     static bool IgnoresEdge(int tool) { return tool == etSpotHeight || tool == etDefaultSpotHeight || tool == etPaintTerrain; }
