@@ -1,10 +1,10 @@
 // The object tool: drawing the overlay shapes, selecting, moving and
 // resizing, and the popup operations as the saved map shows them.
-#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <sstream>
 
+#include "tests/animator/ToolRun.h"
 #include "tests/core/LemFixtures.h"
 #include "tests/editor/EditorFixture.h"
 
@@ -161,13 +161,9 @@ std::vector<std::string> DumpedOverlays(TDefineNet& net, const std::string& name
     const auto file = lemtest::TempFolder() / name;
     SaveMapFile(net, file.string());
     const std::string command = std::string(SUITE_BINARY_DIR) + "/tools/lemtool dump " + file.string();
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    EXPECT_NE(pipe, nullptr);
-    if (!pipe) return {};
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    EXPECT_EQ(::pclose(pipe), 0) << command;
+    int code = 0;
+    const std::string out = testtools::RunCommand(command, code);
+    EXPECT_EQ(code, 0) << command;
     std::vector<std::string> overlays;
     std::istringstream lines(out);
     const std::regex overlay(R"(^Overlay \d+: (kind \d+) .*(pen \d+).*)");

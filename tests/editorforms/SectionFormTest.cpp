@@ -6,7 +6,6 @@
 #include <QClipboard>
 #include <QImage>
 
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -16,6 +15,7 @@
 
 #include "platform/ui/ScriptedUiServices.h"
 #include "terrain/editor/forms/section.h"
+#include "tests/animator/ToolRun.h"
 #include "tests/core/LemFixtures.h"
 
 namespace {
@@ -24,12 +24,9 @@ using namespace suite;
 namespace fs = std::filesystem;
 
 std::string RunTool(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    EXPECT_EQ(::pclose(pipe), 0) << command << "\n" << out;
+    int code = 0;
+    std::string out = testtools::RunCommand(command + " 2>&1", code);
+    EXPECT_EQ(code, 0) << command << "\n" << out;
     return out;
 }
 
