@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     form.DefineNet.InterpolateDialog = &interpolate;
     form.DefineNet.InterpolationProgress = suite::LongProgressFactory(&form);
     form.show();
-    suite::TSectionForm section;
+    suite::TSectionForm section(&form);  // a window of its own that closes with the main window
     form.SectionForm = &section;
     return QApplication::exec();
 }
