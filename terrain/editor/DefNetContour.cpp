@@ -156,7 +156,6 @@ void TDefineNet::FinishContour() {
     // with no path leaves everything as it is.
     if (!ContourPending) return;
     ContourPending = false;
-    SkipNextContourDown = true;
     if (!AskContourHeight()) return;
     int counter = 0;
     TRect bounds = kEmptyBounds;

@@ -72,8 +72,6 @@ TEST_F(ContourTest, ManualContourSetsEveryDensityThPointAlongThePath) {
         EXPECT_EQ(net.UndoList.size(), c.expected.size() - c.preset.size());
         for (const TUndoRecord& u : net.UndoList) EXPECT_EQ(u.OldHeight, 7);
         EXPECT_TRUE(net.ContourPoints.empty());
-        net.HandleMouseDown(0, 0, MouseButton::Left);  // only clears the skip
-        EXPECT_FALSE(net.ContourPending);
     }
     EXPECT_EQ(dialog.info, "Set contour height");
     EXPECT_FALSE(dialog.actionsEnabled);
@@ -102,6 +100,15 @@ TEST_F(ContourTest, DoubleClickEndsThePathAndCancelKeepsTheMap) {
     EXPECT_EQ(dialog.shown, 2);
     EXPECT_EQ(SetPoints(), (Points{{2, 2}, {3, 2}, {4, 2}}));
     EXPECT_TRUE(net.UndoList.empty());
+
+    // After a right click or a change of tool the next click starts a path.
+    net.SetTool(etManualContour, nullptr);
+    net.HandleMouseDown(20, 100, MouseButton::Left);
+    EXPECT_TRUE(net.ContourPending);
+    net.HandleMouseDown(20, 100, MouseButton::Right);
+    EXPECT_FALSE(net.ContourPending);
+    net.HandleMouseDown(30, 100, MouseButton::Left);
+    EXPECT_TRUE(net.ContourPending);
 }
 
 class AutoContourTest : public ContourTest {
