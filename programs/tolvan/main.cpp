@@ -6,6 +6,7 @@
 #include "terrain/editor/forms/Tolvan.h"
 #include "terrain/editor/forms/interpolate.h"
 #include "terrain/editor/forms/longprogress.h"
+#include "terrain/editor/forms/section.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -19,5 +20,7 @@ int main(int argc, char** argv) {
     form.DefineNet.InterpolateDialog = &interpolate;
     form.DefineNet.InterpolationProgress = suite::LongProgressFactory(&form);
     form.show();
+    suite::TSectionForm section(&form);  // a window of its own that closes with the main window
+    form.SectionForm = &section;
     return QApplication::exec();
 }

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -192,12 +193,57 @@ public:
     double SectionLength = 0.0;
     std::vector<TPoint> ContourPoints;
     std::vector<TPoint> TracePoints;
-    std::vector<TPoint> SectionPoints;
+    // Vertices of the section path in grid steps.
+    std::vector<TOverlayPoint> SectionPoints;
     // A manual contour is being drawn; terrain is being painted; a
     // segmented line is being drawn.
     bool ContourPending = false;
     bool PaintingTerrain = false;
     bool SegmentedLinePending = false;
+    // The next left mouse-down of the manual contour only clears this (the
+    // double click that ends a contour brings its own mouse-down).
+    bool SkipNextContourDown = false;
+    // Last point of the manual contour (grid column, row) or last painted
+    // cell of a terrain stroke (cell column, row; -1, -1 at its start).
+    TPoint LastGridPoint{-1, -1};
+    // Start and current end of the shape or section segment being drawn,
+    // and the pixel box of the shape (min x, min y, max x, max y).
+    TPoint ShapeStart;
+    TPoint ShapeEnd;
+    TRect ShapeBounds;
+    // No section is being drawn; the next section mouse-down only clears
+    // the skip (the double click that ends a section brings its own).
+    bool SectionIdle = true;
+    bool SkipNextSectionDown = false;
+
+    // --- Overlay objects ------------------------------------------------------
+    // The object being drawn (the segmented line is in the overlay list
+    // from its first click), the selected object of the overlay list, the
+    // selected object's pixel box when it was picked, and its box before
+    // and after the move or resize being dragged.
+    TGraphObject* CurrentObject = nullptr;
+    TGraphObject* SelectedObject = nullptr;
+    TRect SelectionBox;
+    TRect OriginalBox;
+    TRect NewBox;
+    // The click less the box's top-left corner, and the handle under the
+    // click: 10 x row part + column part, each 1..3, or 0 for none.
+    TPoint GrabOffset;
+    std::int32_t HandleCode = 0;
+    // The next segmented-line mouse-down only clears this.
+    bool SkipNextSegDown = false;
+
+    // Completes the object being drawn from ShapeBounds and the pen.
+    void FinishObject(TGraphObject& object);
+    // The 8 handles of a box, 8 x 8 pixels, inverting: drawn twice they go.
+    void DrawSelectionHandles(Canvas* canvas, const TRect& box);
+    static std::int32_t HandleAtPoint(TPoint point, const TRect& box);
+    // Index of the selected object in the overlay list, -1 when none.
+    int SelectedObjectIndex() const;
+    void SendObjectToBack();
+    void BringObjectToFront();
+    void DeleteSelectedObject();
+    void UpdateSelectedProperties();
 
     void SetTool(int newTool, TPopupMenu* menu);
     void SetObjectShape(int newShape);
@@ -251,8 +297,38 @@ public:
     void SectionMouseUp();
     void SectionDblClick();
     void EraseSectionPath();
+    // True when each of the red, green and blue differences is at most
+    // AutoTolerance.
+    bool ColourWithinTolerance(TColor a, TColor b) const;
+    void TraceContour(int x, int y);
+    void ApplyTracedContour();
+    void ClearContourPoints() { ContourPoints.clear(); }
+    void ClearTracePoints() { TracePoints.clear(); }
+    // Sends the heights along the segment ShapeStart-ShapeEnd to the
+    // section window, one per grid step, and the section's new length.
+    void SampleSectionSegment();
+    // Sends the section window the height range of the map.
+    void SendSectionRange();
 
 private:
+    // Shows the height dialog for a contour; true on OK.
+    bool AskContourHeight();
+    // Sets one contour point unless it already has the height; every
+    // Density-th point set counts. Counter runs over one contour.
+    void SetContourPoint(std::int32_t column, std::int32_t row, int& counter);
+    void RedrawContourBounds(const TRect& bounds);
+    // The control's canvas with a black inverting pen and no brush, or null.
+    Canvas* InvertingCanvas();
+    void InvertLine(TPoint from, TPoint to);
+    // The pixel box of an object, corners ordered.
+    TRect ObjectBox(const TGraphObject& object) const;
+    void SelectObjectAt(TPoint p);
+    void DragSelection(int x, int y);
+    void ApplySelectionChange();
+    // Redraws the grid rectangle over a pixel box widened by margin pixels.
+    void RedrawPixelBox(const TRect& box, int margin);
+    // The object being drawn before it joins the overlay list.
+    std::unique_ptr<TGraphObject> NewObject;
     // Limits a position to the bitmap; true when a limit applied.
     bool LimitToBitmap(int& x, int& y) const;
     static bool IgnoresEdge(int tool) { return tool == etSpotHeight || tool == etDefaultSpotHeight || tool == etPaintTerrain; }

@@ -4,6 +4,7 @@
 
 #include "platform/base/Arith.h"
 #include "platform/base/Real48.h"
+#include "terrain/editor/BusyScope.h"
 #include "terrain/editor/DefNet.h"
 
 namespace suite {
@@ -11,22 +12,6 @@ namespace suite {
 namespace {
 
 constexpr TColor kWhite = RGB(255, 255, 255);
-
-// Tells the host a redraw runs, for as long as it runs.
-class BusyScope {
-public:
-    explicit BusyScope(const std::function<void(bool)>& onBusy) : onBusy_(onBusy) {
-        if (onBusy_) onBusy_(true);
-    }
-    ~BusyScope() {
-        if (onBusy_) onBusy_(false);
-    }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    const std::function<void(bool)>& onBusy_;
-};
 
 int Px(double value) { return Saturate<std::int32_t>(Round(value)); }
 

@@ -133,7 +133,12 @@ void TDefineNet::HandleMouseUp(int x, int y) {
 
 void TDefineNet::HandleDblClick() {
     switch (Tool) {
-        case etManualContour: FinishContour(); break;
+        case etManualContour:
+            // The double click brings a mouse-down of its own after this;
+            // it must not start a new path.
+            if (ContourPending) SkipNextContourDown = true;
+            FinishContour();
+            break;
         case etObject: ObjectDblClick(); break;
         case etSection: SectionDblClick(); break;
         default: break;

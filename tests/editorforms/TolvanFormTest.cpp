@@ -30,6 +30,7 @@
 #include "terrain/editor/TerrainSettings.h"
 #include "terrain/editor/forms/Swatch.h"
 #include "terrain/editor/forms/HeightDlg.h"
+#include "terrain/editor/forms/DefineNetHost.h"
 #include "terrain/editor/forms/Tolvan.h"
 #include "tests/core/LemFixtures.h"
 
@@ -270,6 +271,33 @@ TEST_F(TolvanFormTest, SectionMessagesReachTheSectionWindowOnceItExists) {
     EXPECT_EQ(section.calls, (std::vector<std::string>{"show", "chart -20 1100", "range 123.400000", "point 1.500000 57",
                                                        "hide"}));
     form->SectionForm = nullptr;
+}
+
+TEST_F(TolvanFormTest, ObjectPopupMenuRunsTheSelectedObjectsOperations) {
+    auto form = Start();
+    TDefineNet& view = form->DefineNet;
+    for (double x : {1.0, 5.0}) {
+        auto line = std::make_unique<TGraphLine>();
+        line->Bounds = {x, 1, x + 2, 3};
+        line->Points = {{x, 1}, {x + 2, 3}};
+        view.Overlays.push_back(std::move(line));
+    }
+    TGraphObject* second = view.Overlays[1].get();
+    form->findChild<QToolButton*>("ObjectButton")->click();
+    EXPECT_EQ(view.PopupMenu, form->findChild<TPopupMenu*>("DefNetPopupMenu"));
+    view.SetObjectShape(osSelect);
+    const QPoint at(static_cast<int>(6 * view.Scale), static_cast<int>(2 * view.Scale));
+    view.HandleMouseDown(at.x(), at.y(), MouseButton::Left);
+    view.HandleMouseUp(at.x(), at.y());
+    ASSERT_EQ(view.SelectedObject, second);
+    form->findChild<QAction*>("BringObjToFront")->trigger();
+    EXPECT_EQ(view.Overlays[0].get(), second);
+    view.SetPenWidth(4);
+    form->findChild<QAction*>("UpdateProperties")->trigger();
+    EXPECT_EQ(second->PenWidth, 4);
+    form->findChild<QAction*>("DeleteOverlay")->trigger();
+    ASSERT_EQ(view.Overlays.size(), 1u);
+    EXPECT_NE(view.Overlays[0].get(), second);
 }
 
 TEST_F(TolvanFormTest, NewMapDialogBackgroundAndRefusedFiles) {

@@ -3,6 +3,8 @@
 
 #include "terrain/editor/forms/ImportDialogs.h"
 
+#include <tuple>
+
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
@@ -175,11 +177,15 @@ void TTolvanForm::BuildMenus() {
 
     // The object tool's popup menu; its commands belong to the object tool.
     DefNetPopupMenu = Named<TPopupMenu>("DefNetPopupMenu", this);
-    for (auto [name, text] : {std::pair{"SendObjToBack", "Send to back"}, {"BringObjToFront", "Bring to front"},
-                              {"UpdateProperties", "Update properties"}, {"DeleteOverlay", "Delete"}}) {
+    using Operation = void (TDefineNet::*)();
+    for (auto [name, text, operation] :
+         {std::tuple{"SendObjToBack", "Send to back", Operation{&TDefineNet::SendObjectToBack}},
+          {"BringObjToFront", "Bring to front", Operation{&TDefineNet::BringObjectToFront}},
+          {"UpdateProperties", "Update properties", Operation{&TDefineNet::UpdateSelectedProperties}},
+          {"DeleteOverlay", "Delete", Operation{&TDefineNet::DeleteSelectedObject}}}) {
         QAction* a = DefNetPopupMenu->addAction(text);
         a->setObjectName(name);
-        a->setEnabled(false);
+        connect(a, &QAction::triggered, this, [this, operation = operation] { (DefineNet.*operation)(); });
     }
 }
 
