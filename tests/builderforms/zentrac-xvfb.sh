@@ -19,16 +19,9 @@ done
 export XDG_CONFIG_HOME=$work/config TMPDIR=$work/tmp
 mkdir -p "$TMPDIR"
 # The real window system (the test runs may ask for the off-screen one).
-export QT_QPA_PLATFORM=xcb
+unset QT_QPA_PLATFORM
 
-find_window() {
-    local i id tries=${2:-100}
-    for i in $(seq 1 "$tries"); do
-        if id=$(xdotool search --name "^$1\$" 2>/dev/null | head -1) && [ -n "$id" ]; then echo "$id"; return 0; fi
-        sleep 0.1
-    done
-    return 1
-}
+source "$(dirname "$0")/find-window.sh"
 # Waits until the window's caption is the text given.
 wait_caption() {
     local i

@@ -320,23 +320,17 @@ void TCWnd::EndPick(bool capture) {
 
 // ---- Capturing ----
 
-void TCWnd::BitBtn1Click() {
-    if (!CanCapture()) return;
-    if (!TargetExists()) {
-        Ui().Beep(kInfoBeep);
-        return;
-    }
-    WholeWindow = true;
-    CaptureToDestination(Target);
-}
+void TCWnd::BitBtn1Click() { CaptureTarget(true); }
 
-void TCWnd::bitbtn2Click() {
+void TCWnd::bitbtn2Click() { CaptureTarget(false); }
+
+void TCWnd::CaptureTarget(bool wholeWindow) {
     if (!CanCapture()) return;
     if (!TargetExists()) {
         Ui().Beep(kInfoBeep);
         return;
     }
-    WholeWindow = false;
+    WholeWindow = wholeWindow;
     CaptureToDestination(Target);
 }
 

@@ -98,6 +98,8 @@ protected:
 private:
     void CreateControls();
     void LayoutStrip();
+    // The last target again, when it is still a window.
+    void CaptureTarget(bool wholeWindow);
     // The target is still a window.
     bool TargetExists();
     void StartPick();
