@@ -1,9 +1,10 @@
 #!/bin/bash
 # End-to-end run of the capture tool under Xvfb, driven by xdotool: an xlogo
-# window is picked by dragging from the target icon (the caption then names
-# it), captured into the frame list (the temporary BMP equals ImageMagick's
-# own reading of the window), to the clipboard (read back with xclip) and the
-# whole screen (equal to ImageMagick's reading of the root window).
+# window is picked by dragging from the target icon (framed in navy while
+# picking; the caption then names it), captured into the frame list (the
+# temporary BMP equals ImageMagick's own reading of the window), and the
+# whole screen to the clipboard (read back with xclip, equal to ImageMagick's
+# reading of the root window).
 #   zentrac-xvfb.sh PLIVEX [SCREENSHOT]
 # Run on a private X server (the CTest entry starts one with tests/with-xvfb.sh).
 set -euo pipefail
@@ -65,6 +66,12 @@ sleep 0.2
 for step in 1 2 3 4; do xdotool mousemove $((X + part / 2 + step * 150)) $((mid - step * 80)); sleep 0.1; done
 xdotool mousemove 820 390
 sleep 0.3
+# The logo is framed in navy while the button is held (the capture below,
+# read from the screen, shows the frame is gone after the release).
+import -window root "$work/picking.png"
+navy=$(convert "$work/picking.png" -fill black +opaque '#000080' -fill white -opaque '#000080' \
+       -format "%[fx:round(mean*w*h)]" info:)
+[ "$navy" -ge 1000 ] || { echo "no navy frame while picking ($navy pixels)" >&2; exit 1; }
 xdotool mouseup 1
 wait_caption "$cwnd" "Selected #$logo"
 

@@ -46,9 +46,11 @@ TXcbDisplay::TXcbDisplay() {
     for (int i = 0; i < screenNumber && it.rem != 0; ++i) xcb_screen_next(&it);
     screen_ = it.data;
 
+    // Not-XOR: the pen shows navy on white windows, and drawing the same
+    // frame twice gives the screen back.
     xorGC_ = xcb_generate_id(c);
     const std::uint32_t mask = XCB_GC_FUNCTION | XCB_GC_FOREGROUND | XCB_GC_LINE_WIDTH | XCB_GC_SUBWINDOW_MODE;
-    const std::uint32_t values[] = {XCB_GX_XOR, kNavy, static_cast<std::uint32_t>(kFrameWidth),
+    const std::uint32_t values[] = {XCB_GX_EQUIV, kNavy, static_cast<std::uint32_t>(kFrameWidth),
                                     XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS};
     xcb_create_gc(c, xorGC_, screen_->root, mask, values);
 

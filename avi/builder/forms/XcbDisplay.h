@@ -43,7 +43,7 @@ public:
     // The window's rectangle on the screen (inside its X border, which
     // today's window managers leave at 0 and draw frames of their own).
     TScreenRect WindowRect(TWindowHandle window);
-    // Draws (or, the second time, erases) a 4-pixel navy frame in XOR along
+    // Draws (or, the second time, erases) a 4-pixel navy frame in not-XOR along
     // the inside of the rectangle, over every window.
     void XorFrame(const TScreenRect& rect);
     // Raises the window's frame and gives the window the input focus.
