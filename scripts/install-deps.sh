@@ -9,6 +9,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # libraries the programs link against
   qt6-base-dev libqt6printsupport6 libgl-dev
+  libxcb1-dev  # the frame builder's capture tool reads windows through xcb
   libjpeg62-turbo-dev libtiff-dev libpng-dev zlib1g-dev
   libosmesa6-dev libglu1-mesa-dev
   libcgal-dev  # Delaunay triangulation and natural-neighbour interpolation of the gridding library
@@ -18,6 +19,7 @@ packages=(
   imagemagick netpbm ffmpeg gdal-bin libtiff-tools libjpeg-turbo-progs
   giflib-tools libwmf-bin povray python3 xvfb xauth poppler-utils
   xdotool  # drives the programs under Xvfb in their end-to-end tests
+  x11-apps xclip  # a window to capture (xlogo) and the clipboard read back
   pngquant  # colour-reduction benchmark beside the median cut
   fonts-urw-base35  # the fonts libwmf (wmf2svg, wmf2gd) needs to read any metafile
 )

@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Plivex");
     QApplication::setQuitOnLastWindowClosed(false);
     suite::TAVIListWnd AVIListWnd;
-    suite::TCWnd CWnd;
+    suite::TCWnd CWnd(&AVIListWnd);
     QObject::connect(&AVIListWnd, &suite::TAVIListWnd::Closed, &app, &QApplication::quit);
     AVIListWnd.show();
     return app.exec();

@@ -25,16 +25,7 @@ export XDG_CONFIG_HOME=$work/config
 export QT_QPA_PLATFORM=xcb
 "$plivex" & pid=$!
 
-# Waits (up to tries tenths of a second) until a window of that exact title
-# exists; prints its id.
-find_window() {
-    local i tries=${2:-100}
-    for i in $(seq 1 "$tries"); do
-        if id=$(xdotool search --name "^$1\$" 2>/dev/null | head -1) && [ -n "$id" ]; then echo "$id"; return 0; fi
-        sleep 0.1
-    done
-    return 1
-}
+source "$(dirname "$0")/find-window.sh"
 
 # Chooses an item of the Project menu by its underlined letter; a busy
 # machine may swallow the first try.

@@ -325,6 +325,10 @@ void TAVIListWnd::CreateMenus() {
     });
     connect(SoundMenu, &QAction::triggered, this, [this] { Settings.Sounds = !Settings.Sounds; });
 
+    ToolsMenu = menuBar()->addMenu("&Tools");
+    ToolsMenu->setObjectName("ToolsMenu");
+    Zentrac1 = Item(ToolsMenu, "Zentrac1", "Capture an image from another window");
+
     AboutMenu = menuBar()->addMenu("About");
     AboutMenu->setObjectName("AboutMenu");
     About2 = Item(AboutMenu, "About2", "About ...");

@@ -82,6 +82,9 @@ public:
     QAction* AutoPlayMenu;
     QAction* WarningsMenu;
     QAction* SoundMenu;
+    // Tools: the capture window connects itself to Zentrac1.
+    QMenu* ToolsMenu;
+    QAction* Zentrac1;
     QMenu* AboutMenu;
     QAction* About2;
     QAction* WherecanIsendaquestioncommentorsuggestion1;
