@@ -56,7 +56,6 @@ void T3DObject::SetPoint(std::int32_t index, const TNetPoint& point) {
 void T3DObject::AddCell(const TNetCell& cell) {
     try {
         cells_.push_back(cell);
-        cells_.back().VertexCount = 0;
     } catch (const std::bad_alloc&) {
         throw EMapMemory(kMsgMemoryAllocation);
     } catch (const std::length_error&) {
@@ -91,7 +90,6 @@ void T3DObject::AddGridCell(std::int32_t c1, std::int32_t, std::int32_t, std::in
     cell.MeanHeight = kNullHeight;
     cell.Aspect = -1;
     cell.Slope = 0;
-    cell.VertexCount = 0;
     AddCell(cell);
 }
 
