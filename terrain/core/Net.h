@@ -83,6 +83,9 @@ public:
     const TMatrix3& Inverse() const { return inverse_; }
 
 protected:
+    // Appends a point as it stands (EMapMemory when it cannot be stored).
+    void AppendPoint(const TNetPoint& point);
+
     std::vector<TNetPoint> points_;
     std::vector<TNetCell> cells_;
     TRect clip_;
