@@ -51,28 +51,7 @@ void Prepare(TViewNet& view, const Scene& s, const std::filesystem::path& dir, d
     h.BackgroundColour = RGB(200, 210, 225);
     h.Background = kBackgroundGenerated;
     if (s.textured) {
-        InternalOverlayJob overlay;
-        overlay.Columns = h.Columns;
-        overlay.Rows = h.Rows;
-        overlay.ColourOf = [&view](int col, int row) {
-            const std::int32_t index = row * (view.Header.Columns - 1) + col + 1;
-            return PlainColour(view.SchemeColour(*view.GetCell(index), index, 5000.0, true));
-        };
-        overlay.FractalLevel = 2;
-        overlay.FractalDensity = 4;
-        overlay.Seed = 7;
-        overlay.FileName = (dir / (s.name + "-overlay.bmp")).string();
-        ASSERT_TRUE(BuildInternalOverlay(overlay, nullptr));
-        h.UseInternalOverlay = 1;
-        h.RegenerateOverlay = 0;
-        h.InternalOverlayFile.SetText(overlay.FileName);
-        h.RegenerateShading = 1;
-        h.ShadingDensity = 45;
-        h.ShadingContrast = 60;
-        h.Roughness = 24;
-        h.PlaneSeed = {3, 17, 29};
-        h.FreqSeed = {2000, 3100, 4700};
-        h.MistLevel = 4000;
+        ASSERT_TRUE(UseTexturedLook(view, 7, (dir / (s.name + "-overlay.bmp")).string()));
     }
     if (s.objects) {
         h.PlotOverlay = 1;
