@@ -245,18 +245,18 @@ bool TViewNet::DrawSurface(std::uint8_t quadrant, int mode, double distance, int
                     ProjectCellAt(index, distance, ZScale, polygon);
                 } else {
                     const int j = lines.AlongRow ? cell.X - 1 : cell.Y;
-                    // North-west, north-east, south-east, south-west.
-                    const std::array<std::array<int, 2>, 4> corners =
-                        lines.AlongRow
-                            ? std::array<std::array<int, 2>, 4>{{{p, j}, {p, j + 1}, {p + 1, j + 1}, {p + 1, j}}}
-                            : std::array<std::array<int, 2>, 4>{{{p, j}, {p + 1, j}, {p + 1, j + 1}, {p, j + 1}}};
-                    TViewVertex view[4];
+                    // North-west, north-east, south-east, south-west: along a
+                    // row the next point line is the south one, along a
+                    // column the east one.
+                    const std::size_t here = static_cast<std::size_t>(p) * lines.PointsPerLine + j;
+                    const std::size_t next = here + static_cast<std::size_t>(lines.PointsPerLine);
+                    const std::size_t at4[4] = {here, lines.AlongRow ? here + 1 : next, next + 1,
+                                                lines.AlongRow ? next : here + 1};
+                    const TViewVertex* view[4];
                     bool ok = true;
-                    for (std::size_t c = 0; c < 4 && ok; ++c) {
-                        const std::size_t v = static_cast<std::size_t>(corners[c][0]) * lines.PointsPerLine +
-                                              static_cast<std::size_t>(corners[c][1]);
-                        ok = viewed[v] != 0;
-                        view[c] = views[v];
+                    for (std::size_t c = 0; c < 4; ++c) {
+                        ok = ok && viewed[at4[c]] != 0;
+                        view[c] = &views[at4[c]];
                     }
                     polygon.VertexCount = 0;
                     if (ok) ProjectViewCell(polygon, view, distance);

@@ -169,7 +169,7 @@ public:
     // The same from corners whose clip code and screen point are known
     // (PrepareViewVertex): a grid point shared by four cells is taken to the
     // screen once.
-    bool ProjectViewCell(TCellPolygon& polygon, const TViewVertex corners[4], double distance) const;
+    bool ProjectViewCell(TCellPolygon& polygon, const TViewVertex* const corners[4], double distance) const;
     // Sets the clip code of the vertex's View and, inside the view, its
     // screen point.
     void PrepareViewVertex(TViewVertex& vertex, double distance) const;

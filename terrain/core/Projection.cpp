@@ -90,16 +90,17 @@ void TNet::PrepareViewVertex(TViewVertex& vertex, double distance) const {
     vertex.OnScreen = vertex.Code == 0 && ScreenOfView(vertex.View, distance, vertex.Screen);
 }
 
-bool TNet::ProjectViewCell(TCellPolygon& polygon, const TViewVertex corners[4], double distance) const {
+bool TNet::ProjectViewCell(TCellPolygon& polygon, const TViewVertex* const corners[4], double distance) const {
     // Four corners inside the view: every edge is kept whole, so the
     // polygon is made of the corners' own screen points.
-    if (corners[0].OnScreen && corners[1].OnScreen && corners[2].OnScreen && corners[3].OnScreen) {
+    if (corners[0]->OnScreen && corners[1]->OnScreen && corners[2]->OnScreen && corners[3]->OnScreen) {
         polygon.VertexCount = 0;
-        const TScreenVertex screen[8] = {corners[0].Screen, corners[1].Screen, corners[1].Screen, corners[2].Screen,
-                                         corners[2].Screen, corners[3].Screen, corners[3].Screen, corners[0].Screen};
+        const TScreenVertex screen[8] = {corners[0]->Screen, corners[1]->Screen, corners[1]->Screen,
+                                         corners[2]->Screen, corners[2]->Screen, corners[3]->Screen,
+                                         corners[3]->Screen, corners[0]->Screen};
         return FinishPolygon(polygon, screen, 8);
     }
-    const TVector3 view[4] = {corners[0].View, corners[1].View, corners[2].View, corners[3].View};
+    const TVector3 view[4] = {corners[0]->View, corners[1]->View, corners[2]->View, corners[3]->View};
     return ProjectViewCell(polygon, view, distance);
 }
 
@@ -137,8 +138,20 @@ bool TNet::FinishPolygon(TCellPolygon& polygon, const TScreenVertex* screen, int
     if (keptCount == 0) kept[keptCount++] = screen[0];
 
     // Where the polygon passes around a corner of the view, the corner goes
-    // in, with a depth weighted from its two neighbours.
+    // in, with a depth weighted from its two neighbours. A polygon whose
+    // points all lie inside passes no corner.
     const int left = clip_.Left, top = clip_.Top, right = clip_.Right, bottom = clip_.Bottom;
+    int codes[8];
+    bool inside = true;
+    for (int i = 0; i < keptCount; ++i) {
+        codes[i] = ClipCode2D(kept[i], left, right, top, bottom);
+        inside = inside && codes[i] == 0;
+    }
+    if (inside) {
+        for (int i = 0; i < keptCount; ++i) polygon.Vertices[static_cast<std::size_t>(i)] = kept[i];
+        polygon.VertexCount = static_cast<std::int16_t>(keptCount);
+        return true;
+    }
     int n = 0;
     auto append = [&](const TScreenVertex& v) {
         if (n >= kMaxCellVertices) return false;
@@ -152,8 +165,8 @@ bool TNet::FinishPolygon(TCellPolygon& polygon, const TScreenVertex* screen, int
             n = 0;
             break;
         }
-        const int ca = ClipCode2D(a, left, right, top, bottom);
-        const int cb = ClipCode2D(b, left, right, top, bottom);
+        const int ca = codes[i];
+        const int cb = codes[(i + 1) % keptCount];
         if (ca == 0 || cb == 0 || ca == cb) continue;
         int cx, cy;
         switch (ca | cb) {
