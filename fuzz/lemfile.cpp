@@ -44,8 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     net.SetCamera(64, 48, focal, azimuth, elevation, distance);
     const std::int32_t cells = std::min<std::int32_t>(net.GetCellCount(), 4096);
     for (std::int32_t i = 1; i <= cells; ++i) {
-        net.ProjectCellAt(i, distance, net.Header.VerticalScale);
-        if (net.GetCell(i)->VertexCount > kMaxCellVertices) std::abort();
+        TCellPolygon polygon;
+        net.ProjectCellAt(i, distance, net.Header.VerticalScale, polygon);
+        if (polygon.VertexCount > kMaxCellVertices) std::abort();
         TVector3 centre;
         net.ProjectCellCentre(i, centre, distance, net.Header.VerticalScale);
         net.ProjectedHeight(i, distance, net.Header.VerticalScale, 100);

@@ -33,16 +33,25 @@ int P(int i) { return kPermutation[static_cast<std::size_t>(i & 255)]; }
 double Fade(double t) { return t * t * t * (t * (t * 6 - 15) + 10); }
 double Lerp(double t, double a, double b) { return a + t * (b - a); }
 
+// The twelve edge gradients of the improved noise (and four repeats), by
+// the low four bits of the hash: the dot product with (x, y, z) is the sum
+// of two of the coordinates with their signs, the third counting 0.
+constexpr std::array<std::array<double, 3>, 16> kGradients = {{
+    {1, 1, 0}, {-1, 1, 0}, {1, -1, 0}, {-1, -1, 0},
+    {1, 0, 1}, {-1, 0, 1}, {1, 0, -1}, {-1, 0, -1},
+    {0, 1, 1}, {0, -1, 1}, {0, 1, -1}, {0, -1, -1},
+    {1, 1, 0}, {0, -1, 1}, {-1, 1, 0}, {0, -1, -1}}};
+
 double Grad(int hash, double x, double y, double z) {
-    int h = hash & 15;
-    double u = h < 8 ? x : y;
-    double v = h < 4 ? y : (h == 12 || h == 14) ? x : z;
-    return ((h & 1) == 0 ? u : -u) + ((h & 2) == 0 ? v : -v);
+    const std::array<double, 3>& g = kGradients[static_cast<std::size_t>(hash & 15)];
+    return g[0] * x + g[1] * y + g[2] * z;
 }
 
 // Integer lattice cell of a coordinate, wrapped to 0..255 without overflow
 // for any finite input.
 int Cell(double floorValue) {
+    constexpr double kWhole = 4611686018427387904.0;  // 2^62: converts exactly
+    if (floorValue > -kWhole && floorValue < kWhole) return static_cast<int>(static_cast<std::int64_t>(floorValue) & 255);
     double wrapped = std::fmod(floorValue, 256.0);
     if (wrapped < 0) wrapped += 256.0;
     return static_cast<int>(wrapped);

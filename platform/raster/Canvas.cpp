@@ -35,7 +35,9 @@ Canvas::~Canvas() = default;
 
 TColor Canvas::Pixel(int x, int y) const { return image_->Pixel(x, y); }
 
-void Canvas::SetPixel(int x, int y, TColor colour) { image_->SetPixel(x, y, colour); }
+void Canvas::SetPixel(int x, int y, TColor colour) {
+    if (InBand(y)) image_->SetPixel(x, y, colour);
+}
 
 namespace {
 
@@ -62,7 +64,7 @@ inline void MixPixel(std::uint8_t* p, std::uint8_t b, std::uint8_t g, std::uint8
 }  // namespace
 
 void Canvas::PutPixel(int x, int y, TColor colour) {
-    if (!image_->Contains(x, y)) return;
+    if (!image_->Contains(x, y) || !InBand(y)) return;
     if (Pen.Mode == PenMode::Copy) {
         image_->SetPixelAt(x, y, colour);
         return;
@@ -72,7 +74,7 @@ void Canvas::PutPixel(int x, int y, TColor colour) {
 }
 
 void Canvas::FillSpan(int y, int x0, int x1, TColor colour, PenMode mode) {
-    if (y < 0 || y >= image_->Height()) return;
+    if (y < 0 || y >= image_->Height() || !InBand(y)) return;
     x0 = std::max(x0, 0);
     x1 = std::min(x1, image_->Width());
     if (x0 >= x1) return;
@@ -141,7 +143,7 @@ void Canvas::ThinLine(int x0, int y0, int x1, int y1, bool includeLast, TColor c
             const int px = static_cast<int>(xMajor ? majorPos : minorPos);
             const int py = static_cast<int>(xMajor ? minorPos : majorPos);
             if (copy) {
-                image_->SetPixelAt(px, py, colour);
+                if (InBand(py)) image_->SetPixelAt(px, py, colour);
             } else {
                 PutPixel(px, py, colour);
             }
@@ -246,7 +248,7 @@ void Canvas::Polyline(const TPoint* points, std::size_t count) {
 // --------------------------------------------------------------- polygons
 
 void Canvas::FillPolygon(const TPoint* points, std::size_t count, TColor colour) {
-    ScanPolygon(points, count, FillMode, 0, image_->Height(), crossings_,
+    ScanPolygon(points, count, FillMode, RowFirst(), std::min(RowEnd(), image_->Height()), crossings_,
                 [&](int y, std::int64_t x0, std::int64_t x1) {
                     FillSpan(y, static_cast<int>(std::max<std::int64_t>(x0, -1)),
                              static_cast<int>(std::min<std::int64_t>(x1, image_->Width())), colour);

@@ -20,7 +20,9 @@
 //
 // The drawing operations are virtual so that a recording surface (a
 // metafile) can stand in for a canvas.
+#include <algorithm>
 #include <cstddef>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -119,6 +121,19 @@ public:
     virtual void StretchBlt(int x, int y, int width, int height, const Image24& source, int srcX, int srcY,
                             int srcWidth, int srcHeight, RasterOp op = RasterOp::SrcCopy);
 
+    // Limits the pixel writes of lines, shapes, FillRect and SetPixel to the
+    // rows Top..Bottom-1: the band of a picture that one of several drawing
+    // threads owns, each with its own canvas on the same image. Every pixel
+    // inside the band comes out as it would without the limit. By default
+    // every row is drawn.
+    void SetRowBand(int top, int bottom) {
+        rowFirst_ = top;
+        rowEnd_ = bottom;
+    }
+    // The first row drawn and the row after the last, inside the surface.
+    int RowFirst() const { return std::max(rowFirst_, 0); }
+    int RowEnd() const { return std::min(rowEnd_, Height()); }
+
     // Text in UTF-8, its top-left corner at (X, Y) (before any escapement
     // turns it about that corner), in Font and Font.Colour; the background
     // box is filled with BkColour when BkMode is opaque.
@@ -139,8 +154,12 @@ private:
     void FillShapeRect(int left, int top, int right, int bottom);  // the brush, by the pen's mode
     void PenRectOutline(int left, int top, int right, int bottom);
 
+    bool InBand(int y) const { return y >= rowFirst_ && y < rowEnd_; }
+
     Image24* image_;
     TPoint penPos_;
+    int rowFirst_ = std::numeric_limits<int>::min();
+    int rowEnd_ = std::numeric_limits<int>::max();
     // Scratch kept between calls so that drawing does not allocate.
     std::vector<PolygonCrossing> crossings_;
     std::vector<int> discHalfWidths_;

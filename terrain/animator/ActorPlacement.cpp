@@ -46,15 +46,16 @@ TVector3 Minus(const TVector3& a, const TVector3& b) { return {a.X - b.X, a.Y - 
 
 }  // namespace
 
-PovActorView PovActorGeometry(TNet& net, std::int32_t index, double distance, int imageHeight) {
+PovActorView PovActorGeometry(TNet& net, std::int32_t index, const TCellPolygon& polygon, double distance,
+                              int imageHeight) {
     PovActorView view;
     const TNetCell* cell = net.GetCell(index);
-    if (!cell || cell->VertexCount < 1) return view;
+    if (!cell || polygon.VertexCount < 1) return view;
     const TMapHeader& h = net.Header;
 
     double depthSum = 0;
-    const int count = std::min<int>(cell->VertexCount, kMaxCellVertices);
-    for (int i = 0; i < count; ++i) depthSum += cell->Vertices[static_cast<std::size_t>(i)].Depth;
+    const int count = std::min<int>(polygon.VertexCount, kMaxCellVertices);
+    for (int i = 0; i < count; ++i) depthSum += polygon.Vertices[static_cast<std::size_t>(i)].Depth;
     view.EyeDistance = std::max(distance - depthSum / count, 0.0);
 
     TVector3 screen;
@@ -117,17 +118,16 @@ TVector3 Lerp(const TVector3& a, const TVector3& b, double f) {
 
 }  // namespace
 
-void DrawBitmapActorOnCell(const BitmapActorStage& stage, std::int32_t index, double distance, const ActorSpot& spot,
-                           std::uint8_t quadrant) {
+void DrawBitmapActorOnCell(const BitmapActorStage& stage, std::int32_t index, const TCellPolygon& polygon,
+                           double distance, const ActorSpot& spot, std::uint8_t quadrant) {
     try {
         if (!stage.Net || !stage.Target || !stage.Bitmap || !stage.BitmapTerrain) return;
         TNet& net = *stage.Net;
         const TMapHeader& h = net.Header;
         const TNetCell* cell = net.GetCell(index);
-        if (!cell || cell->VertexCount < 1 || cell->Terrain < 0 || cell->Terrain >= kTerrainCount) return;
+        if (!cell || polygon.VertexCount < 1 || cell->Terrain < 0 || cell->Terrain >= kTerrainCount) return;
         const auto t = static_cast<std::size_t>(cell->Terrain);
-        std::unique_ptr<TNetCell> copy = net.CopyCell(index);
-        if (!copy) return;
+        TCellPolygon projected;
 
         TVector3 corner[4];
         double zb = 0;
@@ -176,8 +176,8 @@ void DrawBitmapActorOnCell(const BitmapActorStage& stage, std::int32_t index, do
             TVector3 outer = ground;
             (alongY ? outer.Y : outer.X) += sign * halfWidth;
             const TVector3 face[4] = {ground, outer, {outer.X, outer.Y, top}, {ground.X, ground.Y, top}};
-            if (!net.ProjectCell(*copy, face, distance, net.ZScale)) continue;
-            const int count = std::min<int>(copy->VertexCount, kMaxCellVertices);
+            if (!net.ProjectCell(projected, face, distance, net.ZScale)) continue;
+            const int count = std::min<int>(projected.VertexCount, kMaxCellVertices);
             if (count < 3) continue;
             const double lowest = alongY ? std::min(ground.Y, outer.Y) : std::min(ground.X, outer.X);
             std::vector<TPoint> points(static_cast<std::size_t>(count));
@@ -185,7 +185,7 @@ void DrawBitmapActorOnCell(const BitmapActorStage& stage, std::int32_t index, do
             std::vector<double> depths(static_cast<std::size_t>(count));
             const double tw = picture.Width(), th = picture.Height();
             for (int i = 0; i < count; ++i) {
-                const TScreenVertex& v = copy->Vertices[static_cast<std::size_t>(i)];
+                const TScreenVertex& v = projected.Vertices[static_cast<std::size_t>(i)];
                 TVector3 world;
                 net.ScreenToWorld(v, world, distance, net.ZScale);
                 const double across = (alongY ? world.Y : world.X) - lowest;
@@ -217,7 +217,8 @@ void DrawBitmapActorOnCell(const BitmapActorStage& stage, std::int32_t index, do
     }
 }
 
-void DrawPovActorOnCell(const ActorStage& stage, std::int32_t index, double distance, bool animation) {
+void DrawPovActorOnCell(const ActorStage& stage, std::int32_t index, const TCellPolygon& polygon, double distance,
+                        bool animation) {
     try {
         if (!stage.Net || !stage.Actors || !stage.ActorCanvas || !stage.Target) return;
         TNet& net = *stage.Net;
@@ -225,7 +226,7 @@ void DrawPovActorOnCell(const ActorStage& stage, std::int32_t index, double dist
         if (!cell || cell->Terrain < 0 || cell->Terrain >= kTerrainCount) return;
         TActor* actor = (*stage.Actors)[static_cast<std::size_t>(cell->Terrain)].get();
         if (!actor) return;
-        const PovActorView view = PovActorGeometry(net, index, distance, stage.ImageHeight);
+        const PovActorView view = PovActorGeometry(net, index, polygon, distance, stage.ImageHeight);
         if (!view.Visible) return;
         const TMapHeader& h = net.Header;
         const double mistLevel = stage.Textured ? h.MistLevel : 5000.0;

@@ -54,10 +54,11 @@ struct PovActorView {
     double EyeDistance = 0;   // for the haze: the view distance less the cell's depth
 };
 // The view of the actor of cell Index from the map's camera for a picture
-// ImageHeight high, with the cell projected for Distance. Not visible when
-// the cell has no corners, lies behind the eye, or the camera, perspective
-// or grid spacing leave no size to scale by.
-PovActorView PovActorGeometry(TNet& net, std::int32_t index, double distance, int imageHeight);
+// ImageHeight high, with Polygon the cell projected for Distance. Not
+// visible when the polygon has no corners, the cell lies behind the eye, or
+// the camera, perspective or grid spacing leave no size to scale by.
+PovActorView PovActorGeometry(TNet& net, std::int32_t index, const TCellPolygon& polygon, double distance,
+                              int imageHeight);
 
 // What placing actors needs from the renderer.
 struct ActorStage {
@@ -90,12 +91,14 @@ std::string ActorPicturePath(const std::string& directory, const std::string& fi
 // the order the quadrant needs. The picture is loaded when the terrain
 // differs from the one loaded last; one that cannot be loaded is remembered
 // as missing, not tried again for every cell. Nothing escapes.
-void DrawBitmapActorOnCell(const BitmapActorStage& stage, std::int32_t index, double distance, const ActorSpot& spot,
-                           std::uint8_t quadrant);
+// Polygon is the cell's projection (no vertices: nothing is drawn).
+void DrawBitmapActorOnCell(const BitmapActorStage& stage, std::int32_t index, const TCellPolygon& polygon,
+                           double distance, const ActorSpot& spot, std::uint8_t quadrant);
 
 // Draws the 3-D actor of the cell's terrain on cell Index. Actor files
 // ending in ".bmp" are not drawn here. Nothing escapes: a cell whose actor
 // cannot be drawn simply has none.
-void DrawPovActorOnCell(const ActorStage& stage, std::int32_t index, double distance, bool animation);
+void DrawPovActorOnCell(const ActorStage& stage, std::int32_t index, const TCellPolygon& polygon, double distance,
+                        bool animation);
 
 }  // namespace suite

@@ -296,10 +296,10 @@ bool TViewNet::GenerateShading(Progress* status, const std::string& fileName) {
     if (LoadPicture(fileName, shading)) Shading = std::move(shading);
     return true;
 }
-void TViewNet::MapOverlayToPolygon(const Image24& bitmap, const TPoint& extent, const TPoint* points,
+void TViewNet::MapOverlayToPolygon(Canvas& target, const Image24& bitmap, const TPoint& extent, const TPoint* points,
                                    const int* depths, int count, const TPoint&, int mode, double distance,
                                    bool isObjectLayer) {
-    if (count < 3 || count > kMaxCellVertices || bitmap.Empty() || ImageCanvas == nullptr) return;
+    if (count < 3 || count > kMaxCellVertices || bitmap.Empty()) return;
     TextureSettings s;
     s.Columns = Header.Columns;
     s.Rows = Header.Rows;
@@ -334,14 +334,14 @@ void TViewNet::MapOverlayToPolygon(const Image24& bitmap, const TPoint& extent, 
             depthSum += depths[vertex];
         }
         t.EyeDistance = std::max(distance - depthSum / 3, 0.0);
-        MapTextureTriangle(*ImageCanvas, bitmap, t, s,
+        MapTextureTriangle(target, bitmap, t, s,
                            isObjectLayer ? TextureKind::ObjectLayer : TextureKind::Overlay);
     }
 }
-void TViewNet::DrawCellActor(std::int32_t index, const TPoint&, int, double distance, bool animation,
-                             std::uint8_t quadrant) {
+void TViewNet::DrawCellActor(std::int32_t index, const TCellPolygon& polygon, const TPoint&, int, double distance,
+                             bool animation, std::uint8_t quadrant) {
     const TNetCell* cell = GetCell(index);
-    if (!cell || cell->VertexCount < 1 || Header.DrawAllActors == 0) return;
+    if (!cell || polygon.VertexCount < 1 || Header.DrawAllActors == 0) return;
     if (cell->Terrain < 0 || cell->Terrain >= kTerrainCount) return;
     const auto t = static_cast<std::size_t>(cell->Terrain);
     if (!Header.TerrainActors[t].ActorReady || !Header.TerrainActors[t].DrawActor) return;
@@ -355,7 +355,7 @@ void TViewNet::DrawCellActor(std::int32_t index, const TPoint&, int, double dist
         stage.Target = ImageCanvas;
         stage.ImageHeight = Image.Height();
         stage.Textured = Header.ColourScheme == kSchemeBmpOverlay || Header.UseInternalOverlay;
-        DrawPovActorOnCell(stage, index, distance, animation);
+        DrawPovActorOnCell(stage, index, polygon, distance, animation);
     } else if (file.find(".bmp") != std::string::npos) {
         const TTerrainActor& actor = Header.TerrainActors[t];
         const ActorSpot spot = BitmapActorSpot(index, actor.RandomPlace != 0, actor.Density);
@@ -368,7 +368,7 @@ void TViewNet::DrawCellActor(std::int32_t index, const TPoint&, int, double dist
         stage.ActorDirectory = ActorDirectory;
         stage.Shading = &Shading;
         stage.Textured = Header.ColourScheme == kSchemeBmpOverlay || Header.UseInternalOverlay;
-        DrawBitmapActorOnCell(stage, index, distance, spot, quadrant);
+        DrawBitmapActorOnCell(stage, index, polygon, distance, spot, quadrant);
     }
 }
 
@@ -523,63 +523,9 @@ bool TViewNet::DrawFrame(std::uint8_t quadrant, int step, double distance, int f
 
     if (status) status->SetCaption2("Drawing Surface");
 
-    const int columns = Header.Columns;
-    const int rows = Header.Rows;
-    const int cellColumns = columns - 1;
-    long counter = 1;
-    int lastPercent = -1;
-    const bool actors = Header.DrawAllActors != 0;
-
-    auto cancelled = [&]() { return status && PollDue() && status->Poll(); };
-    // One line of cells: draw them, then their actors, then release their polygons.
-    auto drawLine = [&](bool alongRow, int fixed, int from, int to, int stepBy) -> bool {
-        StepProgress(status, counter, lastPercent);
-        for (int k = from; k != to + stepBy; k += stepBy) {
-            const int col = alongRow ? k : fixed;
-            const int row = alongRow ? fixed : k;
-            const std::int32_t index = col + row * cellColumns;
-            ++counter;
-            ProjectCellAt(index, distance, ZScale);
-            DrawCell(index, TPoint{col, row}, mode, distance);
-            if (cancelled()) return false;
-        }
-        if (actors) {
-            for (int k = from; k != to + stepBy; k += stepBy) {
-                const int col = alongRow ? k : fixed;
-                const int row = alongRow ? fixed : k;
-                DrawCellActor(col + row * cellColumns, TPoint{col, row}, mode, distance, frameCount != 0, quadrant);
-                if (cancelled()) return false;
-            }
-        }
-        for (int k = from; k != to + stepBy; k += stepBy) {
-            const int col = alongRow ? k : fixed;
-            const int row = alongRow ? fixed : k;
-            if (TNetCell* cell = GetCell(col + row * cellColumns)) cell->VertexCount = 0;
-        }
-        return true;
-    };
-
-    if (columns >= 2 && rows >= 2) {
-        bool ok = true;
-        switch (quadrant) {
-            case 1:
-                for (int r = rows - 2; ok && r >= 0; --r) ok = drawLine(true, r, 1, columns - 1, 1);
-                break;
-            case 2:
-                for (int col = columns - 1; ok && col >= 1; --col) ok = drawLine(false, col, 0, rows - 2, 1);
-                break;
-            case 3:
-                for (int r = 0; ok && r <= rows - 2; ++r) ok = drawLine(true, r, 1, columns - 1, 1);
-                break;
-            case 0:
-            default:
-                for (int col = 1; ok && col <= columns - 1; ++col) ok = drawLine(false, col, 0, rows - 2, 1);
-                break;
-        }
-        if (!ok) {
-            ActorBitmap = Image24();
-            return false;
-        }
+    if (!DrawSurface(quadrant, mode, distance, frameCount, status)) {
+        ActorBitmap = Image24();
+        return false;
     }
 
     c.Pen = {RGB(0, 0, 0), 1, PenStyle::Solid};
@@ -598,24 +544,33 @@ bool TViewNet::DrawFrame(std::uint8_t quadrant, int step, double distance, int f
     return true;
 }
 
-void TViewNet::DrawCell(std::int32_t index, const TPoint& pos, int mode, double distance) {
-    TNetCell* cell = GetCell(index);
-    if (!cell || cell->VertexCount < 1 || cell->Terrain < 0) return;
-    const int count = std::min<int>(cell->VertexCount, kMaxCellVertices);
+bool TViewNet::CellShows(std::int32_t index, const TCellPolygon& polygon) const {
+    const TNetCell* cell = index >= 1 && index <= GetCellCount() ? &cells_[static_cast<std::size_t>(index - 1)] : nullptr;
+    if (!cell || polygon.VertexCount < 1 || cell->Terrain < 0) return false;
+    if (polygon.VertexCount == 4) {
+        std::array<TPoint, 4> points;
+        for (std::size_t i = 0; i < 4; ++i) points[i] = {polygon.Vertices[i].X, polygon.Vertices[i].Y};
+        if (!FacesTheEye(points.data())) return false;
+    }
+    return !(Header.ColourScheme == kSchemeNautical && cell->Aspect == -1 && cell->MeanHeight == 0);
+}
+
+void TViewNet::DrawCell(Canvas& c, std::int32_t index, const TCellPolygon& polygon, const TPoint& pos, int mode,
+                        double distance) {
+    if (!CellShows(index, polygon)) return;
+    const TNetCell* cell = GetCell(index);
+    const int count = std::min<int>(polygon.VertexCount, kMaxCellVertices);
     std::array<TPoint, kMaxCellVertices> points;
     std::array<int, kMaxCellVertices> depths;
     double depthSum = 0;
     for (int i = 0; i < count; ++i) {
-        const TScreenVertex& v = cell->Vertices[static_cast<std::size_t>(i)];
+        const TScreenVertex& v = polygon.Vertices[static_cast<std::size_t>(i)];
         points[static_cast<std::size_t>(i)] = {v.X, v.Y};
         depths[static_cast<std::size_t>(i)] = v.Depth;
         depthSum += v.Depth;
     }
-    if (count == 4 && !FacesTheEye(points.data())) return;
     const int scheme = Header.ColourScheme;
-    if (scheme == kSchemeNautical && cell->Aspect == -1 && cell->MeanHeight == 0) return;
     const double meanDepth = depthSum / count;
-    Canvas& c = *ImageCanvas;
     if (scheme != kSchemeWireframe) {
         c.Brush = {CellFillColour(*cell, index, meanDepth), BrushStyle::Solid};
     }
@@ -633,11 +588,11 @@ void TViewNet::DrawCell(std::int32_t index, const TPoint& pos, int mode, double 
     if (textured && count >= 3) {
         TPoint size;
         GetMapSize(size);
-        MapOverlayToPolygon(Overlay, size, points.data(), depths.data(), count, pos, mode, distance, false);
+        MapOverlayToPolygon(c, Overlay, size, points.data(), depths.data(), count, pos, mode, distance, false);
     }
     if ((Header.PlotOverlay & 0xFF) != 0) {
-        MapOverlayToPolygon(ObjectLayer, TPoint{Header.WorldWidth, Header.WorldHeight}, points.data(), depths.data(),
-                            count, pos, mode, distance, true);
+        MapOverlayToPolygon(c, ObjectLayer, TPoint{Header.WorldWidth, Header.WorldHeight}, points.data(),
+                            depths.data(), count, pos, mode, distance, true);
     }
     if (textured) {
         if (Header.GridStyle == 2) {

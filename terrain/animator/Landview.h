@@ -57,6 +57,11 @@ constexpr int kBackgroundSkyAndGround = 146;
 // counting. Other azimuths are taken modulo 360.
 int DrawingQuadrant(double azimuth);
 
+// The threads a picture is drawn with: the environment variable
+// "RENDER_THREADS" when it holds a number from 1 to 64, else the machine's
+// hardware threads (at most 64).
+int RenderThreadCount();
+
 class TViewNet : public TNet {
 public:
     TViewNet();
@@ -75,6 +80,11 @@ public:
     bool OverlayPending = true;
     int DisplayDepth = 24;             // bits per pixel of the desktop, read at creation
     bool ShowProgress = false;
+    // Threads that draw the cells, each taking horizontal bands of the
+    // picture; 0: RenderThreadCount(), or one for a small map at a small
+    // size. One thread draws when actors are drawn, on displays of 8 bits
+    // or less and into a recording canvas.
+    int Threads = 0;
     std::string ActorDirectory;        // at most 80 characters
     // When not empty, the folder of actor files in place of the
     // "ActorDirectory" setting (a tool's option).
@@ -135,18 +145,26 @@ public:
     //     shading transform are built here and mapped onto the cells ---
     virtual void FractalizeOverlay(Progress* status);
     virtual bool GenerateShading(Progress* status, const std::string& fileName);
-    // Maps a texture onto a projected cell polygon.
-    virtual void MapOverlayToPolygon(const Image24& bitmap, const TPoint& extent, const TPoint* points,
-                                     const int* depths, int count, const TPoint& pos, int mode, double distance,
-                                     bool isObjectLayer);
+    // Maps a texture onto a projected cell polygon drawn on Target.
+    virtual void MapOverlayToPolygon(Canvas& target, const Image24& bitmap, const TPoint& extent,
+                                     const TPoint* points, const int* depths, int count, const TPoint& pos, int mode,
+                                     double distance, bool isObjectLayer);
 
     // --- the pipeline ---
     virtual void StepProgress(Progress* status, long count, int& lastPercent);
-    virtual void DrawCell(std::int32_t index, const TPoint& pos, int mode, double distance);
+    // Draws cell Index, projected as Polygon, on Target (the view image's
+    // canvas, or the canvas of one band of it when several threads draw).
+    // It may be called from several threads at once, once per band.
+    virtual void DrawCell(Canvas& target, std::int32_t index, const TCellPolygon& polygon, const TPoint& pos,
+                          int mode, double distance);
+    // True when DrawCell draws anything of cell Index projected as Polygon:
+    // it has vertices and a terrain, faces the eye, and is not open sea of
+    // the nautical chart.
+    bool CellShows(std::int32_t index, const TCellPolygon& polygon) const;
     // Places the terrain's actor on a projected cell: its 3-D model through
     // the actor canvas, or its picture stood upright on the cell.
-    virtual void DrawCellActor(std::int32_t index, const TPoint& pos, int mode, double distance, bool animation,
-                               std::uint8_t quadrant);
+    virtual void DrawCellActor(std::int32_t index, const TCellPolygon& polygon, const TPoint& pos, int mode,
+                               double distance, bool animation, std::uint8_t quadrant);
     // One picture; false when distance is 0, the view has no valid size, or
     // the user cancelled.
     virtual bool RenderView(int frameIndex, int frameCount, bool force, int mode, double azimuth, double elevation,
@@ -196,6 +214,9 @@ protected:
 private:
     void DrawObjectLayer();
     SchemeCell SchemeCellOf(const TNetCell& cell) const;
+    // Draws every cell in painter's order (DrawFrame's surface); false when
+    // the user cancelled.
+    bool DrawSurface(std::uint8_t quadrant, int mode, double distance, int frameCount, Progress* status);
 
     std::unique_ptr<Canvas> imageCanvas_;
     std::uint8_t lastQuadrant_ = 0;
@@ -208,7 +229,8 @@ private:
 // be compared with it cell by cell.
 class TCellIndexViewNet : public TViewNet {
 public:
-    void DrawCell(std::int32_t index, const TPoint& pos, int mode, double distance) override;
+    void DrawCell(Canvas& target, std::int32_t index, const TCellPolygon& polygon, const TPoint& pos, int mode,
+                  double distance) override;
 
 protected:
     TColor CellFillColour(const TNetCell& cell, std::int32_t index, double meanDepth) override;

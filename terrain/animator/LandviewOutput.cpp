@@ -87,9 +87,10 @@ std::int32_t CellIndexOfColour(TColor colour) {
            4096 * level(b, 130);
 }
 
-void TCellIndexViewNet::DrawCell(std::int32_t index, const TPoint& pos, int mode, double distance) {
-    ImageCanvas->Pen.Style = PenStyle::Clear;
-    TViewNet::DrawCell(index, pos, mode, distance);
+void TCellIndexViewNet::DrawCell(Canvas& target, std::int32_t index, const TCellPolygon& polygon, const TPoint& pos,
+                                 int mode, double distance) {
+    target.Pen.Style = PenStyle::Clear;
+    TViewNet::DrawCell(target, index, polygon, pos, mode, distance);
 }
 
 TColor TCellIndexViewNet::CellFillColour(const TNetCell&, std::int32_t index, double) {

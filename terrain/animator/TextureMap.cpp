@@ -119,7 +119,7 @@ void MapTextureTriangle(Canvas& target, const Image24& texture, const TextureTri
         columnEnd = std::min(columnEnd, 310);
     }
     thread_local std::vector<PolygonCrossing> scratch;
-    ScanPolygon(t.Screen.data(), 3, PolyFillMode::Winding, 0, target.Height(), scratch,
+    ScanPolygon(t.Screen.data(), 3, PolyFillMode::Winding, target.RowFirst(), target.RowEnd(), scratch,
                 [&](int y, std::int64_t x0, std::int64_t x1) {
                     const int from = static_cast<int>(std::max<std::int64_t>(x0, columnFirst));
                     const int to = static_cast<int>(std::min<std::int64_t>(x1, columnEnd));

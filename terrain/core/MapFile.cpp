@@ -6,6 +6,7 @@
 //   overlays       int16 K, then K overlay records
 //   labels         int16 T, then T label records
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <new>
 #include <string>
@@ -52,6 +53,32 @@ public:
 private:
     Progress* p_;
     int shown_ = 0;
+};
+
+// A run of Count 16-bit values of the stream, read a block at a time.
+class SmallValues {
+public:
+    SmallValues(TStream& stream, std::int32_t count) : stream_(stream), left_(count) {}
+    std::int16_t Next() {
+        if (at_ == filled_) Fill();
+        const std::uint8_t* p = block_.data() + 2 * at_++;
+        return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
+    }
+
+private:
+    void Fill() {
+        const std::size_t n = std::min<std::size_t>(kBlock, static_cast<std::size_t>(std::max(left_, 0)));
+        stream_.ReadBuffer(block_.data(), 2 * n);
+        left_ -= static_cast<std::int32_t>(n);
+        filled_ = n;
+        at_ = 0;
+    }
+    static constexpr std::size_t kBlock = 8192;
+    TStream& stream_;
+    std::int32_t left_;
+    std::array<std::uint8_t, 2 * kBlock> block_{};
+    std::size_t filled_ = 0;
+    std::size_t at_ = 0;
 };
 
 // Kind first: it decides the object's class.
@@ -202,9 +229,10 @@ bool TNet::LoadFromStream(TStream& stream, Progress* progress) {
         status.Caption("Loading Heights");
         int largest = 0;
         int smallest = 32000;
+        SmallValues heights(stream, n);
         for (std::int32_t i = 1; i <= n; ++i) {
-            const std::int16_t z = stream.ReadI16();
-            GetPoint(i)->Z = z;
+            const std::int16_t z = heights.Next();
+            points_[static_cast<std::size_t>(i - 1)].Z = z;
             if (z != kNullHeight) {
                 if (z > largest) largest = z;
                 if (z < smallest) smallest = z;
@@ -229,15 +257,18 @@ bool TNet::LoadFromStream(TStream& stream, Progress* progress) {
         if (2 * std::int64_t{m} > stream.Remaining()) return RefuseLoad(Invalid("the file ends early"));
         status.Caption("Loading Terrains");
         auto shapeCell = [this](std::int32_t i) {
-            TNetCell& cell = *GetCell(i);
+            TNetCell& cell = cells_[static_cast<std::size_t>(i - 1)];
             int h[4];
-            for (int k = 0; k < 4; ++k) h[k] = GetPoint(CellCorner(cell, k + 1, Header.Columns))->Z;
+            for (int k = 0; k < 4; ++k) {
+                h[k] = points_[static_cast<std::size_t>(CellCorner(cell, k + 1, Header.Columns) - 1)].Z;
+            }
             CellShape(h, cell.MeanHeight, cell.Aspect, cell.Slope, cell.IsNull);
         };
+        SmallValues codes(stream, m);
         for (std::int32_t i = 1; i <= m; ++i) {
-            const std::int16_t code = stream.ReadI16();
+            const std::int16_t code = codes.Next();
             shapeCell(i);
-            GetCell(i)->Terrain = code;
+            cells_[static_cast<std::size_t>(i - 1)].Terrain = code;
             status.Step(i, m);
             if (status.Cancelled()) return CancelLoad();
         }

@@ -32,7 +32,10 @@ void T3DObject::Clear() {
 }
 
 void T3DObject::AddPoint(double x, double y, double z) {
-    TNetPoint p{NarrowToInt16(Round(x)), NarrowToInt16(Round(y)), NarrowToInt16(Round(z))};
+    AppendPoint(TNetPoint{NarrowToInt16(Round(x)), NarrowToInt16(Round(y)), NarrowToInt16(Round(z))});
+}
+
+void T3DObject::AppendPoint(const TNetPoint& p) {
     try {
         points_.push_back(p);
     } catch (const std::bad_alloc&) {
@@ -56,7 +59,6 @@ void T3DObject::SetPoint(std::int32_t index, const TNetPoint& point) {
 void T3DObject::AddCell(const TNetCell& cell) {
     try {
         cells_.push_back(cell);
-        cells_.back().VertexCount = 0;
     } catch (const std::bad_alloc&) {
         throw EMapMemory(kMsgMemoryAllocation);
     } catch (const std::length_error&) {
@@ -91,7 +93,6 @@ void T3DObject::AddGridCell(std::int32_t c1, std::int32_t, std::int32_t, std::in
     cell.MeanHeight = kNullHeight;
     cell.Aspect = -1;
     cell.Slope = 0;
-    cell.VertexCount = 0;
     AddCell(cell);
 }
 
@@ -151,12 +152,22 @@ void TNet::CreateGrid(int rows, int cols, double xMin, double xMax, double yMin,
     Header.SetGridBound(1, yMin);
     Header.SetGridBound(2, xMax);
     Header.SetGridBound(3, yMax);
+    // Every row has the same run of x values: they are rounded once, in the
+    // first row, and the points of later rows reuse them.
+    std::vector<std::int16_t> xs;
+    xs.reserve(static_cast<std::size_t>(std::max(cols, 0)));
     double y = yMax;
     for (int r = 0; r < rows; ++r) {
-        double x = xMin;
-        for (int c = 0; c < cols; ++c) {
-            AddPoint(x, y, kNullHeight);
-            x += stepX;
+        if (r == 0) {
+            double x = xMin;
+            for (int c = 0; c < cols; ++c) {
+                AddPoint(x, y, kNullHeight);
+                xs.push_back(points_.back().X);
+                x += stepX;
+            }
+        } else {
+            const std::int16_t yRounded = NarrowToInt16(Round(y));
+            for (int c = 0; c < cols; ++c) AppendPoint(TNetPoint{xs[static_cast<std::size_t>(c)], yRounded, kNullHeight});
         }
         y += stepY;
     }

@@ -51,7 +51,7 @@ public:
     // Does nothing outside 1..number of points.
     virtual void SetPoint(std::int32_t index, const TNetPoint& point);
 
-    // Appends a copy of the cell without vertices (EMapMemory when it cannot).
+    // Appends a copy of the cell (EMapMemory when it cannot).
     virtual void AddCell(const TNetCell& cell);
     virtual void SetCell(std::int32_t index, const TNetCell& cell);
     virtual TNetCell* GetCell(std::int32_t index);
@@ -83,6 +83,9 @@ public:
     const TMatrix3& Inverse() const { return inverse_; }
 
 protected:
+    // Appends a point as it stands (EMapMemory when it cannot be stored).
+    void AppendPoint(const TNetPoint& point);
+
     std::vector<TNetPoint> points_;
     std::vector<TNetCell> cells_;
     TRect clip_;
@@ -153,9 +156,27 @@ public:
     void CellShape(const int heights[4], std::int16_t& mean, std::int16_t& aspect, std::int16_t& slope,
                    bool& isNull) const;
 
-    // Projection (see Projection.cpp).
-    bool ProjectCell(TNetCell& cell, const TVector3 corners[4], double distance, double zScale);
-    bool ProjectCellAt(std::int32_t index, double distance, double zScale);
+    // Projection (see Projection.cpp). A projection fails (false, no
+    // vertices) when a value is no number or a screen value does not fit
+    // 16 bits; a cell wholly out of view projects to no vertices and true.
+    //
+    // A world point in view space, scaled so that the visible region is
+    // |x|, |y| <= -z, z <= 0; false when a coordinate is no number.
+    bool ViewPoint(const TVector3& world, double distance, double zScale, TVector3& view) const;
+    // The polygon of the four corners given in view space (ViewPoint), in
+    // corner order, clipped to the view.
+    bool ProjectViewCell(TCellPolygon& polygon, const TVector3 view[4], double distance) const;
+    // The same from corners whose clip code and screen point are known
+    // (PrepareViewVertex): a grid point shared by four cells is taken to the
+    // screen once.
+    bool ProjectViewCell(TCellPolygon& polygon, const TViewVertex* const corners[4], double distance) const;
+    // Sets the clip code of the vertex's View and, inside the view, its
+    // screen point.
+    void PrepareViewVertex(TViewVertex& vertex, double distance) const;
+    // ViewPoint of the four world corners, then ProjectViewCell.
+    bool ProjectCell(TCellPolygon& polygon, const TVector3 corners[4], double distance, double zScale) const;
+    // The polygon of cell Index (no vertices and true outside the cells).
+    bool ProjectCellAt(std::int32_t index, double distance, double zScale, TCellPolygon& polygon);
     void ProjectCellCentre(std::int32_t index, TVector3& screen, double distance, double zScale);
     void ScreenToWorld(const TScreenVertex& vertex, TVector3& world, double distance, double zScale) const;
 
@@ -165,6 +186,12 @@ public:
     const std::string& LoadMessageCaption() const { return loadCaption_; }
 
 private:
+    // A view-space point on the screen; false when a value does not fit.
+    bool ScreenOfView(const TVector3& view, double distance, TScreenVertex& screen) const;
+    // The polygon from the screen points of its clipped edges: repeats
+    // dropped, the view's corners put in where the outline passes them.
+    bool FinishPolygon(TCellPolygon& polygon, const TScreenVertex* screen, int count) const;
+
     bool RefuseLoad(const std::string& message, const std::string& caption = {});
     bool CancelLoad();
     std::string loadMessage_;

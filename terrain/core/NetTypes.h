@@ -29,8 +29,9 @@ struct TScreenVertex {
 };
 
 // One grid cell. The four corners follow from FirstCorner and the number of
-// columns (CellCorner). The projected polygon lives in the cell itself, so
-// projecting a cell never allocates.
+// columns (CellCorner). A cell holds no screen polygon: the renderer keeps
+// the polygons of the line of cells it is drawing (TCellPolygon), so a map
+// costs 16 bytes a cell whatever it is drawn at.
 struct TNetCell {
     std::int32_t FirstCorner = 0;  // 1-based index of the north-west corner
     std::int16_t Terrain = 0;      // 0..23; negative hides the cell
@@ -38,6 +39,10 @@ struct TNetCell {
     std::int16_t MeanHeight = kNullHeight;
     std::int16_t Aspect = -1;      // degrees; -1 when level
     std::int16_t Slope = 0;        // whole degrees
+};
+
+// The projected polygon of a cell: no vertices when nothing of it is in view.
+struct TCellPolygon {
     std::int16_t VertexCount = 0;
     std::array<TScreenVertex, kMaxCellVertices> Vertices{};
 };
@@ -47,6 +52,15 @@ struct TVector3 {
     double Y = 0;
     double Z = 0;
     friend bool operator==(const TVector3&, const TVector3&) = default;
+};
+
+// A grid point in view space with its clip code (0: inside the view) and,
+// when it is inside and fits, its screen point (OnScreen).
+struct TViewVertex {
+    TVector3 View;
+    int Code = 0;
+    bool OnScreen = false;
+    TScreenVertex Screen;
 };
 
 // Row-major: M[row][column]. A matrix times a vector takes the scalar

@@ -48,25 +48,64 @@ bool T3DObject::SetCamera(int width, int height, int focal, double azimuth, doub
     return RotationMatrix(rotation_, inverse_, azimuth, elevation);
 }
 
-bool TNet::ProjectCell(TNetCell& cell, const TVector3 corners[4], double distance, double zScale) {
-    cell.VertexCount = 0;
-    const double d = distance;
-    const double p = Header.Perspective;
+bool TNet::ViewPoint(const TVector3& world, double distance, double zScale, TVector3& view) const {
     const TVector3& target = Header.Target;
-    const int w = viewWidth_, h = viewHeight_;
+    const double p = Header.Perspective;
+    const TVector3 v{world.X - target.X, world.Y - target.Y, world.Z * zScale - target.Z};
+    TVector3 r = MatrixMultiply(rotation_, v);
+    r.X = r.X / (fx_ * p);
+    r.Y = r.Y / (fy_ * p);
+    r.Z = (r.Z - distance) / focalLength_;
+    view = r;
+    return Finite(r);
+}
 
-    // View space, scaled so that the visible region is |x|, |y| <= -z, z <= 0.
+bool TNet::ProjectCell(TCellPolygon& polygon, const TVector3 corners[4], double distance, double zScale) const {
+    polygon.VertexCount = 0;
     TVector3 view[4];
     for (int k = 0; k < 4; ++k) {
-        const TVector3 v{corners[k].X - target.X, corners[k].Y - target.Y, corners[k].Z * zScale - target.Z};
-        TVector3 r = MatrixMultiply(rotation_, v);
-        r.X = r.X / (fx_ * p);
-        r.Y = r.Y / (fy_ * p);
-        r.Z = (r.Z - d) / focalLength_;
-        if (!Finite(r)) return false;
-        view[k] = r;
+        if (!ViewPoint(corners[k], distance, zScale, view[k])) return false;
     }
+    return ProjectViewCell(polygon, view, distance);
+}
 
+bool TNet::ScreenOfView(const TVector3& view, double distance, TScreenVertex& screen) const {
+    const double d = distance;
+    const int w = viewWidth_, h = viewHeight_;
+    const double scaleX = w / d * kx_;
+    const double scaleY = -h / d * ky_;
+    TVector3 c = view;
+    c.X *= fx_;
+    c.Y *= fy_;
+    c.Z = d + c.Z * focalLength_;
+    const double f = d / (d - c.Z);
+    c.X *= f;
+    c.Y *= f;
+    return ToScreen16(scaleX * c.X + w / 2, screen.X) && ToScreen16(scaleY * c.Y + h / 2, screen.Y) &&
+           ToScreen16(c.Z, screen.Depth);
+}
+
+void TNet::PrepareViewVertex(TViewVertex& vertex, double distance) const {
+    vertex.Code = ClipCode3D(vertex.View);
+    vertex.OnScreen = vertex.Code == 0 && ScreenOfView(vertex.View, distance, vertex.Screen);
+}
+
+bool TNet::ProjectViewCell(TCellPolygon& polygon, const TViewVertex* const corners[4], double distance) const {
+    // Four corners inside the view: every edge is kept whole, so the
+    // polygon is made of the corners' own screen points.
+    if (corners[0]->OnScreen && corners[1]->OnScreen && corners[2]->OnScreen && corners[3]->OnScreen) {
+        polygon.VertexCount = 0;
+        const TScreenVertex screen[8] = {corners[0]->Screen, corners[1]->Screen, corners[1]->Screen,
+                                         corners[2]->Screen, corners[2]->Screen, corners[3]->Screen,
+                                         corners[3]->Screen, corners[0]->Screen};
+        return FinishPolygon(polygon, screen, 8);
+    }
+    const TVector3 view[4] = {corners[0]->View, corners[1]->View, corners[2]->View, corners[3]->View};
+    return ProjectViewCell(polygon, view, distance);
+}
+
+bool TNet::ProjectViewCell(TCellPolygon& polygon, const TVector3 view[4], double distance) const {
+    polygon.VertexCount = 0;
     TVector3 clipped[8];
     int count = 0;
     for (int k = 0; k < 4; ++k) {
@@ -79,22 +118,13 @@ bool TNet::ProjectCell(TNetCell& cell, const TVector3 corners[4], double distanc
     if (count == 0) return true;
 
     TScreenVertex screen[8];
-    const double scaleX = w / d * kx_;
-    const double scaleY = -h / d * ky_;
     for (int i = 0; i < count; ++i) {
-        TVector3 c = clipped[i];
-        c.X *= fx_;
-        c.Y *= fy_;
-        c.Z = d + c.Z * focalLength_;
-        const double f = d / (d - c.Z);
-        c.X *= f;
-        c.Y *= f;
-        if (!ToScreen16(scaleX * c.X + w / 2, screen[i].X) || !ToScreen16(scaleY * c.Y + h / 2, screen[i].Y) ||
-            !ToScreen16(c.Z, screen[i].Depth)) {
-            return false;
-        }
+        if (!ScreenOfView(clipped[i], distance, screen[i])) return false;
     }
+    return FinishPolygon(polygon, screen, count);
+}
 
+bool TNet::FinishPolygon(TCellPolygon& polygon, const TScreenVertex* screen, int count) const {
     // Points that repeat the previous kept point (the last one to begin with)
     // go; a polygon of one repeated point keeps that point.
     TScreenVertex kept[8];
@@ -108,12 +138,24 @@ bool TNet::ProjectCell(TNetCell& cell, const TVector3 corners[4], double distanc
     if (keptCount == 0) kept[keptCount++] = screen[0];
 
     // Where the polygon passes around a corner of the view, the corner goes
-    // in, with a depth weighted from its two neighbours.
+    // in, with a depth weighted from its two neighbours. A polygon whose
+    // points all lie inside passes no corner.
     const int left = clip_.Left, top = clip_.Top, right = clip_.Right, bottom = clip_.Bottom;
+    int codes[8];
+    bool inside = true;
+    for (int i = 0; i < keptCount; ++i) {
+        codes[i] = ClipCode2D(kept[i], left, right, top, bottom);
+        inside = inside && codes[i] == 0;
+    }
+    if (inside) {
+        for (int i = 0; i < keptCount; ++i) polygon.Vertices[static_cast<std::size_t>(i)] = kept[i];
+        polygon.VertexCount = static_cast<std::int16_t>(keptCount);
+        return true;
+    }
     int n = 0;
     auto append = [&](const TScreenVertex& v) {
         if (n >= kMaxCellVertices) return false;
-        cell.Vertices[static_cast<std::size_t>(n++)] = v;
+        polygon.Vertices[static_cast<std::size_t>(n++)] = v;
         return true;
     };
     for (int i = 0; i < keptCount; ++i) {
@@ -123,8 +165,8 @@ bool TNet::ProjectCell(TNetCell& cell, const TVector3 corners[4], double distanc
             n = 0;
             break;
         }
-        const int ca = ClipCode2D(a, left, right, top, bottom);
-        const int cb = ClipCode2D(b, left, right, top, bottom);
+        const int ca = codes[i];
+        const int cb = codes[(i + 1) % keptCount];
         if (ca == 0 || cb == 0 || ca == cb) continue;
         int cx, cy;
         switch (ca | cb) {
@@ -142,23 +184,21 @@ bool TNet::ProjectCell(TNetCell& cell, const TVector3 corners[4], double distanc
         }
     }
     if (n == 0) return false;
-    cell.VertexCount = static_cast<std::int16_t>(n);
+    polygon.VertexCount = static_cast<std::int16_t>(n);
     return true;
 }
 
-bool TNet::ProjectCellAt(std::int32_t index, double distance, double zScale) {
+bool TNet::ProjectCellAt(std::int32_t index, double distance, double zScale, TCellPolygon& polygon) {
+    polygon.VertexCount = 0;
     TNetCell* cell = GetCell(index);
     if (!cell) return true;
     TVector3 corners[4];
     for (int k = 0; k < 4; ++k) {
         const TNetPoint* p = GetPoint(CellCorner(*cell, k + 1, Header.Columns));
-        if (!p) {
-            cell->VertexCount = 0;
-            return false;
-        }
+        if (!p) return false;
         corners[k] = PointToVector(*p);
     }
-    return ProjectCell(*cell, corners, distance, zScale);
+    return ProjectCell(polygon, corners, distance, zScale);
 }
 
 void TNet::ProjectCellCentre(std::int32_t index, TVector3& screen, double distance, double zScale) {

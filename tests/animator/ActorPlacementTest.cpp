@@ -76,8 +76,9 @@ TEST(ActorPlacement, PovActorIsSeenAroundTheCellCentre) {
     net.SetCamera(320, 240, 10, azimuth, elevation, distance);
     net.ZScale = 1;
     const std::int32_t index = 45;
-    ASSERT_TRUE(net.ProjectCellAt(index, distance, net.ZScale));
-    const PovActorView view = PovActorGeometry(net, index, distance, 240);
+    TCellPolygon polygon;
+    ASSERT_TRUE(net.ProjectCellAt(index, distance, net.ZScale, polygon));
+    const PovActorView view = PovActorGeometry(net, index, polygon, distance, 240);
     ASSERT_TRUE(view.Visible);
     TVector3 centre;
     net.ProjectCellCentre(index, centre, distance, net.ZScale);
@@ -89,10 +90,10 @@ TEST(ActorPlacement, PovActorIsSeenAroundTheCellCentre) {
     EXPECT_GT(view.Eye.Y, 0);  // the camera is above the map: y is up in actor space
 
     net.Header.Perspective = 0;  // nothing to scale by
-    EXPECT_FALSE(PovActorGeometry(net, index, distance, 240).Visible);
+    EXPECT_FALSE(PovActorGeometry(net, index, polygon, distance, 240).Visible);
     net.Header.Perspective = 10;
     net.Header.GridSpacing = 0;
-    EXPECT_FALSE(PovActorGeometry(net, index, distance, 240).Visible);
+    EXPECT_FALSE(PovActorGeometry(net, index, polygon, distance, 240).Visible);
 }
 
 namespace {
@@ -102,6 +103,7 @@ struct StandingScene {
     testtools::SettingsSandbox sandbox{"actor-standing"};
     TViewNet net;
     double distance = 0;
+    TCellPolygon polygon;  // of cell 45
     StandingScene() {
         testtools::MakeMap(net, 11, 11, [](int c, int r) { return 10 * c + 5 * r; });
         net.Header.Perspective = 1;
@@ -112,7 +114,7 @@ struct StandingScene {
         CameraAngles(net.Header.Camera, net.Header.Target, azimuth, elevation, distance);
         net.SetCamera(320, 240, 1, azimuth, elevation, distance);
         net.ZScale = 1;
-        net.ProjectCellAt(45, distance, net.ZScale);
+        net.ProjectCellAt(45, distance, net.ZScale, polygon);
     }
 };
 
@@ -145,7 +147,7 @@ TEST(ActorPlacement, BitmapActorStandsOnItsCell) {
     stage.Bitmap = &bitmap;
     stage.BitmapTerrain = &bitmapTerrain;
     stage.ActorDirectory = dir.string();
-    DrawBitmapActorOnCell(stage, 45, scene.distance, ActorSpot{}, 0);
+    DrawBitmapActorOnCell(stage, 45, scene.polygon, scene.distance, ActorSpot{}, 0);
     EXPECT_EQ(bitmapTerrain, 0);
     long red = 0;
     for (int y = 0; y < 240; ++y)
@@ -170,9 +172,9 @@ TEST(ActorPlacement, BitmapActorStandsOnItsCell) {
     Image24 empty(320, 240, grass);
     Canvas emptyCanvas(empty);
     stage.Target = &emptyCanvas;
-    DrawBitmapActorOnCell(stage, 45, scene.distance, ActorSpot{}, 0);
+    DrawBitmapActorOnCell(stage, 45, scene.polygon, scene.distance, ActorSpot{}, 0);
     std::filesystem::copy_file(dir / "red.bmp", dir / "late.bmp");
-    DrawBitmapActorOnCell(stage, 45, scene.distance, ActorSpot{}, 2);
+    DrawBitmapActorOnCell(stage, 45, scene.polygon, scene.distance, ActorSpot{}, 2);
     EXPECT_EQ(empty, Image24(320, 240, grass));
     EXPECT_EQ(bitmapTerrain, 0);
 }

@@ -8,6 +8,7 @@
 
 #include "platform/base/Locations.h"
 #include "terrain/animator/Landview.h"
+#include "terrain/animator/ShadeTransform.h"
 #include "terrain/core/NewMap.h"
 
 namespace testtools {
@@ -41,6 +42,37 @@ inline void SpreadPoints(suite::TNet& net, int half) {
             p->Y = static_cast<std::int16_t>(half - 2 * half * r / (rows - 1));
         }
     }
+}
+
+// The textured look of the renderer tests: the internal overlay built from
+// the scheme colours and roughened with Seed into File, the shading
+// transform to be made, noise of a fixed seed and mist. False when the
+// overlay could not be written.
+inline bool UseTexturedLook(suite::TViewNet& view, unsigned seed, const std::string& file) {
+    suite::InternalOverlayJob overlay;
+    overlay.Columns = view.Header.Columns;
+    overlay.Rows = view.Header.Rows;
+    overlay.ColourOf = [&view](int col, int row) {
+        const std::int32_t index = row * (view.Header.Columns - 1) + col + 1;
+        return suite::PlainColour(view.SchemeColour(*view.GetCell(index), index, 5000.0, true));
+    };
+    overlay.FractalLevel = 2;
+    overlay.FractalDensity = 4;
+    overlay.Seed = seed;
+    overlay.FileName = file;
+    if (!suite::BuildInternalOverlay(overlay, nullptr)) return false;
+    suite::TMapHeader& h = view.Header;
+    h.UseInternalOverlay = 1;
+    h.RegenerateOverlay = 0;
+    h.InternalOverlayFile.SetText(file);
+    h.RegenerateShading = 1;
+    h.ShadingDensity = 45;
+    h.ShadingContrast = 60;
+    h.Roughness = 24;
+    h.PlaneSeed = {3, 17, 29};
+    h.FreqSeed = {2000, 3100, 4700};
+    h.MistLevel = 4000;
+    return true;
 }
 
 // Points the settings folder at an empty folder of the test's own.

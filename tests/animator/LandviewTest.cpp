@@ -24,14 +24,16 @@ using namespace testtools;
 
 namespace {
 
-// Records the cells in the order they are drawn.
+// Records the cells in the order they are drawn (by one thread).
 class OrderView : public TViewNet {
 public:
+    OrderView() { Threads = 1; }
     std::vector<std::int32_t> order;
-    void DrawCell(std::int32_t index, const TPoint& pos, int mode, double distance) override {
+    void DrawCell(Canvas& target, std::int32_t index, const TCellPolygon& polygon, const TPoint& pos, int mode,
+                  double distance) override {
         order.push_back(index);
         EXPECT_EQ(index, pos.X + pos.Y * (Header.Columns - 1));
-        TViewNet::DrawCell(index, pos, mode, distance);
+        TViewNet::DrawCell(target, index, polygon, pos, mode, distance);
     }
 };
 
@@ -134,7 +136,6 @@ TEST(TViewNet, PaintersOrderByQuadrant) {
         PlaceCamera(view, c.azimuth, 1.5, 1);
         Render(view);
         EXPECT_EQ(view.order, c.order) << c.azimuth;
-        for (std::int32_t i = 1; i <= 6; ++i) EXPECT_EQ(view.GetCell(i)->VertexCount, 0);  // released per line
     }
 }
 

@@ -48,30 +48,8 @@ void RenderScene(const std::filesystem::path& dir, const std::string& file) {
     }
 
     // The internal overlay, roughened with a fixed seed.
-    InternalOverlayJob overlay;
-    overlay.Columns = view.Header.Columns;
-    overlay.Rows = view.Header.Rows;
-    overlay.ColourOf = [&view](int col, int row) {
-        const std::int32_t index = row * (view.Header.Columns - 1) + col + 1;
-        return PlainColour(view.SchemeColour(*view.GetCell(index), index, 5000.0, true));
-    };
-    overlay.FractalLevel = 2;
-    overlay.FractalDensity = 4;
-    overlay.Seed = 20240611;
-    overlay.FileName = (dir / "overlay.bmp").string();
-    ASSERT_TRUE(BuildInternalOverlay(overlay, nullptr));
-
+    ASSERT_TRUE(UseTexturedLook(view, 20240611, (dir / "overlay.bmp").string()));
     TMapHeader& h = view.Header;
-    h.UseInternalOverlay = 1;
-    h.RegenerateOverlay = 0;
-    h.InternalOverlayFile.SetText(overlay.FileName);
-    h.RegenerateShading = 1;
-    h.ShadingDensity = 45;
-    h.ShadingContrast = 60;
-    h.Roughness = 24;
-    h.PlaneSeed = {3, 17, 29};
-    h.FreqSeed = {2000, 3100, 4700};
-    h.MistLevel = 4000;
     h.BackgroundColour = RGB(200, 210, 225);
     h.Background = kBackgroundGenerated;
     h.GridStyle = 2;

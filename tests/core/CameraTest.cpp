@@ -18,7 +18,7 @@ using namespace suite;
 
 namespace {
 
-std::vector<TScreenVertex> Vertices(const TNetCell& cell) {
+std::vector<TScreenVertex> Vertices(const TCellPolygon& cell) {
     return std::vector<TScreenVertex>(cell.Vertices.begin(), cell.Vertices.begin() + cell.VertexCount);
 }
 
@@ -146,7 +146,7 @@ TEST(Camera, LevelViewsMatchGluProject) {
                 corner = {t.X + (unit(rng) - 0.5) * distance * 0.5, t.Y + (unit(rng) - 0.5) * distance * 0.5,
                           (unit(rng) - 0.5) * distance * 0.3 / zScale};
             }
-            TNetCell cell;
+            TCellPolygon cell;
             ASSERT_TRUE(net.ProjectCell(cell, corners, distance, zScale));
             std::vector<std::array<double, 2>> glu;
             bool inside = true;
@@ -190,7 +190,7 @@ TEST(Camera, RandomCamerasKeepVerticesInTheView) {
         net.SetCamera(w, h, focal, 360 * unit(rng), 180 * unit(rng), distance);
         TVector3 corners[4];
         for (auto& c : corners) c = {(unit(rng) - 0.5) * 10000, (unit(rng) - 0.5) * 10000, (unit(rng) - 0.5) * 3000};
-        TNetCell cell;
+        TCellPolygon cell;
         if (!net.ProjectCell(cell, corners, distance, 0.1 + 3 * unit(rng))) {
             EXPECT_EQ(cell.VertexCount, 0);
             continue;
@@ -219,19 +219,19 @@ TEST(Camera, NoNumberOrNoViewGivesNoPolygon) {
     for (double bad : {nan, inf, -inf}) {
         TVector3 spoilt[4] = {corners[0], corners[1], corners[2], corners[3]};
         spoilt[2].Y = bad;
-        TNetCell cell;
+        TCellPolygon cell;
         cell.VertexCount = 5;
         EXPECT_FALSE(net.ProjectCell(cell, spoilt, 1000, 1));
         EXPECT_EQ(cell.VertexCount, 0);
     }
     // Distance 0, a perspective of 0, a huge view: never undefined.
     for (double distance : {0.0, -500.0}) {
-        TNetCell cell;
+        TCellPolygon cell;
         net.ProjectCell(cell, corners, distance, 1);
         EXPECT_LE(cell.VertexCount, kMaxCellVertices);
     }
     net.Header.Perspective = 0;
-    TNetCell cell;
+    TCellPolygon cell;
     EXPECT_FALSE(net.ProjectCell(cell, corners, 1000, 1));
     net.Header.Perspective = 1;
     net.SetCamera(100000, 100000, 1, 0, 90, 1000);
@@ -245,14 +245,14 @@ TEST(Camera, ClippingCases) {
     // Entirely behind the eye.
     {
         TVector3 corners[4] = {{150, -10, 0}, {150, 10, 0}, {200, 10, 0}, {200, -10, 0}};
-        TNetCell cell;
+        TCellPolygon cell;
         EXPECT_TRUE(net.ProjectCell(cell, corners, 100, 1));
         EXPECT_EQ(cell.VertexCount, 0);
     }
     // Fully in view: four vertices, at the hand-worked pixels.
     {
         TVector3 corners[4] = {{0, -20, 20}, {0, 20, 20}, {0, 20, -20}, {0, -20, -20}};
-        TNetCell cell;
+        TCellPolygon cell;
         ASSERT_TRUE(net.ProjectCell(cell, corners, 100, 1));
         // The half width of the view (50 px) stands for x / depth = sin 45
         // degrees: 20 units at depth 100 are 50 x 0.2 / 0.7071 = 14.1 px.
@@ -268,7 +268,7 @@ TEST(Camera, ClippingCases) {
     // between the point on the left edge and the point on the top edge.
     {
         TVector3 corners[4] = {{0, -200, 0}, {0, 0, 200}, {0, 20, -20}, {0, -20, -20}};
-        TNetCell cell;
+        TCellPolygon cell;
         ASSERT_TRUE(net.ProjectCell(cell, corners, 100, 1));
         const auto v = Vertices(cell);
         auto at = std::find_if(v.begin(), v.end(), [](const TScreenVertex& p) { return p.X == 0 && p.Y == 0; });
@@ -282,7 +282,7 @@ TEST(Camera, ClippingCases) {
     // Four corners on one pixel: one vertex.
     {
         TVector3 corners[4] = {{0, 0.1, 0.1}, {0, 0.2, 0.1}, {0, 0.2, 0.2}, {0, 0.1, 0.2}};
-        TNetCell cell;
+        TCellPolygon cell;
         ASSERT_TRUE(net.ProjectCell(cell, corners, 100, 1));
         EXPECT_EQ(cell.VertexCount, 1);
     }
@@ -316,12 +316,14 @@ TEST(Camera, CellsOfTheGridAndTheWayBack) {
     net.Header.Perspective = 1;
     net.Header.Target = {-20, 20, 0};  // the middle of cell 1
     net.SetCamera(480, 480, 240, 30, 45, 1000);
-    EXPECT_TRUE(net.ProjectCellAt(5, 1000, 1));  // past the last cell: nothing
-    ASSERT_TRUE(net.ProjectCellAt(1, 1000, 1));
-    TNetCell& cell = *net.GetCell(1);
-    ASSERT_EQ(cell.VertexCount, 4);
+    TCellPolygon polygon;
+    EXPECT_TRUE(net.ProjectCellAt(5, 1000, 1, polygon));  // past the last cell: nothing
+    EXPECT_EQ(polygon.VertexCount, 0);
+    ASSERT_TRUE(net.ProjectCellAt(1, 1000, 1, polygon));
+    const TNetCell& cell = *net.GetCell(1);
+    ASSERT_EQ(polygon.VertexCount, 4);
     // Each vertex maps back onto its corner.
-    for (const TScreenVertex& v : Vertices(cell)) {
+    for (const TScreenVertex& v : Vertices(polygon)) {
         TVector3 world;
         net.ScreenToWorld(v, world, 1000, 1);
         double best = 1e9;

@@ -66,21 +66,18 @@ TEST(Net, PointsAndCellsByIndex) {
 
     TNetCell cell;
     cell.FirstCorner = 7;
-    cell.VertexCount = 3;  // a new cell never starts with vertices
     net.AddCell(cell);
-    EXPECT_EQ(net.GetCell(1)->VertexCount, 0);
     EXPECT_EQ(net.GetCell(0), nullptr);
     EXPECT_EQ(net.GetCell(2), nullptr);
     EXPECT_EQ(net.CopyCell(2), nullptr);
     TNetCell* own = net.GetCell(1);
-    own->VertexCount = 2;
-    own->Vertices[1] = {5, 6, 7};
+    own->Terrain = 5;
     auto copy = net.CopyCell(1);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->FirstCorner, 7);
-    EXPECT_EQ(copy->Vertices[1], (TScreenVertex{5, 6, 7}));
-    own->Vertices[1] = {0, 0, 0};
-    EXPECT_EQ(copy->Vertices[1], (TScreenVertex{5, 6, 7}));  // its own copy
+    EXPECT_EQ(copy->Terrain, 5);
+    own->Terrain = 0;
+    EXPECT_EQ(copy->Terrain, 5);  // its own copy
     net.FreeCell(std::move(copy));
 
     net.Overlays.push_back(std::make_unique<TGraphSpot>());

@@ -1,0 +1,387 @@
+// The surface of a picture: every cell projected and drawn in painter's
+// order, far lines first.
+//
+// The lines of cells are taken a chunk at a time. For a chunk, the grid
+// points of its lines are taken into view space and onto the screen (each
+// point once), then each cell's polygon is clipped from its corners; then
+// the polygons are drawn line by line. With several threads the lines of a
+// chunk are shared out for projecting, while the chunk before is drawn by
+// horizontal bands of the picture, each band with its own canvas that draws
+// only the band's rows. Every band sees every cell in painter's order, so
+// each pixel comes out exactly as one thread draws it. The threads meet
+// once per chunk; the progress form is asked only at a meeting, while no
+// thread draws, so that a repaint it makes shows a picture at rest.
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <barrier>
+#include <functional>
+#include <cstdlib>
+#include <exception>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/ui/Progress.h"
+#include "terrain/animator/Landview.h"
+#include "terrain/core/Camera.h"
+
+namespace suite {
+
+namespace {
+
+constexpr int kMaxThreads = 64;
+// Cells projected ahead of the drawing: enough to share out, few enough to
+// stay in the caches.
+constexpr int kChunkCells = 16384;
+// Bands per thread: the picture's rows are not equally busy, so threads
+// take bands in turn until none is left.
+constexpr int kBandsPerThread = 4;
+// Below this much work (cells, plus pixels in 64s) one thread draws:
+// waking the others would cost more than they save.
+constexpr std::int64_t kThreadedWork = 16384;
+
+// The lines of cells of a quadrant in painter's order. A line is a row of
+// cells (columns 1..Columns-1 of row Fixed) or a column of cells (rows
+// 0..Rows-2 of column Fixed); its points are those of two lines of grid
+// points, Fixed and Fixed + 1 (point rows from 0, point columns from 1).
+struct PainterLines {
+    int Quadrant = 0;
+    int Columns = 0;  // grid points
+    int Rows = 0;
+    bool AlongRow = false;
+    int Count = 0;     // lines
+    int Length = 0;    // cells a line
+    int PointsPerLine = 0;
+
+    PainterLines(int quadrant, int columns, int rows)
+        : Quadrant(quadrant), Columns(columns), Rows(rows), AlongRow(quadrant == 1 || quadrant == 3) {
+        Count = AlongRow ? rows - 1 : columns - 1;
+        Length = AlongRow ? columns - 1 : rows - 1;
+        PointsPerLine = AlongRow ? columns : rows;
+    }
+    int Fixed(int line) const {
+        switch (Quadrant) {
+            case 1: return Rows - 2 - line;
+            case 2: return Columns - 1 - line;
+            case 3: return line;
+            default: return 1 + line;
+        }
+    }
+    // Column and row of the cell at position K of a line.
+    TPoint Cell(int fixed, int k) const { return AlongRow ? TPoint{k + 1, fixed} : TPoint{fixed, k}; }
+    // The 1-based index of point J of point line P.
+    std::int32_t Point(int p, int j) const { return AlongRow ? p * Columns + j + 1 : j * Columns + p; }
+};
+
+// Where the threads meet after each step. At a meeting the stop flag is
+// read once for all of them, so that they all go on or all end together,
+// and OnMeet runs while all of them wait.
+class Meeting {
+public:
+    Meeting(int threads, const std::atomic<bool>& stop, std::function<void()> onMeet)
+        : stop_(stop), onMeet_(std::move(onMeet)) {
+        if (threads > 1) barrier_ = std::make_unique<std::barrier<Halt>>(threads, Halt{this});
+    }
+    // True when the threads are to end.
+    bool Wait() {
+        if (barrier_) {
+            barrier_->arrive_and_wait();
+        } else {
+            Meet();
+        }
+        return halt_;
+    }
+
+private:
+    void Meet() {
+        halt_ = stop_.load();
+        if (onMeet_) onMeet_();
+    }
+    struct Halt {
+        Meeting* meeting;
+        void operator()() noexcept { meeting->Meet(); }
+    };
+    const std::atomic<bool>& stop_;
+    std::function<void()> onMeet_;
+    bool halt_ = false;
+    std::unique_ptr<std::barrier<Halt>> barrier_;
+};
+
+}  // namespace
+
+int RenderThreadCount() {
+    if (const char* text = std::getenv("RENDER_THREADS")) {
+        char* end = nullptr;
+        const long n = std::strtol(text, &end, 10);
+        if (end != text && *end == '\0' && n >= 1 && n <= kMaxThreads) return static_cast<int>(n);
+    }
+    const unsigned machine = std::thread::hardware_concurrency();
+    return std::clamp(static_cast<int>(machine), 1, kMaxThreads);
+}
+
+bool TViewNet::DrawSurface(std::uint8_t quadrant, int mode, double distance, int frameCount, Progress* status) {
+    const int columns = Header.Columns;
+    const int rows = Header.Rows;
+    if (columns < 2 || rows < 2) return true;
+    const PainterLines lines(quadrant, columns, rows);
+    const int cellColumns = columns - 1;
+    const bool actors = Header.DrawAllActors != 0;
+
+    // Actors, palette displays (their texels fill 2 x 2 squares) and a
+    // recording canvas are drawn by one thread, on the canvas itself.
+    int threads = Threads > 0 ? std::min(Threads, kMaxThreads) : RenderThreadCount();
+    if (actors || DisplayDepth <= 8 || ImageCanvas != imageCanvas_.get()) threads = 1;
+    const std::int64_t effort = std::int64_t{lines.Count} * lines.Length +
+                              std::int64_t{Image.Width()} * Image.Height() / 64;
+    if (effort < kThreadedWork && Threads <= 0) threads = 1;
+    threads = std::clamp(threads, 1, std::max(Image.Height(), 1));
+
+    Canvas& whole = *ImageCanvas;
+    const int height = Image.Height();
+    std::vector<std::unique_ptr<Canvas>> bandCanvases;
+    std::vector<Canvas*> bands;
+    if (threads == 1) {
+        bands.push_back(&whole);
+    } else {
+        const int count = std::min(threads * kBandsPerThread, height);
+        for (int b = 0; b < count; ++b) {
+            auto band = std::make_unique<Canvas>(Image);
+            band->Pen = whole.Pen;
+            band->Brush = whole.Brush;
+            band->FillMode = whole.FillMode;
+            band->SetRowBand(static_cast<int>(std::int64_t{height} * b / count),
+                             static_cast<int>(std::int64_t{height} * (b + 1) / count));
+            bands.push_back(band.get());
+            bandCanvases.push_back(std::move(band));
+        }
+    }
+
+    // Two chunks of polygons: one projected while the other is drawn.
+    const int chunkLines = std::clamp(std::max(kChunkCells / std::max(lines.Length, 1), threads), 1, lines.Count);
+    const int chunks = (lines.Count + chunkLines - 1) / chunkLines;
+    const std::size_t chunkCells = static_cast<std::size_t>(chunkLines) * static_cast<std::size_t>(lines.Length);
+    std::array<std::vector<TCellPolygon>, 2> polygons;
+    for (int c = 0; c < std::min(chunks, 2); ++c) polygons[static_cast<std::size_t>(c)].resize(chunkCells);
+    // Per band: whether it has drawn the first cell that shows.
+    std::vector<std::uint8_t> settled(bands.size(), 0);
+    // Per chunk buffer, thread and band: the cells of the thread's lines
+    // that reach the band, in painter's order (their places in the chunk);
+    // and per chunk buffer and thread the place of its first cell that
+    // shows (-1: none).
+    const std::size_t bandCount = bands.size();
+    std::array<std::vector<std::vector<std::uint32_t>>, 2> reaching;
+    std::array<std::vector<long>, 2> firstShown;
+    if (threads > 1) {
+        for (std::size_t c = 0; c < 2; ++c) {
+            reaching[c].resize(static_cast<std::size_t>(threads) * bandCount);
+            firstShown[c].assign(static_cast<std::size_t>(threads), -1);
+        }
+    }
+    // The band of row Y (inside the picture).
+    auto bandOf = [&](int y) {
+        auto b = static_cast<std::size_t>(std::int64_t{y} * static_cast<std::int64_t>(bandCount) / height);
+        while (b > 0 && bands[b]->RowFirst() > y) --b;
+        while (b + 1 < bandCount && bands[b + 1]->RowFirst() <= y) ++b;
+        return b;
+    };
+
+    long counter = 1;
+    int lastPercent = -1;
+    std::atomic<bool> stop{false};
+    std::atomic<int> nextBand{0};
+    bool askNow = false;  // the progress form is asked at this meeting
+    bool cancelledByUser = false;
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    Meeting meeting(threads, stop, [&] {
+        nextBand.store(0);
+        askNow = threads > 1 && status && PollDue();
+    });
+    auto cancelled = [&]() { return status && PollDue() && status->Poll(); };
+
+    // Thread T's lines of chunk S: their points into view space, then their
+    // polygons. A cell whose corners are not the grid's own is projected
+    // from its own corners.
+    auto project = [&](int s, int t, std::vector<TViewVertex>& views, std::vector<std::uint8_t>& viewed) {
+        const int first = s * chunkLines;
+        const int count = std::min(chunkLines, lines.Count - first);
+        const int from = first + count * t / threads;
+        const int to = first + count * (t + 1) / threads;  // exclusive
+        const std::size_t buffer = static_cast<std::size_t>(s % 2);
+        if (threads > 1) {
+            for (std::size_t b = 0; b < bandCount; ++b) reaching[buffer][static_cast<std::size_t>(t) * bandCount + b].clear();
+            firstShown[buffer][static_cast<std::size_t>(t)] = -1;
+        }
+        if (from >= to) return;
+        const int base = std::min(lines.Fixed(from), lines.Fixed(to - 1));
+        const std::size_t points = static_cast<std::size_t>(to - from + 1) * lines.PointsPerLine;
+        if (views.size() < points) {
+            views.resize(points);
+            viewed.resize(points);
+        }
+        for (std::size_t i = 0; i < points; ++i) {
+            const int p = base + static_cast<int>(i / static_cast<std::size_t>(lines.PointsPerLine));
+            const int j = static_cast<int>(i % static_cast<std::size_t>(lines.PointsPerLine));
+            const TNetPoint* point = GetPoint(lines.Point(p, j));
+            viewed[i] = point && ViewPoint(PointToVector(*point), distance, ZScale, views[i].View);
+            if (viewed[i]) PrepareViewVertex(views[i], distance);
+        }
+        std::vector<TCellPolygon>& out = polygons[buffer];
+        for (int line = from; line < to && !stop; ++line) {
+            const int fixed = lines.Fixed(line);
+            const int p = fixed - base;
+            for (int k = 0; k < lines.Length; ++k) {
+                const TPoint cell = lines.Cell(fixed, k);
+                const std::int32_t index = cell.X + cell.Y * cellColumns;
+                const std::size_t at =
+                    static_cast<std::size_t>(line - first) * static_cast<std::size_t>(lines.Length) +
+                    static_cast<std::size_t>(k);
+                TCellPolygon& polygon = out[at];
+                const TNetCell* record = GetCell(index);
+                if (!record || record->FirstCorner != cell.Y * columns + cell.X) {
+                    ProjectCellAt(index, distance, ZScale, polygon);
+                } else {
+                    const int j = lines.AlongRow ? cell.X - 1 : cell.Y;
+                    // North-west, north-east, south-east, south-west: along a
+                    // row the next point line is the south one, along a
+                    // column the east one.
+                    const std::size_t here = static_cast<std::size_t>(p) * lines.PointsPerLine + j;
+                    const std::size_t next = here + static_cast<std::size_t>(lines.PointsPerLine);
+                    const std::size_t at4[4] = {here, lines.AlongRow ? here + 1 : next, next + 1,
+                                                lines.AlongRow ? next : here + 1};
+                    const TViewVertex* view[4];
+                    bool ok = true;
+                    for (std::size_t c = 0; c < 4; ++c) {
+                        ok = ok && viewed[at4[c]] != 0;
+                        view[c] = &views[at4[c]];
+                    }
+                    polygon.VertexCount = 0;
+                    if (ok) ProjectViewCell(polygon, view, distance);
+                }
+                if (threads == 1 || !CellShows(index, polygon)) continue;
+                long& firstOfThread = firstShown[buffer][static_cast<std::size_t>(t)];
+                if (firstOfThread < 0) firstOfThread = static_cast<long>(at);
+                int top = polygon.Vertices[0].Y, bottom = top;
+                for (int v = 1; v < polygon.VertexCount; ++v) {
+                    top = std::min<int>(top, polygon.Vertices[static_cast<std::size_t>(v)].Y);
+                    bottom = std::max<int>(bottom, polygon.Vertices[static_cast<std::size_t>(v)].Y);
+                }
+                if (bottom < 0 || top >= height) continue;
+                const std::size_t firstBand = bandOf(std::max(top, 0));
+                const std::size_t lastBand = bandOf(std::min(bottom, height - 1));
+                for (std::size_t b = firstBand; b <= lastBand; ++b) {
+                    reaching[buffer][static_cast<std::size_t>(t) * bandCount + b].push_back(
+                        static_cast<std::uint32_t>(at));
+                }
+            }
+        }
+    };
+
+    // Chunk S drawn: by one thread, or by bands that the threads take in turn.
+    auto draw = [&](int s) {
+        const int first = s * chunkLines;
+        const int last = std::min(first + chunkLines, lines.Count);  // exclusive
+        const std::vector<TCellPolygon>& in = polygons[static_cast<std::size_t>(s % 2)];
+        auto at = [&](int line, int k) {
+            return static_cast<std::size_t>(line - first) * static_cast<std::size_t>(lines.Length) +
+                   static_cast<std::size_t>(k);
+        };
+        if (threads == 1) {
+            // One thread: cells, then their actors, line by line, the
+            // progress and the user's cancel in between.
+            for (int line = first; line < last && !stop; ++line) {
+                StepProgress(status, counter, lastPercent);
+                const int fixed = lines.Fixed(line);
+                for (int k = 0; k < lines.Length && !stop; ++k) {
+                    const TPoint cell = lines.Cell(fixed, k);
+                    ++counter;
+                    DrawCell(whole, cell.X + cell.Y * cellColumns, in[at(line, k)], cell, mode, distance);
+                    if (cancelled()) cancelledByUser = stop = true;
+                }
+                for (int k = 0; actors && k < lines.Length && !stop; ++k) {
+                    const TPoint cell = lines.Cell(fixed, k);
+                    DrawCellActor(cell.X + cell.Y * cellColumns, in[at(line, k)], cell, mode, distance,
+                                  frameCount != 0, quadrant);
+                    if (cancelled()) cancelledByUser = stop = true;
+                }
+            }
+            return;
+        }
+        // A band draws the cells whose polygon reaches its rows (a cell's
+        // fill, outline and texture lie within them) and, wherever it lies,
+        // the first cell of the picture that shows: drawing that cell can
+        // change the pen every later cell is drawn with, and after it
+        // nothing does.
+        const std::size_t buffer = static_cast<std::size_t>(s % 2);
+        long firstShowing = -1;
+        for (const long f : firstShown[buffer]) {
+            if (f >= 0) {
+                firstShowing = f;
+                break;
+            }
+        }
+        const int cellsPerLine = lines.Length;
+        auto drawAt = [&](Canvas& band, std::size_t place) {
+            const int line = s * chunkLines + static_cast<int>(place / static_cast<std::size_t>(cellsPerLine));
+            const TPoint cell = lines.Cell(lines.Fixed(line), static_cast<int>(place % static_cast<std::size_t>(cellsPerLine)));
+            DrawCell(band, cell.X + cell.Y * cellColumns, in[place], cell, mode, distance);
+        };
+        for (int b = nextBand++; b < static_cast<int>(bandCount) && !stop; b = nextBand++) {
+            const auto bi = static_cast<std::size_t>(b);
+            Canvas& band = *bands[bi];
+            long drawnFirst = -1;
+            if (!settled[bi] && firstShowing >= 0) {
+                drawAt(band, static_cast<std::size_t>(firstShowing));
+                settled[bi] = 1;
+                drawnFirst = firstShowing;
+            }
+            for (int t = 0; t < threads; ++t) {
+                for (const std::uint32_t place : reaching[buffer][static_cast<std::size_t>(t) * bandCount + bi]) {
+                    if (static_cast<long>(place) == drawnFirst) continue;
+                    drawAt(band, place);
+                }
+            }
+        }
+    };
+
+    auto work = [&](int t) {
+        std::vector<TViewVertex> views;
+        std::vector<std::uint8_t> viewed;
+        for (int s = 0; s <= chunks; ++s) {
+            try {
+                if (s < chunks) project(s, t, views, viewed);
+                if (s > 0) draw(s - 1);
+            } catch (...) {
+                const std::lock_guard lock(failureLock);
+                if (!failure) failure = std::current_exception();
+                stop = true;
+            }
+            if (meeting.Wait()) return;
+            if (askNow) {
+                // All threads wait while the first asks the form.
+                if (t == 0) {
+                    const long drawn = static_cast<long>(std::min(s * chunkLines, lines.Count)) * lines.Length;
+                    StepProgress(status, counter + drawn, lastPercent);
+                    if (status->Poll()) cancelledByUser = stop = true;
+                }
+                if (meeting.Wait()) return;
+            }
+        }
+    };
+
+    if (threads == 1) {
+        work(0);
+    } else {
+        std::vector<std::jthread> helpers;
+        helpers.reserve(static_cast<std::size_t>(threads - 1));
+        for (int t = 1; t < threads; ++t) helpers.emplace_back(work, t);
+        work(0);
+    }
+    if (failure) std::rethrow_exception(failure);
+    return !cancelledByUser;
+}
+
+}  // namespace suite
