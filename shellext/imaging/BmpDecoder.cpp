@@ -90,7 +90,7 @@ bool BmpDecoder::SourceCanHoldPicture() {
     const std::uint64_t lastRow = (fileBits * static_cast<std::uint64_t>(width_) + 7) / 8;
     const std::uint64_t need = pixelOffset_ + stride * static_cast<std::uint64_t>(height_ - 1) + lastRow;
     const std::int64_t length = SourceLength();
-    return length < 0 || need <= static_cast<std::uint64_t>(length);
+    return length < 0 || need <= kSmallPictureBytes || need <= static_cast<std::uint64_t>(length);
 }
 
 bool BmpDecoder::BeginDecode() {

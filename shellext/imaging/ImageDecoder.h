@@ -73,6 +73,9 @@ public:
     // asked before the bitmaps are made, so a short file claiming a huge
     // picture is refused (status 9) before its memory is taken.
     virtual bool SourceCanHoldPicture() { return true; }
+    // Pictures up to this many bytes cost little however short their file:
+    // a cut file of such a size is read as far as it goes and shown so.
+    static constexpr std::uint64_t kSmallPictureBytes = std::uint64_t{64} << 20;
 
     // Source.
     bool OpenSource();

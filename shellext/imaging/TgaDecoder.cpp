@@ -79,7 +79,7 @@ bool TgaDecoder::SourceCanHoldPicture() {
     // Uncompressed: every pixel; run-length: a packet holds at most 128
     // pixels in 1 + pixelBytes bytes.
     const std::uint64_t need = compressed_ ? (pixels + 127) / 128 * (1 + pixelBytes) : pixels * pixelBytes;
-    return static_cast<std::uint64_t>(here) + need <= static_cast<std::uint64_t>(length);
+    return pixels * pixelBytes <= kSmallPictureBytes || static_cast<std::uint64_t>(here) + need <= static_cast<std::uint64_t>(length);
 }
 
 bool TgaDecoder::BeginDecode() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "platform/base/Arith.h"
 #include "platform/raster/Canvas.h"
@@ -122,23 +123,29 @@ void TPreviewNet::Paint() {
               distance);
     // A map whose extent is under one unit counts one, as the renderer does.
     const double zScale = Header.VerticalScale / std::max<int>(Header.ExtentUnits, 1) * step;
-    for (std::int32_t i = 1; i <= CellCounter(); ++i) ProjectCellAt(i, distance, zScale);
+    // The preview's few hundred cells keep their polygons for the frame.
+    std::vector<TCellPolygon> polygons(static_cast<std::size_t>(std::max<std::int32_t>(CellCounter(), 0)));
+    for (std::int32_t i = 1; i <= CellCounter(); ++i)
+        if (!ProjectCellAt(i, distance, zScale, polygons[static_cast<std::size_t>(i - 1)]))
+            polygons[static_cast<std::size_t>(i - 1)].VertexCount = 0;
     canvas->Brush = {RGB(255, 255, 255), BrushStyle::Solid};
     canvas->Pen = {RGB(0, 0, 0), 1, PenStyle::Solid};
     for (const std::int32_t index : PainterOrder(DrawingQuadrant(azimuth), Header.Columns, Header.Rows)) {
         const TNetCell* cell = GetCell(index);
-        if (cell && cell->VertexCount >= 1 && cell->Terrain >= 0) DrawPreviewCell(index, *cell);
+        if (!cell || index < 1 || index > CellCounter()) continue;
+        const TCellPolygon& polygon = polygons[static_cast<std::size_t>(index - 1)];
+        if (polygon.VertexCount >= 1 && cell->Terrain >= 0) DrawPreviewCell(index, polygon);
     }
 }
 
-void TPreviewNet::DrawPreviewCell(std::int32_t index, const TNetCell& cell) {
+void TPreviewNet::DrawPreviewCell(std::int32_t index, const TCellPolygon& polygon) {
     Canvas& canvas = *GetCanvas();
     const int g = CellShade(index) / 2 + 127;
     canvas.Brush = {RGB(g, g, g), BrushStyle::Solid};
-    const int count = std::min<int>(cell.VertexCount, kMaxCellVertices);
+    const int count = std::min<int>(polygon.VertexCount, kMaxCellVertices);
     std::array<TPoint, kMaxCellVertices> points;
     for (int i = 0; i < count; ++i) {
-        const TScreenVertex& v = cell.Vertices[static_cast<std::size_t>(i)];
+        const TScreenVertex& v = polygon.Vertices[static_cast<std::size_t>(i)];
         points[static_cast<std::size_t>(i)] = {v.X, v.Y};
     }
     canvas.Polygon(points.data(), static_cast<std::size_t>(count));

@@ -42,7 +42,7 @@ public:
 
 protected:
     // Fills and outlines one projected cell; the test colouring overrides it.
-    virtual void DrawPreviewCell(std::int32_t index, const TNetCell& cell);
+    virtual void DrawPreviewCell(std::int32_t index, const TCellPolygon& polygon);
 };
 
 }  // namespace suite

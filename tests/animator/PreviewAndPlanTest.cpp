@@ -23,9 +23,9 @@ public:
     std::vector<std::int32_t> drawn;
 
 protected:
-    void DrawPreviewCell(std::int32_t index, const TNetCell& cell) override {
+    void DrawPreviewCell(std::int32_t index, const TCellPolygon& polygon) override {
         drawn.push_back(index);
-        TPreviewNet::DrawPreviewCell(index, cell);
+        TPreviewNet::DrawPreviewCell(index, polygon);
     }
 };
 
