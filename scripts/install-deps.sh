@@ -18,6 +18,7 @@ packages=(
   imagemagick netpbm ffmpeg gdal-bin libtiff-tools libjpeg-turbo-progs
   giflib-tools libwmf-bin povray python3 xvfb xauth poppler-utils
   xdotool  # drives the programs under Xvfb in their end-to-end tests
+  xclip  # reads the frame builder's clipboard back under Xvfb
   pngquant  # colour-reduction benchmark beside the median cut
   fonts-urw-base35  # the fonts libwmf (wmf2svg, wmf2gd) needs to read any metafile
 )

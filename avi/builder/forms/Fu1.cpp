@@ -101,6 +101,9 @@ TAVIListWnd::TAVIListWnd(QWidget* owner) : QMainWindow(owner) {
     LimitFlips(Flips);
     CreateControls();
     CreateMenus();
+    CreateBuildControls();
+    CreateImageMenus();
+    CreateBuildMenus();
     numberStatus_ = std::make_unique<TLabelStatus>(NumberLabel);
     ViewDIB->StatusLabel = numberStatus_.get();
     setAcceptDrops(true);
@@ -195,7 +198,6 @@ void TAVIListWnd::CreateControls() {
     FPSSpin->setValue(15);
     FPSSpin->setToolTip("Flips Per Second for the AVI");
     strip->addWidget(FPSSpin);
-    strip->addStretch(1);
     DPanel->OnResize = [this](QWidget*) { LayoutPanels(); };
 
     connect(LBEdit1, &QListWidget::currentRowChanged, this, [this] {
@@ -356,8 +358,7 @@ void TAVIListWnd::CreateMenus() {
     });
 }
 
-template <typename Action>
-void TAVIListWnd::ListCommand(Action action, bool preview) {
+void TAVIListWnd::ListCommand(const std::function<void()>& action, bool preview) {
     {
         FlagScope command(inCommand_);
         action();
@@ -538,7 +539,10 @@ bool TAVIListWnd::eventFilter(QObject* watched, QEvent* event) {
         PaintPreview();
         return true;
     }
-    if (watched == centralWidget() && event->type() == QEvent::Resize) LayoutPanels();
+    if (watched == centralWidget() && event->type() == QEvent::Resize) {
+        LayoutPanels();
+        BuildPanelResize();
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
