@@ -16,6 +16,7 @@
 
 #include "avi/builder/FrameBitmap.h"
 #include "avi/builder/Tempimg.h"
+#include "avi/builder/forms/DibPrint.h"
 #include "avi/builder/forms/Fu1.h"
 #include "avi/builder/forms/Lbedit.h"
 #include "platform/ui/QtUiServices.h"
@@ -144,7 +145,7 @@ TEST_F(BuildCommandsTest, CancelledColourDialogsAndCancelBuildNothingAndStartNoP
     w.Build.ProcessMessages = [&] { w.CancelBtn->click(); };
     w.findChild<QAction*>("Random256ColorMenu")->trigger();
     EXPECT_TRUE(w.Build.BuildCancelled);
-    EXPECT_TRUE(w.PrintCancelled);
+    EXPECT_TRUE(PrintCancelled);
     EXPECT_TRUE(w.SaveAllCancelled);
     EXPECT_FALSE(w.Build.WorkDIB.EffectOn);
     EXPECT_TRUE(ui_.OpenedFiles().empty()) << "a cancelled build starts no player";

@@ -8,17 +8,25 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
+#include <QPrinter>
 #include <QProcess>
+#include <QScreen>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "avi/builder/FrameBitmap.h"
+#include "avi/builder/PrintLayout.h"
 #include "avi/builder/Tempimg.h"
 #include "avi/builder/forms/Fu1.h"
 #include "avi/builder/forms/Lbedit.h"
+#include "platform/ui/QtUiServices.h"
 #include "platform/ui/ScriptedUiServices.h"
+#include "tests/builder/AviTestSupport.h"
+#include "tests/builder/BuilderTestSupport.h"
 #include "tests/builder/SettingsFolder.h"
 
 namespace fs = std::filesystem;
@@ -180,6 +188,81 @@ TEST_F(ImageCommandsTest, ClipboardRoundTripThroughX) {
     w.PasteAtEndMenu->trigger();
     ASSERT_EQ(w.LBEdit1->count(), 2);
     EXPECT_EQ(Read(w.LBEdit1->item(1)->text()), Read(other));
+}
+
+}  // namespace
+
+namespace {
+
+using avitest::CommandOutput;
+
+// The colour ImageMagick reads at a point of a PDF page rendered by pdftoppm
+// at dpi.
+std::string PdfPixel(const std::string& pdf, int page, int dpi, int x, int y, const std::string& scratch) {
+    const std::string stem = scratch + "/page";
+    CommandOutput("pdftoppm -png -r " + std::to_string(dpi) + " -f " + std::to_string(page) + " -l " +
+                  std::to_string(page) + " -singlefile " + test::Quote(pdf) + " " + test::Quote(stem));
+    return CommandOutput("convert " + test::Quote(stem + ".png") + " -format '%[pixel:p{" + std::to_string(x) + "," +
+                         std::to_string(y) + "}]' info:");
+}
+
+int PdfPages(const std::string& pdf) {
+    const std::string info = CommandOutput("pdfinfo " + test::Quote(pdf));
+    const std::size_t at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+}
+
+TEST_F(ImageCommandsTest, PrintAllToPdfPlacesEveryFrameOnItsPage) {
+    const std::vector<QRgb> colours = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 0),
+                                       qRgb(0, 255, 255)};
+    TAVIListWnd w;
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const std::string name = File("p" + std::to_string(i) + ".bmp");
+        ASSERT_TRUE(Picture(200, 150, colours[i]).save(QString::fromStdString(name), "BMP"));
+        w.AddFrame(QString::fromStdString(name));
+    }
+    struct Case {
+        QAction* item;
+        TTileLayout layout;
+    };
+    for (const Case& c : {Case{w.PrintAllHorz1, TTileLayout::AllRows}, Case{w.OneColumn1, TTileLayout::OneColumnPerPage}}) {
+        SCOPED_TRACE(c.item->objectName().toStdString());
+        const std::string pdf = File(c.item->objectName().toStdString() + ".pdf");
+        PrintSettings settings;
+        settings.outputFile = pdf;
+        ui_.AnswerPrint(settings);
+        c.item->trigger();
+        ASSERT_TRUE(fs::exists(pdf));
+        EXPECT_FALSE(w.Building);
+
+        // Where the frames should be, from the same printer's page.
+        QPrinter printer(QPrinter::HighResolution);
+        ToPrinter(settings, printer);
+        const QRect paint = printer.pageLayout().paintRectPixels(printer.resolution());
+        const TPageMetrics page =
+            MakePageMetrics(paint.width(), paint.height(), printer.logicalDpiX(), printer.logicalDpiY());
+        int sw = 0, sh = 0, cw = 0, ch = 0, top = 0, left = 0;
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        sw = screen->size().width();
+        sh = screen->size().height();
+        TilePlacement(200, 150, page, sw, sh, cw, ch, top, left);
+        const auto placed = LayoutTiles(c.layout, 5, page, cw, ch, top, left);
+        EXPECT_EQ(PdfPages(pdf), placed.back().Page);
+        if (c.layout == TTileLayout::OneColumnPerPage) EXPECT_GT(placed.back().Page, 1);
+        const int dpi = 30;
+        const double scale = static_cast<double>(dpi) / printer.resolution();
+        for (const TPlacedImage& at : placed) {
+            const int x = static_cast<int>((paint.x() + at.X + at.Width / 2) * scale);
+            const int y = static_cast<int>((paint.y() + at.Y + at.Height / 2) * scale);
+            const QColor want(colours[static_cast<std::size_t>(at.Item)]);
+            int r = -1, g = -1, b = -1;
+            const std::string got = PdfPixel(pdf, at.Page, dpi, x, y, dir_.string());
+            std::sscanf(got.c_str(), "srgb(%d,%d,%d)", &r, &g, &b);
+            // The PDF's own image coding may move a channel by a step or two.
+            EXPECT_LE(std::abs(r - want.red()) + std::abs(g - want.green()) + std::abs(b - want.blue()), 6)
+                << "frame " << at.Item + 1 << " at " << x << "," << y << ": " << got;
+        }
+    }
 }
 
 }  // namespace

@@ -104,6 +104,15 @@ public:
     QAction* SaveImageMenu;
     QAction* SaveImageUpdateLinkMenu;
     QAction* SpawnMenu;
+    QAction* PrintScreenSizeMenu;
+    QAction* PrintToFitMenu;
+    QMenu* PrintAllMenu;
+    QAction* PrintAllHorz1;
+    QAction* TileAllVert1;
+    QAction* OneRow1;
+    QAction* OneColumn1;
+    QAction* N1Imageperpagefittopage1;
+    QAction* OneImageperpage1;
     // The preview's pop-up menu.
     QMenu* PopupMenu2;
     QAction* CopyThisImage1;
@@ -253,10 +262,11 @@ public:
     void SaveImageUpdateLinkMenuClick();
     void SpawnMenuClick();
     void AutopasteMenuClick();
+    // Prints every frame in one of the print-all layouts.
+    void PrintAll(QAction* sender);
     // New pictures on the clipboard are appended while this is on.
     bool AutoPaste = false;
-    // Cleared when a print-all or save-all starts; set by Cancel.
-    bool PrintCancelled = false;
+    // Cleared when a save-all starts; set by Cancel.
     bool SaveAllCancelled = false;
     TBuildStatus BuildStatus;
 

@@ -18,6 +18,7 @@
 
 #include "avi/builder/JpegOptions.h"
 #include "avi/builder/Tempimg.h"
+#include "avi/builder/forms/DibPrint.h"
 #include "avi/builder/forms/Fu1.h"
 #include "avi/builder/forms/LabelStatus.h"
 #include "avi/builder/forms/Lbedit.h"

@@ -9,9 +9,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProgressBar>
 
 #include "avi/builder/Jpegenc.h"
 #include "avi/builder/Tempimg.h"
+#include "avi/builder/forms/DibPrint.h"
 #include "avi/builder/forms/Fu1.h"
 #include "avi/builder/forms/Lbedit.h"
 #include "forms/MRPanel.h"
@@ -67,6 +69,24 @@ void TAVIListWnd::CreateImageMenus() {
     ImageMenu->addSeparator();
     SaveImageMenu = ImageItem(ImageMenu, "SaveImageMenu", "Save a copy of current Image");
     SaveImageUpdateLinkMenu = ImageItem(ImageMenu, "SaveImageUpdateLinkMenu", "Save current Image + Update link ");
+    ImageMenu->addSeparator();
+    PrintScreenSizeMenu = ImageItem(ImageMenu, "PrintScreenSizeMenu", "Print image - screen size");
+    PrintToFitMenu = ImageItem(ImageMenu, "PrintToFitMenu", "Print image - fit to page ");
+    PrintAllMenu = ImageMenu->addMenu("Print All");
+    PrintAllMenu->setObjectName("PrintAllMenu");
+    PrintAllHorz1 = ImageItem(PrintAllMenu, "PrintAllHorz1", "=    in Rows      ");
+    TileAllVert1 = ImageItem(PrintAllMenu, "TileAllVert1", "||    in Columns ");
+    OneRow1 = ImageItem(PrintAllMenu, "OneRow1", "-     one row per page");
+    OneColumn1 = ImageItem(PrintAllMenu, "OneColumn1", "|     one Column per page");
+    N1Imageperpagefittopage1 = ImageItem(PrintAllMenu, "N1Imageperpagefittopage1", "1 Image per page - Fit to page");
+    OneImageperpage1 = ImageItem(PrintAllMenu, "OneImageperpage1", "1 Image per page - Screen Size");
+    for (QAction* a : PrintAllMenu->actions()) connect(a, &QAction::triggered, this, [this, a] { PrintAll(a); });
+    connect(PrintScreenSizeMenu, &QAction::triggered, this, [this] {
+        if (!ViewDIB->Bitmap.Empty()) PrintImageScreenSize(ViewDIB->DIB);
+    });
+    connect(PrintToFitMenu, &QAction::triggered, this, [this] {
+        if (!ViewDIB->Bitmap.Empty()) PrintImageFit(ViewDIB->DIB);
+    });
     ImageMenu->addSeparator();
     // F4 belongs to "Assume all images are similar": one key cannot start
     // both, so the viewer is started from the menu only.
@@ -134,9 +154,12 @@ void TAVIListWnd::ImageMenuClick() {
         a->setEnabled(clip);
     SpawnMenu->setEnabled(HasCurrentFrame());
     SaveImageUpdateLinkMenu->setEnabled(HasCurrentFrame());
+    PrintAllMenu->menuAction()->setEnabled(LBEdit1->count() > 0);
     const bool image = !ViewDIB->Bitmap.Empty();
-    CopyImageMenu->setEnabled(image);
-    SaveImageMenu->setEnabled(image);
+    for (QAction* a : {CopyImageMenu, SaveImageMenu, PrintScreenSizeMenu, PrintToFitMenu}) a->setEnabled(image);
+    const QString shown = WithoutFolder(CurrentImageName);
+    PrintScreenSizeMenu->setText(image ? "Print " + shown + " screen size " : QString("Print screen size "));
+    PrintToFitMenu->setText(image ? "Print " + shown + " page size " : QString("Print page size "));
 }
 
 void TAVIListWnd::PopupMenu2Popup() {
@@ -233,6 +256,28 @@ void TAVIListWnd::SaveImageUpdateLinkMenuClick() {
 void TAVIListWnd::SpawnMenuClick() {
     if (LBEdit1->count() == 0 || !HasCurrentFrame()) return;
     Ui().OpenWithDefaultApplication(LBEdit1->item(LBEdit1->ItemIndex())->text().toStdString());
+}
+
+void TAVIListWnd::PrintAll(QAction* sender) {
+    if (Building || LBEdit1->count() == 0) return;
+    const bool onePerPage = sender == N1Imageperpagefittopage1 || sender == OneImageperpage1;
+    if (!onePerPage) BuildGauge->hide();
+    SetBuilding(true);
+    const TPrintStatus status{BuildStatus.FileNameLabel, BuildStatus.FileSizeLabel};
+    std::vector<std::string> files;
+    for (const QString& s : Items()) files.push_back(s.toStdString());
+    try {
+        if (sender == PrintAllHorz1) PrintAllRows(files, status);
+        else if (sender == TileAllVert1) PrintAllColumns(files, status);
+        else if (sender == OneRow1) PrintOneRowPerPage(files, status);
+        else if (sender == OneColumn1) PrintOneColumnPerPage(files, status);
+        else if (sender == N1Imageperpagefittopage1) PrintOnePerPageFit(files, status);
+        else PrintOnePerPageScreen(files, status);
+    } catch (const std::exception& e) {
+        Ui().ShowError(e.what(), "Plivex");
+    }
+    SetBuilding(false);
+    BuildGauge->show();
 }
 
 void TAVIListWnd::AutopasteMenuClick() {
