@@ -248,7 +248,9 @@ TEST_F(ImageCommandsTest, PrintAllToPdfPlacesEveryFrameOnItsPage) {
         TilePlacement(200, 150, page, sw, sh, cw, ch, top, left);
         const auto placed = LayoutTiles(c.layout, 5, page, cw, ch, top, left);
         EXPECT_EQ(PdfPages(pdf), placed.back().Page);
-        if (c.layout == TTileLayout::OneColumnPerPage) EXPECT_GT(placed.back().Page, 1);
+        if (c.layout == TTileLayout::OneColumnPerPage) {
+            EXPECT_GT(placed.back().Page, 1);
+        }
         const int dpi = 30;
         const double scale = static_cast<double>(dpi) / printer.resolution();
         for (const TPlacedImage& at : placed) {
