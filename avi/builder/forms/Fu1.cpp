@@ -103,6 +103,7 @@ TAVIListWnd::TAVIListWnd(QWidget* owner) : QMainWindow(owner) {
     CreateMenus();
     CreateBuildControls();
     CreateImageMenus();
+    CreateDisplayMenus();
     CreateBuildMenus();
     numberStatus_ = std::make_unique<TLabelStatus>(NumberLabel);
     ViewDIB->StatusLabel = numberStatus_.get();

@@ -119,6 +119,13 @@ public:
     QAction* GetAddImage2;
     QAction* GetSaveAddImage2;
     QAction* AutopasteMenu;
+    QAction* PresentationModeMenu;
+    QMenu* View1;
+    QAction* ShowFilesMenu;
+    QAction* ShowFramesMenu;
+    QAction* ShowColorDisplayMenu;
+    QAction* FrameListLeftMenu;
+    QAction* ShowAVIOptionsMenu;
     QMenu* SelectionMakeMenu;
     QAction* Selection2ColorMenu;
     QAction* Selection16ColorMenu;
@@ -266,6 +273,14 @@ public:
     void PrintAll(QAction* sender);
     // New pictures on the clipboard are appended while this is on.
     bool AutoPaste = false;
+    // Every frame written into the folder as ".BMP" or ".JPG" (converted),
+    // or copied as it is; numbered names are 00000001 and so on. With
+    // update links the frames point to the new files afterwards.
+    void SaveAllAs(const QString& folder, const QString& extension, bool numbered, bool updateLinks);
+    void CopyAllTo(const QString& folder, bool updateLinks, bool numbered);
+    // Esc: the window fills the screen without frame and menu, or comes back.
+    void ToggleFullScreen();
+    bool FullScreen = false;
     // Cleared when a save-all starts; set by Cancel.
     bool SaveAllCancelled = false;
     TBuildStatus BuildStatus;
@@ -276,6 +291,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -286,6 +302,9 @@ private:
     void CreateBuildControls();
     void CreateBuildMenus();
     void CreateImageMenus();
+    void CreateDisplayMenus();
+    // The loop of SaveAllAs and CopyAllTo.
+    void SaveAllLoop(const QString& folder, const QString& extension, bool numbered, bool updateLinks, bool copy);
     void ImageMenuClick();
     void PopupMenu2Popup();
     // k of the image commands' captions: the current position + 1.

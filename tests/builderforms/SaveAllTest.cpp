@@ -1,0 +1,122 @@
+// The main window's save-all and copy-all loops: numbered and own names,
+// the overwrite questions with All and Abort, conversion checked by
+// ImageMagick, missing files counted; the Display items and full screen.
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QSpinBox>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "avi/builder/forms/Fu1.h"
+#include "avi/builder/forms/Lbedit.h"
+#include "forms/MRPanel.h"
+#include "platform/ui/ScriptedUiServices.h"
+#include "tests/builder/AviTestSupport.h"
+#include "tests/builder/BuilderTestSupport.h"
+#include "tests/builder/SettingsFolder.h"
+
+namespace fs = std::filesystem;
+using namespace suite;
+
+namespace {
+
+class SaveAllTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        EXPECT_TRUE(ui_.Problems().empty()) << ui_.Problems().front();
+        EXPECT_EQ(ui_.PendingAnswers(), 0u);
+    }
+    std::string File(const std::string& name) const { return (dir_ / name).string(); }
+    QString Frame(const std::string& name, QRgb colour) {
+        QImage image(5, 4, QImage::Format_RGB32);
+        image.fill(colour);
+        EXPECT_TRUE(image.save(QString::fromStdString(File(name)), "BMP"));
+        return QString::fromStdString(File(name));
+    }
+    // ImageMagick's view of a file: format, size and mean.
+    static std::string Identify(const std::string& file) {
+        return avitest::CommandOutput("identify -format '%m %wx%h' " + test::Quote(file));
+    }
+
+    test::SettingsFolder folder_;
+    const fs::path& dir_ = folder_.Path();
+    ScriptedUiServices ui_;
+    ScopedUi scoped_{ui_};
+};
+
+TEST_F(SaveAllTest, NumberedBitmapsAndJpegsWithOverwriteQuestionsAndMissingFiles) {
+    TAVIListWnd w;
+    w.AddFrame(Frame("a.bmp", qRgb(250, 0, 0)));
+    w.AddFrame(QString::fromStdString(File("gone1.bmp")));
+    w.AddFrame(Frame("b.bmp", qRgb(0, 250, 0)));
+    w.AddFrame(QString::fromStdString(File("gone2.bmp")));
+    w.AddFrame(Frame("c.bmp", qRgb(0, 0, 250)));
+    const fs::path out = dir_ / "out";
+    fs::create_directories(out);
+    w.SaveAllAs(QString::fromStdString(out.string()), ".BMP", true, false);
+    for (const char* name : {"00000001.BMP", "00000003.BMP", "00000005.BMP"})
+        EXPECT_EQ(Identify((out / name).string()), "BMP3 5x4") << name;
+    EXPECT_FALSE(fs::exists(out / "00000002.BMP"));
+    EXPECT_EQ(w.NumberLabel->text(), "FYI, Couldn't find 2 files while converting.");
+    EXPECT_FALSE(w.Building);
+
+    // Again: All to the first question overwrites the rest without asking.
+    ui_.AnswerMessage(mbAll);
+    w.SaveAllAs(QString::fromStdString(out.string()), ".BMP", true, false);
+    ASSERT_EQ(ui_.Messages().size(), 1u);
+    EXPECT_EQ(ui_.Messages()[0], "The file " + (out / "00000001.BMP").string() +
+                                     " already exists.\n\nShould I overwrite that file?");
+
+    // Own names as JPEG with updated links; Abort at the second question
+    // keeps what was written before it.
+    w.SaveAllAs(QString::fromStdString(out.string()), ".JPG", false, true);
+    EXPECT_EQ(Identify((out / "a.JPG").string()), "JPEG 5x4");
+    EXPECT_EQ(w.LBEdit1->item(0)->text().toStdString(), (out / "a.JPG").string());
+    // Numbered copies keep their own extension; a second run meets them:
+    // No skips one, Abort ends the loop before the third.
+    const fs::path copies = dir_ / "copies";
+    fs::create_directories(copies);
+    w.CopyAllTo(QString::fromStdString(copies.string()), false, true);
+    EXPECT_EQ(Identify((copies / "00000005.JPG").string()), "JPEG 5x4");
+    ui_.AnswerMessage(mbNo);
+    ui_.AnswerMessage(mbAbort);
+    w.CopyAllTo(QString::fromStdString(copies.string()), false, true);
+    ASSERT_EQ(ui_.Messages().size(), 3u);
+    EXPECT_EQ(ui_.Messages()[1], " Overwrite " + (copies / "00000001.JPG").string());
+    EXPECT_EQ(ui_.Messages()[2], " Overwrite " + (copies / "00000003.JPG").string());
+}
+
+TEST_F(SaveAllTest, AnEmptyListHasNothingToConvert) {
+    TAVIListWnd w;
+    w.SaveAllAs(QString::fromStdString(dir_.string()), ".BMP", true, false);
+    EXPECT_EQ(ui_.LastMessage(), "Nothing to Convert.");
+}
+
+TEST_F(SaveAllTest, DisplayItemsAndFullScreenKeepTheirValues) {
+    TAVIListWnd w;
+    w.show();
+    emit w.View1->aboutToShow();
+    EXPECT_TRUE(w.ShowAVIOptionsMenu->isChecked());
+    w.ShowAVIOptionsMenu->trigger();
+    EXPECT_TRUE(w.MRPanel1->isHidden());
+    EXPECT_TRUE(w.FlipSpin->isHidden());
+    w.FrameListLeftMenu->trigger();
+    EXPECT_FALSE(w.Settings.FramesLeft);
+    w.FPSSpin->setValue(24);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&w, &esc);
+    EXPECT_TRUE(w.FullScreen);
+    emit w.OptionsMenu->aboutToShow();
+    EXPECT_EQ(w.PresentationModeMenu->text(), "Normal Viewing Mode");
+    QApplication::sendEvent(&w, &esc);
+    EXPECT_FALSE(w.FullScreen);
+    EXPECT_EQ(w.FPSSpin->value(), 24);
+}
+
+}  // namespace
