@@ -120,3 +120,34 @@ TEST_F(SaveAllTest, DisplayItemsAndFullScreenKeepTheirValues) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SaveAllTest, ImportedFramesOfAnAviEqualFfmpegsOwnExtraction) {
+    const std::string avi = File("in.avi");
+    int status = -1;
+    avitest::CommandOutput("ffmpeg -v error -y -f lavfi -i testsrc=size=32x24:rate=5 -frames:v 4 -c:v rawvideo "
+                           "-pix_fmt bgr24 " + test::Quote(avi) + " 2>&1",
+                           &status);
+    ASSERT_EQ(status, 0);
+    avitest::CommandOutput("ffmpeg -v error -y -i " + test::Quote(avi) + " -pix_fmt bgr24 " +
+                           test::Quote(File("ref%d.bmp")) + " 2>&1", &status);
+    ASSERT_EQ(status, 0);
+    TAVIListWnd w;
+    w.AddFrame(Frame("first.bmp", qRgb(1, 1, 1)));
+    ui_.AnswerFile(avi);
+    w.ExtractImagesFromAVI1->trigger();
+    EXPECT_EQ(ui_.AllShown()[0].caption, " Import Images ...");
+    ASSERT_EQ(w.LBEdit1->count(), 5);
+    EXPECT_EQ(w.Flips.Count(), 5);
+    EXPECT_EQ(w.LBEdit1->SelCount(), 0);
+    for (int i = 1; i <= 4; ++i) {
+        const std::string mine = w.LBEdit1->item(i)->text().toStdString();
+        const std::string diff = avitest::CommandOutput("compare -metric AE " + test::Quote(mine) + " " +
+                                                        test::Quote(File("ref" + std::to_string(i) + ".bmp")) +
+                                                        " null: 2>&1");
+        EXPECT_EQ(diff, "0") << "frame " << i;
+    }
+}
+
+}  // namespace

@@ -78,6 +78,7 @@ public:
     // Menus and their commands.
     QMenu* ProjectMenu;
     QAction* NewProjectMenu;
+    QAction* ExtractImagesFromAVI1;
     QAction* OpenFileList1;
     QAction* SaveFileListMenu;
     QAction* Exit1;
@@ -269,6 +270,8 @@ public:
     void SaveImageUpdateLinkMenuClick();
     void SpawnMenuClick();
     void AutopasteMenuClick();
+    // Imports every frame of an AVI as temporary images appended to the list.
+    void ExtractImagesFromAVI1Click();
     // Prints every frame in one of the print-all layouts.
     void PrintAll(QAction* sender);
     // New pictures on the clipboard are appended while this is on.

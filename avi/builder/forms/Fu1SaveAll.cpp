@@ -13,6 +13,7 @@
 #include "avi/builder/Tempimg.h"
 #include "avi/builder/forms/Fu1.h"
 #include "avi/builder/forms/Lbedit.h"
+#include "avi/builder/forms/Uextract.h"
 #include "forms/MRPanel.h"
 #include "platform/base/Arith.h"
 #include "platform/ui/UiServices.h"
@@ -49,6 +50,11 @@ MsgButton AskYesNoAbortAll(const QString& text) {
 }  // namespace
 
 void TAVIListWnd::CreateDisplayMenus() {
+    ExtractImagesFromAVI1 = new QAction("&Get images from an AVI ...", ProjectMenu);
+    ExtractImagesFromAVI1->setObjectName("ExtractImagesFromAVI1");
+    ProjectMenu->insertAction(OpenFileList1, ExtractImagesFromAVI1);
+    connect(ExtractImagesFromAVI1, &QAction::triggered, this, [this] { ExtractImagesFromAVI1Click(); });
+
     QAction* first = OptionsMenu->actions().value(0);
     View1 = new QMenu("Display", OptionsMenu);
     View1->setObjectName("View1");
@@ -117,6 +123,29 @@ void TAVIListWnd::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QMainWindow::keyPressEvent(event);
+}
+
+void TAVIListWnd::ExtractImagesFromAVI1Click() {
+    if (Building || FillingList) return;
+    NoPaint = true;
+    FileDialogOptions dialog = CreateOpenDlg();
+    dialog.title = " Import Images ...";
+    dialog.filter = "AVI (*.AVI)|*.AVI|All Files (*.*)|*.*";
+    const auto chosen = Ui().OpenFile(dialog);
+    FreeOpenDlg(chosen);
+    if (chosen) {
+        TExtractWnd extract(this);
+        extract.show();
+        extract.repaint();
+        try {
+            extract.ImportFrames(QString::fromStdString(chosen->fileName));
+        } catch (const std::exception& e) {
+            Ui().ShowError(e.what(), kTitle);
+        }
+        // What was imported is appended in frame order, not selected.
+        for (const QString& name : extract.Names) AddFrame(name);
+    }
+    NoPaint = false;
 }
 
 void TAVIListWnd::SaveAllAs(const QString& folder, const QString& extension, bool numbered, bool updateLinks) {
