@@ -15,7 +15,12 @@
 
 #include "avi/builder/forms/Fu1.h"
 #include "avi/builder/forms/Lbedit.h"
+#include "avi/builder/forms/SaveWnd.h"
+#include "forms/MRFileControls.h"
 #include "forms/MRPanel.h"
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include "platform/ui/ScriptedUiServices.h"
 #include "tests/builder/AviTestSupport.h"
 #include "tests/builder/BuilderTestSupport.h"
@@ -148,6 +153,41 @@ TEST_F(SaveAllTest, ImportedFramesOfAnAviEqualFfmpegsOwnExtraction) {
                                                         " null: 2>&1");
         EXPECT_EQ(diff, "0") << "frame " << i;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SaveAllTest, TheSaveAllWindowRunsTheChosenLoopAndKeepsItsSection) {
+    TAVIListWnd w;
+    w.AddFrame(Frame("a.bmp", qRgb(250, 0, 0)));
+    w.AddFrame(Frame("b.bmp", qRgb(0, 0, 250)));
+    const fs::path out = dir_ / "out";
+    fs::create_directories(out);
+    w.SaveAllImagesMenu->trigger();
+    ASSERT_NE(TSaveAllWnd::Open, nullptr);
+    TSaveAllWnd* window = TSaveAllWnd::Open;
+    EXPECT_TRUE(window->SaveAllCopyAll->isChecked());
+    window->SaveAllUseJpegs->setChecked(true);
+    window->SaveAllUseNumbers->setChecked(true);
+    window->SaveAllDirBox->SetDirectory(QString::fromStdString(out.string()));
+    window->SaveAllBtn->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(TSaveAllWnd::Open, nullptr);
+    EXPECT_EQ(Identify((out / "00000002.JPG").string()), "JPEG 5x4");
+    const std::string ini = test::FileText(dir_ / "Plivex.ini");
+    EXPECT_NE(ini.find("Meathod=3"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("Dir=" + out.string()), std::string::npos) << ini;
+
+    // A second opening reads the section back.
+    w.SaveAllImagesMenu->trigger();
+    ASSERT_NE(TSaveAllWnd::Open, nullptr);
+    EXPECT_TRUE(TSaveAllWnd::Open->SaveAllUseJpegs->isChecked());
+    EXPECT_TRUE(TSaveAllWnd::Open->SaveAllUseNumbers->isChecked());
+    TSaveAllWnd::Open->SaveAllCancel->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(TSaveAllWnd::Open, nullptr);
 }
 
 }  // namespace

@@ -628,13 +628,8 @@ bool TAVIListWnd::WriteFileList(const QString& fileName) {
 }
 
 void TAVIListWnd::OpenFileList1Click() {
-    FileDialogOptions options = CreateOpenDlg();
-    options.title = " Open File List ...";
-    options.filter = "File List (*.LST)|*.LST|Text File (*.TXT)|*.TXT|All Files (*.*)|*.*";
-    options.fileName.clear();
-    const auto chosen = Ui().OpenFile(options);
-    FreeOpenDlg(chosen);
-    if (chosen) ReadFileList(QString::fromStdString(chosen->fileName));
+    const QString chosen = ChooseFileList(" Open File List ...");
+    if (!chosen.isEmpty()) ReadFileList(chosen);
 }
 
 void TAVIListWnd::SaveFileListMenuClick() {

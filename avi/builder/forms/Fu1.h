@@ -21,6 +21,7 @@
 #include "avi/builder/Makeavi.h"
 #include "avi/builder/PlivexSettings.h"
 #include "forms/EventPump.h"
+#include "platform/ui/UiServices.h"
 
 class QAction;
 class QFrame;
@@ -81,6 +82,7 @@ public:
     QAction* ExtractImagesFromAVI1;
     QAction* OpenFileList1;
     QAction* SaveFileListMenu;
+    QAction* SaveAllImagesMenu;
     QAction* Exit1;
     QMenu* ListMenu;
     QAction* CutSelected;
@@ -314,6 +316,10 @@ private:
     int ImagePosition() const;
     bool HasCurrentFrame() const;
     void BuildPanelResize();
+    // The open dialog of a sound file to insert, with the title.
+    FileDialogOptions AudioDialog(const std::string& title) const;
+    // The open dialog of a frame list file; "" when cancelled.
+    QString ChooseFileList(const std::string& title);
     // The fixed AVI name when it is on and can be written, else "".
     QString FixedAVIName() const;
     // Starts the player on a finished build's AVI when that is wanted.

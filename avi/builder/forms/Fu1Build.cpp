@@ -380,20 +380,25 @@ void TAVIListWnd::StartPlayer(const QString& aviName) {
     Ui().OpenWithDefaultApplication(aviName.toStdString());
 }
 
+FileDialogOptions TAVIListWnd::AudioDialog(const std::string& title) const {
+    FileDialogOptions dialog = CreateOpenDlg();
+    dialog.filter = kAudioFilter;
+    dialog.defaultExt.clear();
+    dialog.title = title;
+    dialog.fileName = AVIOptions.AudioFile;
+    dialog.initialDir.clear();
+    const QFileInfo audio(QString::fromStdString(AVIOptions.AudioFile));
+    if (!AVIOptions.AudioFile.empty() && audio.dir().exists()) dialog.initialDir = audio.absolutePath().toStdString();
+    return dialog;
+}
+
 bool TAVIListWnd::AskForAudio() {
     if (Settings.AutoInsertAudioFile && !AVIOptions.AudioFile.empty() &&
         QFileInfo(QString::fromStdString(AVIOptions.AudioFile)).isFile()) {
         AVIOptions.InsertAudio = true;
         return true;
     }
-    FileDialogOptions dialog = CreateOpenDlg();
-    dialog.filter = kAudioFilter;
-    dialog.defaultExt.clear();
-    dialog.title = "Insert Audio File ...";
-    dialog.fileName = AVIOptions.AudioFile;
-    dialog.initialDir.clear();
-    const QFileInfo audio(QString::fromStdString(AVIOptions.AudioFile));
-    if (!AVIOptions.AudioFile.empty() && audio.dir().exists()) dialog.initialDir = audio.absolutePath().toStdString();
+    FileDialogOptions dialog = AudioDialog("Insert Audio File ...");
     // The sound's name does not become the open dialog's last name.
     const auto chosen = Ui().OpenFile(dialog);
     if (!chosen) {
@@ -406,13 +411,7 @@ bool TAVIListWnd::AskForAudio() {
 }
 
 void TAVIListWnd::AlwaysInsertAudioMenuClick() {
-    FileDialogOptions dialog = CreateOpenDlg();
-    dialog.filter = kAudioFilter;
-    dialog.title = "Always Insert Audio File ...";
-    dialog.fileName = AVIOptions.AudioFile;
-    dialog.initialDir.clear();
-    const QFileInfo audio(QString::fromStdString(AVIOptions.AudioFile));
-    if (!AVIOptions.AudioFile.empty() && audio.dir().exists()) dialog.initialDir = audio.absolutePath().toStdString();
+    FileDialogOptions dialog = AudioDialog("Always Insert Audio File ...");
     const auto chosen = Ui().OpenFile(dialog);
     if (!chosen || !QFileInfo(QString::fromStdString(chosen->fileName)).isFile()) return;
     Settings.AutoInsertAudioFile = true;
@@ -433,9 +432,11 @@ void TAVIListWnd::AlwaysSaveAVIAsMenuClick() {
     Settings.AutoSaveAVIName = chosen->fileName;
 }
 
-QString TAVIListWnd::AskForFileList() {
+QString TAVIListWnd::AskForFileList() { return ChooseFileList(" Make from which File List?"); }
+
+QString TAVIListWnd::ChooseFileList(const std::string& title) {
     FileDialogOptions dialog = CreateOpenDlg();
-    dialog.title = " Make from which File List?";
+    dialog.title = title;
     dialog.filter = "File List (*.LST)|*.LST|Text File (*.TXT)|*.TXT|All Files (*.*)|*.*";
     dialog.fileName.clear();
     const auto chosen = Ui().OpenFile(dialog);

@@ -13,6 +13,7 @@
 #include "avi/builder/Tempimg.h"
 #include "avi/builder/forms/Fu1.h"
 #include "avi/builder/forms/Lbedit.h"
+#include "avi/builder/forms/SaveWnd.h"
 #include "avi/builder/forms/Uextract.h"
 #include "forms/MRPanel.h"
 #include "platform/base/Arith.h"
@@ -54,6 +55,16 @@ void TAVIListWnd::CreateDisplayMenus() {
     ExtractImagesFromAVI1->setObjectName("ExtractImagesFromAVI1");
     ProjectMenu->insertAction(OpenFileList1, ExtractImagesFromAVI1);
     connect(ExtractImagesFromAVI1, &QAction::triggered, this, [this] { ExtractImagesFromAVI1Click(); });
+
+    SaveAllImagesMenu = new QAction("&Save or Save a Copy all images ...", ProjectMenu);
+    SaveAllImagesMenu->setObjectName("SaveAllImagesMenu");
+    ProjectMenu->insertAction(Exit1, SaveAllImagesMenu);
+    connect(SaveAllImagesMenu, &QAction::triggered, this, [this] {
+        if (LBEdit1->count() == 0) return;
+        TSaveAllWnd* window = TSaveAllWnd::Open != nullptr ? TSaveAllWnd::Open : new TSaveAllWnd(this);
+        window->showNormal();
+        window->raise();
+    });
 
     QAction* first = OptionsMenu->actions().value(0);
     View1 = new QMenu("Display", OptionsMenu);
