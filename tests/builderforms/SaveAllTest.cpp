@@ -15,7 +15,11 @@
 
 #include "avi/builder/forms/Fu1.h"
 #include "avi/builder/forms/Lbedit.h"
+#include "avi/builder/forms/Jopt.h"
 #include "avi/builder/forms/SaveWnd.h"
+#include "avi/builder/JpegOptions.h"
+#include <QScrollBar>
+#include <QSpinBox>
 #include "forms/MRFileControls.h"
 #include "forms/MRPanel.h"
 #include <QCheckBox>
@@ -188,6 +192,49 @@ TEST_F(SaveAllTest, TheSaveAllWindowRunsTheChosenLoopAndKeepsItsSection) {
     TSaveAllWnd::Open->SaveAllCancel->click();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(TSaveAllWnd::Open, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SaveAllTest, JpegOptionWindowsWriteTheSwitchesAtOnceAndKeepTheirBounds) {
+    const TJpegDecodeOptions decodeBefore = JpegDecodeOpts;
+    const TJpegEncodeOptions encodeBefore = JpegEncodeOpts;
+    TAVIListWnd w;
+    w.JpegDecoding1->trigger();
+    ASSERT_NE(TJoptWnd::Open, nullptr);
+    TJoptWnd* d = TJoptWnd::Open;
+    d->JpegOtherColors->click();
+    d->ColorValue->setValue(60000);
+    EXPECT_EQ(JpegDecodeOpts.Colors, 256) << "a colour count stays within 8..256";
+    EXPECT_TRUE(JpegDecodeOpts.Quantize);
+    d->JpegDecodeFloat->click();
+    EXPECT_TRUE(JpegDecodeOpts.DCTFloat);
+    EXPECT_FALSE(JpegDecodeOpts.DCTFast);
+    d->JpegDitherFast->click();
+    EXPECT_TRUE(JpegDecodeOpts.Dither && JpegDecodeOpts.DitherFS && !JpegDecodeOpts.DitherNone);
+    d->JpegGrayScale->click();
+    EXPECT_NE(JpegDecodeOpts.GrayScale, decodeBefore.GrayScale);
+    d->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(TJoptWnd::Open, nullptr);
+    EXPECT_NE(test::FileText(dir_ / "Plivex.ini").find("[JOptWnd]"), std::string::npos);
+
+    w.JPEGEncoding1->trigger();
+    ASSERT_NE(TJCOptWnd::Open, nullptr);
+    TJCOptWnd* e = TJCOptWnd::Open;
+    e->JpegQuality->setValue(40);
+    EXPECT_EQ(JpegEncodeOpts.Quality, 40);
+    EXPECT_EQ(e->QualityLabel->text(), "Quality %40");
+    e->JpegSmooth->setChecked(true);
+    EXPECT_TRUE(e->SmoothValue->isEnabled());
+    e->SmoothValue->setValue(70);
+    EXPECT_EQ(JpegEncodeOpts.SmoothFactor, 70);
+    e->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    JpegDecodeOpts = decodeBefore;
+    JpegEncodeOpts = encodeBefore;
 }
 
 }  // namespace

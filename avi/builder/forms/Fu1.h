@@ -123,6 +123,8 @@ public:
     QAction* GetSaveAddImage2;
     QAction* AutopasteMenu;
     QAction* PresentationModeMenu;
+    QAction* JPEGEncoding1;
+    QAction* JpegDecoding1;
     QMenu* View1;
     QAction* ShowFilesMenu;
     QAction* ShowFramesMenu;

@@ -12,6 +12,7 @@
 #include "avi/builder/Dibobj.h"
 #include "avi/builder/Tempimg.h"
 #include "avi/builder/forms/Fu1.h"
+#include "avi/builder/forms/Jopt.h"
 #include "avi/builder/forms/Lbedit.h"
 #include "avi/builder/forms/SaveWnd.h"
 #include "avi/builder/forms/Uextract.h"
@@ -78,6 +79,22 @@ void TAVIListWnd::CreateDisplayMenus() {
     PresentationModeMenu = new QAction("Full Screen Mode", OptionsMenu);
     PresentationModeMenu->setObjectName("PresentationModeMenu");
     OptionsMenu->insertAction(first, PresentationModeMenu);
+    JPEGEncoding1 = new QAction("JPEG Encoding ...", OptionsMenu);
+    JPEGEncoding1->setObjectName("JPEGEncoding1");
+    JpegDecoding1 = new QAction("JPEG Decoding ...", OptionsMenu);
+    JpegDecoding1->setObjectName("JpegDecoding1");
+    OptionsMenu->insertAction(DefaultImageFormat1->menuAction(), JPEGEncoding1);
+    OptionsMenu->insertAction(DefaultImageFormat1->menuAction(), JpegDecoding1);
+    connect(JPEGEncoding1, &QAction::triggered, this, [this] {
+        QWidget* window = TJCOptWnd::Open != nullptr ? static_cast<QWidget*>(TJCOptWnd::Open) : new TJCOptWnd(this);
+        window->showNormal();
+        window->raise();
+    });
+    connect(JpegDecoding1, &QAction::triggered, this, [this] {
+        QWidget* window = TJoptWnd::Open != nullptr ? static_cast<QWidget*>(TJoptWnd::Open) : new TJoptWnd(this);
+        window->showNormal();
+        window->raise();
+    });
     connect(PresentationModeMenu, &QAction::triggered, this, [this] { ToggleFullScreen(); });
     connect(OptionsMenu, &QMenu::aboutToShow, this,
             [this] { PresentationModeMenu->setText(FullScreen ? "Normal Viewing Mode" : "Full Screen Mode"); });
