@@ -449,27 +449,22 @@ void TAVIListWnd::BuildAVI(QAction* sender, const QString& aviName) {
     TDIBObject& work = Build.WorkDIB;
     AVIOptions.BitDepth = static_cast<std::int8_t>(sender->property(kDepth).toInt());
     const int mode = sender->property(kEffect).toInt();
+    // A colour dialog; a cancelled one cancels the build.
+    int r = 0, g = 0, b = 0;
+    auto chooseColour = [&] {
+        const auto colour = Ui().ChooseColour(0, true);
+        if (!colour) Build.BuildCancelled = true;
+        else SplitColour(*colour, r, g, b);
+        return colour.has_value();
+    };
     if (mode == kEffectTwoColours) {
-        for (int entry = 0; entry < 2; ++entry) {
-            const auto colour = Ui().ChooseColour(0, true);
-            if (!colour) {
-                Build.BuildCancelled = true;
-                return;
-            }
-            int r = 0, g = 0, b = 0;
-            SplitColour(*colour, r, g, b);
-            work.TwoColors[static_cast<std::size_t>(entry)] = {static_cast<std::uint8_t>(b),
-                                                               static_cast<std::uint8_t>(g),
-                                                               static_cast<std::uint8_t>(r)};
+        for (std::size_t entry = 0; entry < 2; ++entry) {
+            if (!chooseColour()) return;
+            work.TwoColors[entry] = {static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(g),
+                                     static_cast<std::uint8_t>(r)};
         }
     } else if (mode == kEffectAdjustToColour || mode == kEffectColourScale || mode == kEffectMaximumColour) {
-        const auto colour = Ui().ChooseColour(0, true);
-        if (!colour) {
-            Build.BuildCancelled = true;
-            return;
-        }
-        int r = 0, g = 0, b = 0;
-        SplitColour(*colour, r, g, b);
+        if (!chooseColour()) return;
         work.EffectColor[0] = r;
         work.EffectColor[1] = g;
         work.EffectColor[2] = b;
