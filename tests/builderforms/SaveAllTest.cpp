@@ -17,6 +17,7 @@
 #include "avi/builder/forms/Lbedit.h"
 #include "avi/builder/forms/Jopt.h"
 #include "avi/builder/forms/SaveWnd.h"
+#include "avi/builder/forms/Wndadd.h"
 #include "avi/builder/JpegOptions.h"
 #include <QScrollBar>
 #include <QSpinBox>
@@ -235,6 +236,36 @@ TEST_F(SaveAllTest, JpegOptionWindowsWriteTheSwitchesAtOnceAndKeepTheirBounds) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     JpegDecodeOpts = decodeBefore;
     JpegEncodeOpts = encodeBefore;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SaveAllTest, TheAddWindowAppendsTheChosenFilesAndPreviewsAClickedOne) {
+    TAVIListWnd w;
+    Frame("a.bmp", qRgb(250, 0, 0));
+    Frame("b.bmp", qRgb(0, 0, 250));
+    test::WriteText(dir_ / "c.txt", "not a picture");
+    w.AddImages1->trigger();
+    ASSERT_NE(TAddWnd::Open, nullptr);
+    TAddWnd* add = TAddWnd::Open;
+    EXPECT_EQ(add->windowTitle(), "Add Images ...");
+    add->DirectoryListbox->SetDirectory(QString::fromStdString(dir_.string()));
+    ASSERT_EQ(add->FileListBox->count(), 2) << "the *.BMP mask at first";
+    add->FileListBox->setCurrentRow(1);
+    add->FileListBoxClick();
+    EXPECT_EQ(w.CurrentImageName.toStdString(), File("b.bmp"));
+    add->SelAllBtn->click();
+    add->ABitbtn1->click();
+    ASSERT_EQ(w.LBEdit1->count(), 2);
+    EXPECT_EQ(w.LBEdit1->item(0)->text().toStdString(), File("a.bmp"));
+    EXPECT_EQ(w.Flips.Count(), 2);
+    add->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(TAddWnd::Open, nullptr);
+    const std::string ini = test::FileText(dir_ / "Plivex.ini");
+    EXPECT_NE(ini.find("Directory=" + dir_.string()), std::string::npos) << ini;
 }
 
 }  // namespace

@@ -79,6 +79,7 @@ public:
     // Menus and their commands.
     QMenu* ProjectMenu;
     QAction* NewProjectMenu;
+    QAction* AddImages1;
     QAction* ExtractImagesFromAVI1;
     QAction* OpenFileList1;
     QAction* SaveFileListMenu;
@@ -274,6 +275,9 @@ public:
     void SaveImageUpdateLinkMenuClick();
     void SpawnMenuClick();
     void AutopasteMenuClick();
+    // Shows a file that is not in the list in the preview (the add-images
+    // window's Autoview).
+    void PreviewFile(const QString& fileName);
     // Imports every frame of an AVI as temporary images appended to the list.
     void ExtractImagesFromAVI1Click();
     // Prints every frame in one of the print-all layouts.

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -278,6 +279,20 @@ void TAVIListWnd::PrintAll(QAction* sender) {
     }
     SetBuilding(false);
     BuildGauge->show();
+}
+
+void TAVIListWnd::PreviewFile(const QString& fileName) {
+    if (NoPaint) return;
+    try {
+        if (!ViewDIB->LoadAndDraw(fileName.toStdString())) return;
+    } catch (const std::exception&) {
+        // The JPEG library's abort and unreadable files leave the preview as it was.
+        return;
+    }
+    CurrentImageName = fileName;
+    NumberLabel->setText(WithoutFolder(fileName));
+    DPanel->update();
+    PaintBox->update();
 }
 
 void TAVIListWnd::AutopasteMenuClick() {

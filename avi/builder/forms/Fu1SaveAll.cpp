@@ -16,6 +16,7 @@
 #include "avi/builder/forms/Lbedit.h"
 #include "avi/builder/forms/SaveWnd.h"
 #include "avi/builder/forms/Uextract.h"
+#include "avi/builder/forms/Wndadd.h"
 #include "forms/MRPanel.h"
 #include "platform/base/Arith.h"
 #include "platform/ui/UiServices.h"
@@ -52,6 +53,14 @@ MsgButton AskYesNoAbortAll(const QString& text) {
 }  // namespace
 
 void TAVIListWnd::CreateDisplayMenus() {
+    AddImages1 = new QAction("Add Images ...", ProjectMenu);
+    AddImages1->setObjectName("AddImages1");
+    ProjectMenu->insertAction(OpenFileList1, AddImages1);
+    connect(AddImages1, &QAction::triggered, this, [this] {
+        TAddWnd* window = TAddWnd::Open != nullptr ? TAddWnd::Open : new TAddWnd(this);
+        window->showNormal();
+        window->raise();
+    });
     ExtractImagesFromAVI1 = new QAction("&Get images from an AVI ...", ProjectMenu);
     ExtractImagesFromAVI1->setObjectName("ExtractImagesFromAVI1");
     ProjectMenu->insertAction(OpenFileList1, ExtractImagesFromAVI1);
