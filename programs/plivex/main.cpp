@@ -5,14 +5,20 @@
 
 #include "avi/builder/forms/Fu1.h"
 #include "avi/builder/forms/Radunit1.h"
+#include "forms/CompressionDialog.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Plivex");
     QApplication::setQuitOnLastWindowClosed(false);
+    // The compression dialog of "Always Ask For Compression".
+    suite::QtCompressionChooser chooser;
+    suite::SetCompressionChooser(&chooser);
     suite::TAVIListWnd AVIListWnd;
     suite::TCWnd CWnd(&AVIListWnd);
     QObject::connect(&AVIListWnd, &suite::TAVIListWnd::Closed, &app, &QApplication::quit);
     AVIListWnd.show();
-    return app.exec();
+    const int result = app.exec();
+    suite::SetCompressionChooser(nullptr);
+    return result;
 }

@@ -47,6 +47,11 @@ xdotool windowfocus --sync "$dialog"
 sleep 0.3
 xdotool type --delay 5 "$work/three.lst"
 xdotool key Return
+# On a busy machine the first Return may only take the name completer's
+# choice (the dialog then shows the folder with "three.lst" typed): once
+# more.
+sleep 0.5
+xdotool search --name "^ Open File List" >/dev/null 2>&1 && xdotool key Return
 # The list is read; the caption goes back to "Plivex".
 for i in $(seq 1 100); do
     [ "$(xdotool getwindowname "$main")" = Plivex ] && ! xdotool search --name "^ Open File List" >/dev/null 2>&1 && break

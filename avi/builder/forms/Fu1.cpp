@@ -101,6 +101,10 @@ TAVIListWnd::TAVIListWnd(QWidget* owner) : QMainWindow(owner) {
     LimitFlips(Flips);
     CreateControls();
     CreateMenus();
+    CreateBuildControls();
+    CreateImageMenus();
+    CreateDisplayMenus();
+    CreateBuildMenus();
     numberStatus_ = std::make_unique<TLabelStatus>(NumberLabel);
     ViewDIB->StatusLabel = numberStatus_.get();
     setAcceptDrops(true);
@@ -195,7 +199,6 @@ void TAVIListWnd::CreateControls() {
     FPSSpin->setValue(15);
     FPSSpin->setToolTip("Flips Per Second for the AVI");
     strip->addWidget(FPSSpin);
-    strip->addStretch(1);
     DPanel->OnResize = [this](QWidget*) { LayoutPanels(); };
 
     connect(LBEdit1, &QListWidget::currentRowChanged, this, [this] {
@@ -360,8 +363,7 @@ void TAVIListWnd::CreateMenus() {
     });
 }
 
-template <typename Action>
-void TAVIListWnd::ListCommand(Action action, bool preview) {
+void TAVIListWnd::ListCommand(const std::function<void()>& action, bool preview) {
     {
         FlagScope command(inCommand_);
         action();
@@ -542,7 +544,10 @@ bool TAVIListWnd::eventFilter(QObject* watched, QEvent* event) {
         PaintPreview();
         return true;
     }
-    if (watched == centralWidget() && event->type() == QEvent::Resize) LayoutPanels();
+    if (watched == centralWidget() && event->type() == QEvent::Resize) {
+        LayoutPanels();
+        BuildPanelResize();
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -627,13 +632,8 @@ bool TAVIListWnd::WriteFileList(const QString& fileName) {
 }
 
 void TAVIListWnd::OpenFileList1Click() {
-    FileDialogOptions options = CreateOpenDlg();
-    options.title = " Open File List ...";
-    options.filter = "File List (*.LST)|*.LST|Text File (*.TXT)|*.TXT|All Files (*.*)|*.*";
-    options.fileName.clear();
-    const auto chosen = Ui().OpenFile(options);
-    FreeOpenDlg(chosen);
-    if (chosen) ReadFileList(QString::fromStdString(chosen->fileName));
+    const QString chosen = ChooseFileList(" Open File List ...");
+    if (!chosen.isEmpty()) ReadFileList(chosen);
 }
 
 void TAVIListWnd::SaveFileListMenuClick() {

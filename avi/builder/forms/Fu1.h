@@ -12,18 +12,23 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "avi/builder/Aviunit.h"
 #include "avi/builder/IntList.h"
 #include "avi/builder/Makeavi.h"
 #include "avi/builder/PlivexSettings.h"
 #include "forms/EventPump.h"
+#include "platform/ui/UiServices.h"
 
 class QAction;
 class QFrame;
 class QLabel;
 class QMenu;
+class QProgressBar;
+class QPushButton;
 class QSpinBox;
 
 namespace suite {
@@ -54,12 +59,31 @@ public:
     TMRPanel* MRPanel1;
     QLabel* FPSLabel;
     QSpinBox* FPSSpin;
+    // The build buttons of the AVI options strip.
+    QPushButton* BtnUnknown;
+    QPushButton* BtnMono;
+    QPushButton* btn16;
+    QPushButton* btn256;
+    QPushButton* btntc;
+    // The progress panel of a build, hidden at rest.
+    QFrame* BuildPanel = nullptr;
+    QLabel* FileNameLabel;
+    QProgressBar* BuildGauge;
+    QLabel* FileSizeLabel;
+    QPushButton* CancelBtn;
+    QLabel* DecodeLabel;
+    QLabel* BuildNumberLabel;
+    QLabel* CommentLabel;
+    QLabel* PaletteLabel;
 
     // Menus and their commands.
     QMenu* ProjectMenu;
     QAction* NewProjectMenu;
+    QAction* AddImages1;
+    QAction* ExtractImagesFromAVI1;
     QAction* OpenFileList1;
     QAction* SaveFileListMenu;
+    QAction* SaveAllImagesMenu;
     QAction* Exit1;
     QMenu* ListMenu;
     QAction* CutSelected;
@@ -74,7 +98,80 @@ public:
     QAction* ReverseList1;
     QAction* SortList1;
     QAction* SetAllFrameRatesto11;
+    QMenu* ImageMenu;
+    QAction* CopyImageMenu;
+    QAction* PasteAtBeginningMenu;
+    QAction* GetSaveTempAdd;
+    QAction* PasteAtEndMenu;
+    QAction* GetSaveAdd;
+    QAction* GetSaveIntoAdd;
+    QAction* SaveImageMenu;
+    QAction* SaveImageUpdateLinkMenu;
+    QAction* SpawnMenu;
+    QAction* PrintScreenSizeMenu;
+    QAction* PrintToFitMenu;
+    QMenu* PrintAllMenu;
+    QAction* PrintAllHorz1;
+    QAction* TileAllVert1;
+    QAction* OneRow1;
+    QAction* OneColumn1;
+    QAction* N1Imageperpagefittopage1;
+    QAction* OneImageperpage1;
+    // The preview's pop-up menu.
+    QMenu* PopupMenu2;
+    QAction* CopyThisImage1;
+    QAction* GetAddImage2;
+    QAction* GetSaveAddImage2;
+    QAction* AutopasteMenu;
+    QAction* PresentationModeMenu;
+    QAction* JPEGEncoding1;
+    QAction* JpegDecoding1;
+    QMenu* View1;
+    QAction* ShowFilesMenu;
+    QAction* ShowFramesMenu;
+    QAction* ShowColorDisplayMenu;
+    QAction* FrameListLeftMenu;
+    QAction* ShowAVIOptionsMenu;
+    QMenu* SelectionMakeMenu;
+    QAction* Selection2ColorMenu;
+    QAction* Selection16ColorMenu;
+    QAction* Selection256ColorMenu;
+    QAction* SelectionHighColorMenu;
+    QAction* SelectionTrueColorMenu;
+    QAction* Selection32bitTrueColorMenu;
+    QMenu* MakeMenu;
+    QAction* MakeDefaultMenu;
+    QAction* Make2ColorMenu;
+    QAction* Make16ColorMenu;
+    QAction* Make256ColorMenu;
+    QAction* MakeHighColorMenu;
+    QAction* MakeTrueColorMenu;
+    QAction* Make32bitTrueColorMenu;
+    QMenu* NegativeColorMenu;
+    QMenu* AdjustToColorMenu;
+    QMenu* ColorScaleMenu;
+    QMenu* MaximumColorMenu;
+    QMenu* RandomColorMenu;
+    QMenu* Makefromfilelist1;
+    QAction* MakeDefaultAVIFromFileList;
+    QAction* Make2ColorAVIFromFileList;
+    QAction* Make16ColorAVIFromFileList;
+    QAction* Make256ColorAVIFromFileList;
+    QAction* MakeHighColorAVIFromFileList;
+    QAction* MakeTrueColorAVIFromFileList;
+    QAction* Make32bitTrueColorAVIFromFileList;
     QMenu* OptionsMenu;
+    QMenu* AVIOptions1;
+    QAction* AskForCompressionMenu;
+    QAction* WriteColorPalettesMenu;
+    QAction* KeyframeMenu;
+    QMenu* AVIAudioOptions1;
+    QAction* NoAudioMenu;
+    QAction* AskforAudioFileMenu;
+    QAction* AlwaysInsertAudioMenu;
+    QMenu* File1;
+    QAction* AskforAVIFileMenu;
+    QAction* AlwaysSaveAVIAsMenu;
     QMenu* DefaultImageFormat1;
     QAction* BMPDefault;
     QAction* JpegDefault;
@@ -150,12 +247,65 @@ public:
     // The menus are disabled while a long operation runs.
     void SetBusy(bool busy);
 
+    // Build commands. A menu item (or the item a strip button stands for)
+    // chooses the depth, the effect and the frames.
+    void MakeMovie(QAction* sender);
+    void MakeMovieFromFileList(QAction* sender);
+    // Sets the depth and the effect of the item and runs its loop.
+    void BuildAVI(QAction* sender, const QString& aviName);
+    void ResetAVIOptions();
+    // True when a build may go on; asks for the sound file unless one is
+    // always inserted.
+    bool AskForAudio();
+    // The chosen frame list file, "" when cancelled.
+    QString AskForFileList();
+    // Shows the progress panel over the window and disables the menus, or
+    // hides it and enables them again.
+    void SetBuilding(bool value);
+    void CancelBtnClick();
+    void AlwaysInsertAudioMenuClick();
+    void AlwaysSaveAVIAsMenuClick();
+    // Image commands: the preview and the clipboard's picture.
+    bool ClipboardHasImage() const;
+    void CopyImageMenuClick();
+    // Writes the clipboard's picture to a new temporary file and puts it in
+    // the list at the position (below 0 or past the end: appended).
+    void PasteClipboardImage(int position);
+    void GetSaveTempAddClick();
+    void GetSaveAddClick();
+    void GetSaveIntoAddClick();
+    void SaveImageMenuClick();
+    void SaveImageUpdateLinkMenuClick();
+    void SpawnMenuClick();
+    void AutopasteMenuClick();
+    // Shows a file that is not in the list in the preview (the add-images
+    // window's Autoview).
+    void PreviewFile(const QString& fileName);
+    // Imports every frame of an AVI as temporary images appended to the list.
+    void ExtractImagesFromAVI1Click();
+    // Prints every frame in one of the print-all layouts.
+    void PrintAll(QAction* sender);
+    // New pictures on the clipboard are appended while this is on.
+    bool AutoPaste = false;
+    // Every frame written into the folder as ".BMP" or ".JPG" (converted),
+    // or copied as it is; numbered names are 00000001 and so on. With
+    // update links the frames point to the new files afterwards.
+    void SaveAllAs(const QString& folder, const QString& extension, bool numbered, bool updateLinks);
+    void CopyAllTo(const QString& folder, bool updateLinks, bool numbered);
+    // Esc: the window fills the screen without frame and menu, or comes back.
+    void ToggleFullScreen();
+    bool FullScreen = false;
+    // Cleared when a save-all starts; set by Cancel.
+    bool SaveAllCancelled = false;
+    TBuildStatus BuildStatus;
+
 signals:
     // The window has closed (its settings are written): the program ends.
     void Closed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -163,6 +313,26 @@ protected:
 private:
     void CreateControls();
     void CreateMenus();
+    void CreateBuildControls();
+    void CreateBuildMenus();
+    void CreateImageMenus();
+    void CreateDisplayMenus();
+    // The loop of SaveAllAs and CopyAllTo.
+    void SaveAllLoop(const QString& folder, const QString& extension, bool numbered, bool updateLinks, bool copy);
+    void ImageMenuClick();
+    void PopupMenu2Popup();
+    // k of the image commands' captions: the current position + 1.
+    int ImagePosition() const;
+    bool HasCurrentFrame() const;
+    void BuildPanelResize();
+    // The open dialog of a sound file to insert, with the title.
+    FileDialogOptions AudioDialog(const std::string& title) const;
+    // The open dialog of a frame list file; "" when cancelled.
+    QString ChooseFileList(const std::string& title);
+    // The fixed AVI name when it is on and can be written, else "".
+    QString FixedAVIName() const;
+    // Starts the player on a finished build's AVI when that is wanted.
+    void StartPlayer(const QString& aviName);
     void LoadSettings();
     void SaveSettings();
     void LayoutPanels();
@@ -171,10 +341,11 @@ private:
     void PaintPreview();
     void ShowFramesLeft(bool left);
     // A list command: runs the action without previewing each change.
-    template <typename Action>
-    void ListCommand(Action action, bool preview);
+    void ListCommand(const std::function<void()>& action, bool preview);
 
     std::unique_ptr<TLabelStatus> numberStatus_;
+    std::vector<std::unique_ptr<TStatusControl>> buildLabels_;
+    std::unique_ptr<TBuildGauge> buildGauge_;
     TEventPump pump_;
     QSize previewSize_;
     bool inCommand_ = false;

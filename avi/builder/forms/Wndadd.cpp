@@ -1,0 +1,121 @@
+#include "avi/builder/forms/Wndadd.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "avi/builder/PlivexSettings.h"
+#include "avi/builder/forms/Fu1.h"
+#include "avi/builder/forms/Lbedit.h"
+#include "forms/MRFileControls.h"
+#include "platform/ui/UiServices.h"
+
+namespace suite {
+
+TAddWnd* TAddWnd::Open = nullptr;
+
+TAddWnd::TAddWnd(TAVIListWnd* main) : QWidget(main, Qt::Window), main_(main) {
+    setObjectName("AddWnd");
+    setWindowTitle("Add Images ...");
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(this);
+    DriveCombobox = new TMRDriveCombobox(this);
+    DriveCombobox->setObjectName("DriveCombobox");
+    DirectoryListbox = new TMRDirectoryListbox(this);
+    DirectoryListbox->setObjectName("DirectoryListbox");
+    SelAllBtn = new QPushButton("Select All", this);
+    SelAllBtn->setObjectName("SelAllBtn");
+    FileListBox = new TMRFileListBox(this);
+    FileListBox->setObjectName("FileListBox");
+    FileListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    FilterCombobox = new TMRFilterCombobox(this);
+    FilterCombobox->setObjectName("FilterCombobox");
+    Preview = new QCheckBox("Autoview", this);
+    Preview->setObjectName("Preview");
+    Preview->setChecked(true);
+    ABitbtn1 = new QPushButton("Add", this);
+    ABitbtn1->setObjectName("ABitbtn1");
+    DriveCombobox->DirList = DirectoryListbox;
+    DirectoryListbox->FileList = FileListBox;
+    FilterCombobox->FileList = FileListBox;
+    layout->addWidget(DriveCombobox);
+    layout->addWidget(DirectoryListbox, 1);
+    layout->addWidget(SelAllBtn);
+    layout->addWidget(FileListBox, 2);
+    layout->addWidget(FilterCombobox);
+    auto* row = new QHBoxLayout;
+    row->addWidget(Preview);
+    row->addWidget(ABitbtn1);
+    layout->addLayout(row);
+    FilterCombobox->SetFilter(
+        "Bitmap files (*.BMP)|*.BMP|JPEG files (*.JPG)|*.JPG|Targa Files (*.TGA)|*.TGA|All files (*.*)|*.*");
+    connect(SelAllBtn, &QPushButton::clicked, FileListBox, &QListWidget::selectAll);
+    connect(FileListBox, &QListWidget::itemClicked, this, [this] { FileListBoxClick(); });
+    connect(ABitbtn1, &QPushButton::clicked, this, [this] { ABitbtn1Click(); });
+    LoadSettings();
+    Open = this;
+}
+
+void TAddWnd::LoadSettings() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int screenHeight = screen != nullptr ? screen->size().height() : 768;
+    TAddWndSettings defaults;
+    defaults.Bounds.Height = screenHeight - 80;
+    defaults.Directory = QDir::currentPath().toStdString();
+    defaults.Mask = "*.BMP";
+    const TAddWndSettings s = ReadAddWndSettings(TIniFile(PlivexIniFileName().string()), defaults);
+    move(s.Bounds.Left, s.Bounds.Top);
+    resize(s.Bounds.Width, s.Bounds.Height);
+    if (s.Minimized) setWindowState(Qt::WindowMinimized);
+    Preview->setChecked(s.Preview);
+    DirectoryListbox->SetDirectory(QString::fromStdString(s.Directory));
+    const QString mask = QString::fromStdString(s.Mask).toUpper();
+    const int entry = mask == "*.JPG" ? 1 : mask == "*.TGA" ? 2 : mask == "*.*" ? 3 : 0;
+    FilterCombobox->setCurrentIndex(entry);
+    FileListBox->SetMask(FilterCombobox->Mask());
+}
+
+void TAddWnd::SaveSettings() {
+    TAddWndSettings s;
+    s.Bounds = {x(), y(), width(), height()};
+    s.Minimized = isMinimized();
+    s.DirPHeight = DirectoryListbox->height();
+    s.Preview = Preview->isChecked();
+    s.Drive = DriveCombobox->Drive().toStdString();
+    s.Directory = DirectoryListbox->Directory().toStdString();
+    s.Mask = FilterCombobox->Mask().toStdString();
+    try {
+        TIniFile ini(PlivexIniFileName().string());
+        WriteAddWndSettings(ini, s);
+        ini.UpdateFile();
+    } catch (const std::exception& e) {
+        Ui().ShowError(std::string("The settings could not be saved.\n") + e.what(), "Plivex");
+    }
+}
+
+void TAddWnd::FileListBoxClick() {
+    if (!Preview->isChecked() || FileListBox->currentItem() == nullptr) return;
+    main_->PreviewFile(QDir(FileListBox->Directory()).filePath(FileListBox->currentItem()->text()));
+}
+
+void TAddWnd::ABitbtn1Click() {
+    const QDir folder(FileListBox->Directory());
+    for (int i = 0; i < FileListBox->count(); ++i) {
+        if (!FileListBox->item(i)->isSelected()) continue;
+        main_->AddFrame(folder.filePath(FileListBox->item(i)->text()));
+        main_->LBEdit1->item(main_->LBEdit1->count() - 1)->setSelected(true);
+    }
+}
+
+void TAddWnd::closeEvent(QCloseEvent* event) {
+    Open = nullptr;
+    SaveSettings();
+    event->accept();
+}
+
+}  // namespace suite

@@ -1,0 +1,254 @@
+// The main window's build commands: a whole build through the menu with the
+// AVI read back by ffprobe, the save dialog titles, colour dialogs, the fixed
+// AVI name, the audio switches, Cancel and the player started afterwards.
+#include <QAction>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "avi/builder/FrameBitmap.h"
+#include "avi/builder/Tempimg.h"
+#include "avi/builder/forms/DibPrint.h"
+#include "avi/builder/forms/Fu1.h"
+#include "avi/builder/forms/Lbedit.h"
+#include "platform/ui/QtUiServices.h"
+#include "platform/ui/ScriptedUiServices.h"
+#include "tests/builder/AviTestSupport.h"
+#include "tests/builder/SettingsFolder.h"
+
+namespace fs = std::filesystem;
+using namespace suite;
+using avitest::ProbePackets;
+using avitest::ProbeStream;
+
+namespace {
+
+// Scripted dialogs whose player start goes to the desktop's real opener.
+class DesktopOpenerUi : public ScriptedUiServices {
+public:
+    bool OpenWithDefaultApplication(const std::string& path) override {
+        return QtUiServices().OpenWithDefaultApplication(path);
+    }
+};
+
+template <typename Ui>
+class BuildTestBase : public ::testing::Test {
+protected:
+    void TearDown() override {
+        EXPECT_TRUE(ui_.Problems().empty()) << ui_.Problems().front();
+        EXPECT_EQ(ui_.PendingAnswers(), 0u);
+    }
+    std::string File(const std::string& name) const { return (dir_ / name).string(); }
+    // Three frames of 8 x 6 in three colours held 2, 1 and 3 times.
+    void ThreeFrames(TAVIListWnd& w) {
+        const std::uint8_t grey[] = {40, 120, 220};
+        for (int i = 0; i < 3; ++i) {
+            TFrameBitmap bitmap;
+            bitmap.SetSize(8, 6);
+            for (int y = 0; y < 6; ++y)
+                for (int x = 0; x < 8; ++x) {
+                    std::uint8_t* p = bitmap.Image.Pixel(x, y);
+                    p[0] = grey[i], p[1] = static_cast<std::uint8_t>(x * 20), p[2] = static_cast<std::uint8_t>(y * 30);
+                }
+            const std::string name = File("f" + std::to_string(i) + ".bmp");
+            ASSERT_TRUE(SaveBitmapBMP(bitmap, name));
+            w.AddFrame(QString::fromStdString(name));
+        }
+        w.Flips.Put(0, 2);
+        w.Flips.Put(1, 1);
+        w.Flips.Put(2, 3);
+    }
+    static std::vector<std::int64_t> Positions(const std::string& avi) {
+        std::vector<std::int64_t> out;
+        for (const auto& p : ProbePackets(avi)) out.push_back(p.pts);
+        return out;
+    }
+
+    test::SettingsFolder folder_;
+    const fs::path& dir_ = folder_.Path();
+    Ui ui_;
+    ScopedUi scoped_{ui_};
+};
+
+using BuildCommandsTest = BuildTestBase<ScriptedUiServices>;
+
+TEST_F(BuildCommandsTest, TrueColorBuildHoldsEachFrameForItsFlipsAndStartsThePlayer) {
+    TAVIListWnd w;
+    ThreeFrames(w);
+    const std::string avi = File("movie.avi");
+    ui_.AnswerFile(avi);
+    w.MakeTrueColorMenu->trigger();
+    ASSERT_FALSE(ui_.AllShown().empty());
+    EXPECT_EQ(ui_.AllShown()[0].kind, ShownKind::SaveFile);
+    EXPECT_EQ(ui_.AllShown()[0].caption, "Make True Color AVI ...");
+    EXPECT_EQ(ui_.AllShown()[0].file.defaultExt, "AVI");
+    // The last position holds the last picture again, as the build loops do.
+    EXPECT_EQ(Positions(avi), (std::vector<std::int64_t>{0, 2, 3, 5}));
+    EXPECT_EQ(ProbeStream(avi, "nb_frames"), "6");
+    EXPECT_EQ(ProbeStream(avi, "width"), "8");
+    EXPECT_EQ(ui_.OpenedFiles(), std::vector<std::string>{avi});
+    EXPECT_EQ(LastSaveName, avi);
+    EXPECT_FALSE(w.Building);
+    EXPECT_TRUE(w.BuildPanel->isHidden());
+    for (QAction* menu : w.menuBar()->actions()) EXPECT_TRUE(menu->isEnabled());
+}
+
+TEST_F(BuildCommandsTest, SaveDialogTitlesAndAnEmptyListDoNothing) {
+    TAVIListWnd w;
+    w.MakeDefaultMenu->trigger();
+    w.BtnMono->click();
+    EXPECT_TRUE(ui_.AllShown().empty()) << "an empty list builds nothing";
+    emit w.MakeMenu->aboutToShow();
+    EXPECT_FALSE(w.Make16ColorMenu->isEnabled());
+    EXPECT_FALSE(w.NegativeColorMenu->menuAction()->isEnabled());
+    EXPECT_TRUE(w.Makefromfilelist1->menuAction()->isEnabled());
+
+    ThreeFrames(w);
+    emit w.MakeMenu->aboutToShow();
+    EXPECT_TRUE(w.Make16ColorMenu->isEnabled());
+    for (QPushButton* b : {w.btntc, w.btn256, w.BtnUnknown}) {
+        ui_.CancelFile();
+        b->click();
+    }
+    ASSERT_EQ(ui_.AllShown().size(), 3u);
+    EXPECT_EQ(ui_.AllShown()[0].caption, "Make True Color AVI ...");
+    EXPECT_EQ(ui_.AllShown()[1].caption, "Make AVI ...");
+    EXPECT_EQ(ui_.AllShown()[2].caption, "Make AVI ...");
+    EXPECT_EQ(w.Make2ColorMenu->shortcut(), QKeySequence(Qt::Key_F5));
+    EXPECT_EQ(w.Make32bitTrueColorMenu->shortcut(), QKeySequence(Qt::Key_F10));
+}
+
+TEST_F(BuildCommandsTest, CancelledColourDialogsAndCancelBuildNothingAndStartNoPlayer) {
+    TAVIListWnd w;
+    ThreeFrames(w);
+    const std::string avi = File("two.avi");
+    ui_.AnswerFile(avi);
+    ui_.AnswerColour(0x0000FF);
+    ui_.CancelColour();
+    w.Make2ColorMenu->trigger();
+    EXPECT_FALSE(fs::exists(avi)) << "the second colour dialog was cancelled";
+    EXPECT_TRUE(w.Build.BuildCancelled);
+    EXPECT_FALSE(w.Build.WorkDIB.EffectOn);
+    EXPECT_EQ(w.Build.WorkDIB.EffectMode, 0);
+
+    // Random colours ask for no colour; Cancel during the build stops it.
+    const std::string cancelled = File("cancelled.avi");
+    ui_.AnswerFile(cancelled);
+    w.Build.ProcessMessages = [&] { w.CancelBtn->click(); };
+    w.findChild<QAction*>("Random256ColorMenu")->trigger();
+    EXPECT_TRUE(w.Build.BuildCancelled);
+    EXPECT_TRUE(PrintCancelled);
+    EXPECT_TRUE(w.SaveAllCancelled);
+    EXPECT_FALSE(w.Build.WorkDIB.EffectOn);
+    EXPECT_TRUE(ui_.OpenedFiles().empty()) << "a cancelled build starts no player";
+}
+
+TEST_F(BuildCommandsTest, FixedNameAndAudioSwitches) {
+    TAVIListWnd w;
+    ThreeFrames(w);
+    // A fixed name in a folder that does not exist: the dialog is shown.
+    w.Settings.AutoSaveAVIFile = true;
+    w.Settings.AutoSaveAVIName = File("nowhere/fixed.avi");
+    ui_.CancelFile();
+    w.MakeHighColorMenu->trigger();
+    EXPECT_EQ(ui_.AllShown().size(), 1u);
+
+    // A new fixed name is written without any dialog; with the ask switch on,
+    // a cancelled audio dialog ends the command before anything is written.
+    const std::string fixed = File("fixed.avi");
+    w.Settings.AutoSaveAVIName = fixed;
+    w.Settings.AskForAudioFile = true;
+    w.Settings.Spawn = false;
+    ui_.CancelFile();
+    w.Make256ColorMenu->trigger();
+    ASSERT_EQ(ui_.AllShown().size(), 2u);
+    EXPECT_EQ(ui_.AllShown()[1].caption, "Insert Audio File ...");
+    EXPECT_EQ(ui_.AllShown()[1].file.filter,
+              "Wave Audio (*.WAV)|*.WAV|Audio from AVI (*.AVI)|*.AVI|All Files (*.*)|*.*");
+    EXPECT_FALSE(fs::exists(fixed)) << "the name's test file is not left behind";
+    EXPECT_FALSE(w.AVIOptions.InsertAudio);
+
+    w.Settings.AskForAudioFile = false;
+    w.Make256ColorMenu->trigger();
+    EXPECT_EQ(ProbeStream(fixed, "nb_frames"), "6");
+    EXPECT_EQ(ui_.AllShown().size(), 2u) << "no dialog for a fixed name";
+    EXPECT_TRUE(ui_.OpenedFiles().empty()) << "the player is switched off";
+
+    // "No Audio" also switches the fixed name off; the menus show the state.
+    emit w.File1->aboutToShow();
+    EXPECT_EQ(w.AlwaysSaveAVIAsMenu->text(), "Save AVI as fixed.avi");
+    w.NoAudioMenu->trigger();
+    EXPECT_FALSE(w.Settings.AutoSaveAVIFile);
+    emit w.File1->aboutToShow();
+    EXPECT_EQ(w.AlwaysSaveAVIAsMenu->text(), "Always save AVI file as ...");
+    EXPECT_TRUE(w.AskforAVIFileMenu->isChecked());
+}
+
+TEST_F(BuildCommandsTest, SelectionAndFileListBuilds) {
+    TAVIListWnd w;
+    ThreeFrames(w);
+    w.LBEdit1->item(1)->setSelected(true);
+    w.LBEdit1->item(2)->setSelected(true);
+    const std::string selection = File("selection.avi");
+    ui_.AnswerFile(selection);
+    w.Settings.Spawn = false;
+    w.SelectionTrueColorMenu->trigger();
+    EXPECT_EQ(Positions(selection), (std::vector<std::int64_t>{0, 1, 3}));
+
+    const std::string list = File("frames.lst");
+    test::WriteText(list, File("f0.bmp") + "\r\n" + File("f2.bmp") + "\r\n");
+    const std::string fromList = File("list.avi");
+    ui_.AnswerFile(list);
+    ui_.AnswerFile(fromList);
+    w.Make16ColorAVIFromFileList->trigger();
+    ASSERT_EQ(ui_.AllShown().size(), 3u);
+    EXPECT_EQ(ui_.AllShown()[1].caption, " Make from which File List?");
+    EXPECT_EQ(ProbeStream(fromList, "nb_frames"), "2");
+    EXPECT_FALSE(w.BuildGauge->isHidden());
+}
+
+using DesktopOpenerTest = BuildTestBase<DesktopOpenerUi>;
+
+// A fake desktop opener on PATH notes what it was given and whether the AVI
+// was complete then.
+// Under a real X server (the plivex_clipboard_xvfb entry), where Qt hands
+// files to the desktop's opener.
+TEST_F(DesktopOpenerTest, TheOpenerGetsTheAviOnlyAfterAFinishedBuild) {
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "runs under Xvfb";
+    const fs::path bin = dir_ / "bin";
+    fs::create_directories(bin);
+    const std::string log = File("opened.txt");
+    test::WriteText(bin / "xdg-open",
+                    "#!/bin/sh\nf=\"${1#file://}\"\nframes=$(ffprobe -v error -select_streams v:0 -show_entries "
+                    "stream=nb_frames -of csv=p=0 \"$f\")\necho \"$f $frames\" >> " +
+                        log + "\n");
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const std::string oldPath = std::getenv("PATH");
+    ::setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
+    {
+        TAVIListWnd w;
+        ThreeFrames(w);
+        const std::string cancelled = File("cancelled.avi");
+        ui_.AnswerFile(cancelled);
+        w.Build.ProcessMessages = [&] { w.CancelBtnClick(); };
+        w.MakeTrueColorMenu->trigger();
+        w.Build.ProcessMessages = nullptr;
+        const std::string avi = File("played.avi");
+        ui_.AnswerFile(avi);
+        w.MakeTrueColorMenu->trigger();
+        for (int i = 0; i < 100 && !fs::exists(log); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(test::FileText(log), avi + " 6\n") << "only the finished build, complete when opened";
+    }
+    ::setenv("PATH", oldPath.c_str(), 1);
+}
+
+}  // namespace
