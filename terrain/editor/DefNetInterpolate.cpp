@@ -8,18 +8,6 @@
 
 namespace suite {
 
-namespace {
-
-// A run's progress when the view has no display for it.
-class SilentProgress : public TInterpolationProgress {
-public:
-    void SetActivity(const std::string&) override {}
-    void ProcessMessages() override {}
-    bool GoOn() const override { return true; }
-};
-
-}  // namespace
-
 void TDefineNet::SendHeightLimits(std::int32_t min, std::int32_t max) {
     MinHeightLimit = min;
     MaxHeightLimit = max;
@@ -38,10 +26,8 @@ void TDefineNet::InterpolateArea(int x, int y) {
     ClearUndo();
     TInterpolator interpolator(*this, settings);
     if (settings.Nearest) {
-        auto progress = InterpolationProgress ? InterpolationProgress
-                                              : [](const std::string&) -> std::unique_ptr<TInterpolationProgress> {
-                                                    return std::make_unique<SilentProgress>();
-                                                };
+        const InterpolationProgressFactory progress =
+            InterpolationProgress ? InterpolationProgress : InterpolationProgressFactory(SilentInterpolationProgress);
         int filledMin = 0, filledMax = 0;
         if (interpolator.InterpolateNearest(rect, progress, filledMin, filledMax)) {
             Modified = true;

@@ -98,6 +98,10 @@ struct EAbortInterpolation {
 
 }  // namespace
 
+std::unique_ptr<TInterpolationProgress> SilentInterpolationProgress(const std::string&) {
+    return std::make_unique<TSilentInterpolationProgress>();
+}
+
 std::int16_t TInterpolator::Height(std::int32_t index) const {
     const TNetPoint* p = net_.GetPoint(index);
     return p ? p->Z : kNullHeight;

@@ -51,6 +51,17 @@ public:
     virtual TInterpolationSettings Settings() const = 0;
 };
 
+// A run with nothing to show and no Cancel: the command line, or a view
+// without a progress display.
+class TSilentInterpolationProgress : public TInterpolationProgress {
+public:
+    void SetActivity(const std::string&) override {}
+    void ProcessMessages() override {}
+    bool GoOn() const override { return true; }
+};
+// Makes silent progress displays.
+std::unique_ptr<TInterpolationProgress> SilentInterpolationProgress(const std::string& caption);
+
 using InterpolationProgressFactory = std::function<std::unique_ptr<TInterpolationProgress>(const std::string& caption)>;
 
 

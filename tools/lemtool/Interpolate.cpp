@@ -47,13 +47,6 @@ bool ParseRect(const std::string& text, TGridRect& rect) {
     return true;
 }
 
-// Progress on the console: nothing to show, never cancelled.
-class QuietProgress : public TInterpolationProgress {
-public:
-    void SetActivity(const std::string&) override {}
-    void ProcessMessages() override {}
-    bool GoOn() const override { return true; }
-};
 
 }  // namespace
 
@@ -107,8 +100,7 @@ int LemtoolInterpolate(const std::vector<std::string>& args) {
     TInterpolator interpolator(net, settings);
     if (settings.Nearest) {
         int min = 0, max = 0;
-        if (!interpolator.InterpolateNearest(
-                rect, [](const std::string&) { return std::make_unique<QuietProgress>(); }, min, max))
+        if (!interpolator.InterpolateNearest(rect, SilentInterpolationProgress, min, max))
             return 1;
         std::printf("filled heights %d to %d\n", min, max);
     } else {
