@@ -86,7 +86,15 @@ bool JpegDecoder::BeginDecode() {
     outputPass_ = 0;
     rowsPerMcuRow_ = std::max(facts.rowsPerMcuRow, 1);
     greyFrom_ = -1;
+    NoteRowsWithData();
     return SetStatus(kStatusOk);
+}
+
+void JpegDecoder::NoteRowsWithData() {
+    // In buffered-image mode the input is read ahead of the pass: the rows
+    // below its data are grey and need no decoding.
+    const int rows = JpegRowsWithData(session_);
+    greyFrom_ = buffered_ && rows < rowCount_ ? rows : -1;
 }
 
 bool JpegDecoder::DecodeRows(int n, int* rectCount, ImageRect* rects) {
@@ -141,6 +149,7 @@ bool JpegDecoder::DecodeRows(int n, int* rectCount, ImageRect* rects) {
             rowsRead_ = delivered_ = accumulator_ = 0;
             groupCount_ = groupIndex_ = 0;
             progress_ = 5000;
+            NoteRowsWithData();
         }
     }
     return SetStatus(kStatusOk);

@@ -34,6 +34,7 @@ public:
 
 private:
     void ReleaseSession();
+    void NoteRowsWithData();
 
     JpegDecompressSession* session_ = nullptr;
     bool multiScan_ = false;

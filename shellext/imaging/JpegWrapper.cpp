@@ -9,6 +9,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "platform/raster/JpegArrays.h"
 #include "shellext/imaging/ImageDecoder.h"
 
 namespace suite {
@@ -49,7 +50,14 @@ struct DecoderSourceManager {
     JOCTET* buffer;
     boolean startOfFile;
     bool ended;  // the data ran out and an end marker was put in its place
+    std::int64_t delivered;  // bytes handed to the library, the end markers put in too
+    std::int64_t fileBytes;  // of those, the bytes that came from the file
 };
+
+// Bytes of the file the library has taken so far.
+std::int64_t BytesTaken(const DecoderSourceManager* src) {
+    return std::min(src->fileBytes, src->delivered - static_cast<std::int64_t>(src->pub.bytes_in_buffer));
+}
 
 void InitSource(j_decompress_ptr cinfo) {
     reinterpret_cast<DecoderSourceManager*>(cinfo->src)->startOfFile = TRUE;
@@ -66,7 +74,10 @@ boolean FillInputBuffer(j_decompress_ptr cinfo) {
         src->buffer[0] = 0xFF;
         src->buffer[1] = JPEG_EOI;
         got = 2;
+    } else {
+        src->fileBytes += got;
     }
+    src->delivered += got;
     src->pub.next_input_byte = src->buffer;
     src->pub.bytes_in_buffer = static_cast<std::size_t>(got);
     src->startOfFile = FALSE;
@@ -98,6 +109,7 @@ void SetJpegStreamSource(j_decompress_ptr cinfo, ImageDecoder* decoder) {
     src->decoder = decoder;
     src->startOfFile = TRUE;
     src->ended = false;
+    src->delivered = src->fileBytes = 0;
     src->pub.init_source = InitSource;
     src->pub.fill_input_buffer = FillInputBuffer;
     src->pub.skip_input_data = SkipInputData;
@@ -116,7 +128,47 @@ struct JpegDecompressSession {
     bool created;
     bool started;
     bool buffered;
+    JDIMENSION dataRows;  // rows of coded blocks (iMCU rows) the data may have reached
 };
+
+namespace {
+
+// Rows of coded blocks after the one where a scan took its last byte that
+// may still get coefficients: the decoder holds at most 64 bits it read
+// ahead; each block of a DC or sequential scan takes at least one of them,
+// and a symbol of a progressive AC scan can pass over up to 32767 blocks.
+// Arithmetic coding can code blocks in less than a bit: every row may.
+JDIMENSION RowsReachedAfterLastByte(j_decompress_ptr cinfo) {
+    if (cinfo->arith_code) return cinfo->total_iMCU_rows;
+    std::uint64_t fewest = UINT32_MAX;
+    for (int i = 0; i < cinfo->comps_in_scan; ++i) {
+        const jpeg_component_info* c = cinfo->cur_comp_info[i];
+        fewest = std::min<std::uint64_t>(fewest, std::max<std::uint64_t>(1, std::uint64_t{c->width_in_blocks} * c->v_samp_factor));
+    }
+    const std::uint64_t blocks = cinfo->progressive_mode && cinfo->Ss > 0 ? 4 * 32767 : 64;
+    return static_cast<JDIMENSION>(std::min<std::uint64_t>(blocks / fewest + 2, cinfo->total_iMCU_rows));
+}
+
+// Buffered-image mode: reads the input up to the start of scan
+// throughScan + 1 or to its end, noting how far down its data reached. A
+// scan whose data ended early still passes over every row; those rows take
+// no bytes.
+void AbsorbInput(JpegDecompressSession* s, int throughScan) {
+    j_decompress_ptr cinfo = &s->cinfo;
+    const auto* src = reinterpret_cast<const DecoderSourceManager*>(cinfo->src);
+    while (!jpeg_input_complete(cinfo)) {
+        const std::int64_t before = BytesTaken(src);
+        const int got = jpeg_consume_input(cinfo);
+        if (got == JPEG_SUSPENDED || got == JPEG_REACHED_EOI) break;
+        if (got == JPEG_REACHED_SOS && cinfo->input_scan_number > throughScan) break;
+        if ((got == JPEG_ROW_COMPLETED || got == JPEG_SCAN_COMPLETED) && BytesTaken(src) > before) {
+            const JDIMENSION reach = std::min(cinfo->total_iMCU_rows, cinfo->input_iMCU_row + RowsReachedAfterLastByte(cinfo));
+            s->dataRows = std::max(s->dataRows, reach);
+        }
+    }
+}
+
+}  // namespace
 
 JpegDecompressSession* JpegCreateDecompress(ImageDecoder* source) {
     // volatile: the pointer is read again after the library's long jump.
@@ -163,6 +215,7 @@ bool JpegStartOutput(JpegDecompressSession* s, int scaleDenom, bool bufferedImag
     // Past the limit the library asks for backing store, which it has not,
     // and fails before it takes the memory.
     cinfo->mem->max_memory_to_use = static_cast<long>(std::max<std::size_t>(memoryLimit, 1));
+    UseZeroPageJpegArrays(cinfo);
     cinfo->out_color_space = cinfo->num_components == 1 ? JCS_GRAYSCALE : JCS_EXT_BGR;
     cinfo->scale_num = 1;
     cinfo->scale_denom = static_cast<unsigned>(scaleDenom);
@@ -173,7 +226,12 @@ bool JpegStartOutput(JpegDecompressSession* s, int scaleDenom, bool bufferedImag
     if (!jpeg_start_decompress(cinfo)) return false;
     s->started = true;
     s->buffered = bufferedImage;
-    if (bufferedImage && !jpeg_start_output(cinfo, 2)) return false;
+    s->dataRows = cinfo->total_iMCU_rows;
+    if (bufferedImage) {
+        s->dataRows = 0;
+        AbsorbInput(s, 2);
+        if (!jpeg_start_output(cinfo, 2)) return false;
+    }
     facts->width = static_cast<int>(cinfo->output_width);
     facts->height = static_cast<int>(cinfo->output_height);
     facts->components = cinfo->output_components;
@@ -203,8 +261,15 @@ bool JpegInputComplete(JpegDecompressSession* s) {
     return jpeg_input_complete(&s->cinfo) != 0;
 }
 
+int JpegRowsWithData(JpegDecompressSession* s) {
+    const j_decompress_ptr cinfo = &s->cinfo;
+    const std::uint64_t rows = std::uint64_t{s->dataRows} * static_cast<unsigned>(cinfo->max_v_samp_factor * cinfo->min_DCT_scaled_size);
+    return static_cast<int>(std::min<std::uint64_t>(rows, cinfo->output_height));
+}
+
 bool JpegStartFinalPass(JpegDecompressSession* s) {
     if (setjmp(s->err.jump)) return false;
+    AbsorbInput(s, INT32_MAX);
     if (!jpeg_finish_output(&s->cinfo)) return false;
     // The final pass shows the complete coefficients; smoothing is only for
     // approximations from incomplete ones.

@@ -41,6 +41,12 @@ bool JpegReadHeader(JpegDecompressSession* session, JpegHeaderFacts* facts);
 // coefficient arrays of a progressive file) is held to memoryLimit bytes.
 bool JpegStartOutput(JpegDecompressSession* session, int scaleDenom, bool bufferedImage, std::size_t memoryLimit,
                      JpegOutputFacts* facts);
+// Output rows the file's data may have reached; every row below is the
+// plain grey of blocks without coefficients. In buffered-image mode the
+// input is read ahead of the output (to scan 2 for the first output pass,
+// to the end for the final one), so this is known when a pass starts;
+// otherwise it is every row.
+int JpegRowsWithData(JpegDecompressSession* session);
 // Whether the data ran out before the image's end (every row decoded after
 // that is the library's plain grey).
 bool JpegDataEnded(JpegDecompressSession* session);
@@ -51,7 +57,8 @@ bool JpegRefusedForMemory(JpegDecompressSession* session);
 bool JpegReadRows(JpegDecompressSession* session, std::uint8_t** rows, int maxRows, int* got);
 // Buffered-image mode: whether the whole file has been read.
 bool JpegInputComplete(JpegDecompressSession* session);
-// Buffered-image mode: ends the output pass and starts the final one.
+// Buffered-image mode: reads the rest of the input, ends the output pass and
+// starts the final one.
 bool JpegStartFinalPass(JpegDecompressSession* session);
 // Last message the library raised (empty when none).
 const char* JpegLastMessage(JpegDecompressSession* session);

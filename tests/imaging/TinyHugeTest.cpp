@@ -48,6 +48,9 @@ TEST(TinyHugeTest, EachIsRefusedBeforeItsMemoryOrDecodesWithoutTheMissingRows) {
         {"gif-14999x65535.gif", Make<GifDecoder>, 96, kStatusOk},
         // The rest of a one-scan JPEG is grey.
         {"jpeg-baseline-14999x23800.jpg", Make<JpegDecoder>, 96, kStatusOk},
+        // A progressive file's coefficients are kept for the whole picture;
+        // its scans reach only the first rows.
+        {"jpeg-progressive-14999x20000.jpg", Make<JpegDecoder>, 96, kStatusOk},
         // Bitmaps and the progressive file's coefficients past the budget.
         {"jpeg-progressive-14999x30000.jpg", Make<JpegDecoder>, 96, kStatusSourceBitmapFailed},
     };
@@ -73,18 +76,26 @@ TEST(TinyHugeTest, EachIsRefusedBeforeItsMemoryOrDecodesWithoutTheMissingRows) {
 }
 
 // The rows after a JPEG's data ends are filled with the grey the library
-// gives for missing data, without decoding them: the picture equals djpeg's.
+// gives for missing data, without decoding them: the picture equals djpeg's,
+// in one step and in steps of a few rows.
 TEST(TinyHugeTest, ARowFilledAfterTheJpegDataEndsIsTheLibrarysGrey) {
-    const std::string file = TinyHuge("small-jpeg-baseline-40x3000.jpg");
-    const std::string out = TempPath("tiny-huge-djpeg.ppm");
-    // djpeg warns of the early end (exit 2) and writes the picture.
-    EXPECT_EQ(Shell("djpeg -dct fast -nosmooth -outfile '" + out + "' '" + file + "' 2>/dev/null") & ~2, 0);
-    const Pnm p = ReadPnm(out);
-    ASSERT_TRUE(p.ok);
-    JpegDecoder d(file);
-    const Decoded got = DecodeAll(d, 0, 0, 13);
-    ASSERT_TRUE(got.ok) << got.status;
-    EXPECT_TRUE(got.rgb == PnmToRgb(p)) << "largest difference " << MaxDifference(got.rgb, PnmToRgb(p));
+    for (const char* name : {"small-jpeg-baseline-40x3000.jpg", "small-jpeg-progressive-40x3000.jpg",
+                             "small-jpeg-progressive-cut-64x1024.jpg"}) {
+        SCOPED_TRACE(name);
+        const std::string file = TinyHuge(name);
+        const std::string out = TempPath("tiny-huge-djpeg.ppm");
+        // djpeg warns of the early end (exit 2) and writes the picture.
+        EXPECT_EQ(Shell("djpeg -dct fast -nosmooth -outfile '" + out + "' '" + file + "' 2>/dev/null") & ~2, 0);
+        const Pnm p = ReadPnm(out);
+        ASSERT_TRUE(p.ok);
+        for (const int rows : {1 << 20, 13}) {
+            JpegDecoder d(file);
+            const Decoded got = DecodeAll(d, 0, 0, rows);
+            ASSERT_TRUE(got.ok) << got.status;
+            EXPECT_TRUE(got.rgb == PnmToRgb(p)) << rows << " rows a step: largest difference "
+                                                << MaxDifference(got.rgb, PnmToRgb(p));
+        }
+    }
 }
 
 }  // namespace
