@@ -84,7 +84,6 @@ bool JpegDecoder::BeginDecode() {
     lastRow_ = nullptr;
     rowsRead_ = delivered_ = accumulator_ = 0;
     outputPass_ = 0;
-    rowsPerMcuRow_ = std::max(facts.rowsPerMcuRow, 1);
     greyFrom_ = -1;
     NoteRowsWithData();
     return SetStatus(kStatusOk);
@@ -118,10 +117,9 @@ bool JpegDecoder::DecodeRows(int n, int* rectCount, ImageRect* rects) {
                     if (got <= 0) return SetStatus(kStatusDataEnded);
                     groupCount_ = got;
                     groupIndex_ = 0;
-                    // One-scan files only: the rows of the block row the data
-                    // ended in (and one more) are still the library's.
-                    if (greyFrom_ < 0 && !multiScan_ && JpegDataEnded(session_))
-                        greyFrom_ = rowsRead_ + got + 2 * rowsPerMcuRow_;
+                    // One-scan files only: the rows the data may still reach
+                    // are the library's.
+                    if (greyFrom_ < 0 && JpegDataEnded(session_)) greyFrom_ = JpegRowsWithData(session_);
                 }
                 lastRow_ = rowPointers_[static_cast<std::size_t>(groupIndex_++)];
                 ++rowsRead_;

@@ -48,7 +48,6 @@ private:
     int groupIndex_ = 0;
     const std::uint8_t* lastRow_ = nullptr;
     int rowsRead_ = 0;
-    int rowsPerMcuRow_ = 8;
     int greyFrom_ = -1;                  // first library row that is grey for want of data, or -1
     std::vector<std::uint8_t> greyRow_;  // that grey, made when first needed
     int delivered_ = 0;

@@ -10,6 +10,7 @@
 #include <jpeglib.h>
 
 #include "platform/raster/JpegArrays.h"
+#include "platform/raster/JpegDataReach.h"
 #include "shellext/imaging/ImageDecoder.h"
 
 namespace suite {
@@ -49,7 +50,6 @@ struct DecoderSourceManager {
     ImageDecoder* decoder;
     JOCTET* buffer;
     boolean startOfFile;
-    bool ended;  // the data ran out and an end marker was put in its place
     std::int64_t delivered;  // bytes handed to the library, the end markers put in too
     std::int64_t fileBytes;  // of those, the bytes that came from the file
 };
@@ -70,7 +70,6 @@ boolean FillInputBuffer(j_decompress_ptr cinfo) {
     if (got <= 0) {
         if (src->startOfFile) ERREXIT(cinfo, JERR_INPUT_EMPTY);
         WARNMS(cinfo, JWRN_JPEG_EOF);
-        src->ended = true;
         src->buffer[0] = 0xFF;
         src->buffer[1] = JPEG_EOI;
         got = 2;
@@ -108,7 +107,6 @@ void SetJpegStreamSource(j_decompress_ptr cinfo, ImageDecoder* decoder) {
     auto* src = reinterpret_cast<DecoderSourceManager*>(cinfo->src);
     src->decoder = decoder;
     src->startOfFile = TRUE;
-    src->ended = false;
     src->delivered = src->fileBytes = 0;
     src->pub.init_source = InitSource;
     src->pub.fill_input_buffer = FillInputBuffer;
@@ -133,22 +131,6 @@ struct JpegDecompressSession {
 
 namespace {
 
-// Rows of coded blocks after the one where a scan took its last byte that
-// may still get coefficients: the decoder holds at most 64 bits it read
-// ahead; each block of a DC or sequential scan takes at least one of them,
-// and a symbol of a progressive AC scan can pass over up to 32767 blocks.
-// Arithmetic coding can code blocks in less than a bit: every row may.
-JDIMENSION RowsReachedAfterLastByte(j_decompress_ptr cinfo) {
-    if (cinfo->arith_code) return cinfo->total_iMCU_rows;
-    std::uint64_t fewest = UINT32_MAX;
-    for (int i = 0; i < cinfo->comps_in_scan; ++i) {
-        const jpeg_component_info* c = cinfo->cur_comp_info[i];
-        fewest = std::min<std::uint64_t>(fewest, std::max<std::uint64_t>(1, std::uint64_t{c->width_in_blocks} * c->v_samp_factor));
-    }
-    const std::uint64_t blocks = cinfo->progressive_mode && cinfo->Ss > 0 ? 4 * 32767 : 64;
-    return static_cast<JDIMENSION>(std::min<std::uint64_t>(blocks / fewest + 2, cinfo->total_iMCU_rows));
-}
-
 // Buffered-image mode: reads the input up to the start of scan
 // throughScan + 1 or to its end, noting how far down its data reached. A
 // scan whose data ended early still passes over every row; those rows take
@@ -161,10 +143,8 @@ void AbsorbInput(JpegDecompressSession* s, int throughScan) {
         const int got = jpeg_consume_input(cinfo);
         if (got == JPEG_SUSPENDED || got == JPEG_REACHED_EOI) break;
         if (got == JPEG_REACHED_SOS && cinfo->input_scan_number > throughScan) break;
-        if ((got == JPEG_ROW_COMPLETED || got == JPEG_SCAN_COMPLETED) && BytesTaken(src) > before) {
-            const JDIMENSION reach = std::min(cinfo->total_iMCU_rows, cinfo->input_iMCU_row + RowsReachedAfterLastByte(cinfo));
-            s->dataRows = std::max(s->dataRows, reach);
-        }
+        if ((got == JPEG_ROW_COMPLETED || got == JPEG_SCAN_COMPLETED) && BytesTaken(src) > before)
+            NoteJpegDataReach(cinfo, &s->dataRows);
     }
 }
 
@@ -226,9 +206,9 @@ bool JpegStartOutput(JpegDecompressSession* s, int scaleDenom, bool bufferedImag
     if (!jpeg_start_decompress(cinfo)) return false;
     s->started = true;
     s->buffered = bufferedImage;
-    s->dataRows = cinfo->total_iMCU_rows;
+    // A one-scan file is read as its rows are; the other files wholly.
+    s->dataRows = bufferedImage || !jpeg_has_multiple_scans(cinfo) ? 0 : cinfo->total_iMCU_rows;
     if (bufferedImage) {
-        s->dataRows = 0;
         AbsorbInput(s, 2);
         if (!jpeg_start_output(cinfo, 2)) return false;
     }
@@ -236,7 +216,6 @@ bool JpegStartOutput(JpegDecompressSession* s, int scaleDenom, bool bufferedImag
     facts->height = static_cast<int>(cinfo->output_height);
     facts->components = cinfo->output_components;
     facts->recommendedRows = cinfo->rec_outbuf_height;
-    facts->rowsPerMcuRow = cinfo->max_v_samp_factor * cinfo->min_DCT_scaled_size;
     return true;
 }
 
@@ -244,12 +223,15 @@ bool JpegReadRows(JpegDecompressSession* s, std::uint8_t** rows, int maxRows, in
     *got = 0;
     if (setjmp(s->err.jump)) return false;
     if (s->cinfo.output_scanline >= s->cinfo.output_height) return true;
+    const auto* src = reinterpret_cast<const DecoderSourceManager*>(s->cinfo.src);
+    const std::int64_t before = BytesTaken(src);
     *got = static_cast<int>(jpeg_read_scanlines(&s->cinfo, rows, static_cast<JDIMENSION>(maxRows)));
+    if (!s->buffered && BytesTaken(src) > before) NoteJpegDataReach(&s->cinfo, &s->dataRows);
     return true;
 }
 
 bool JpegDataEnded(JpegDecompressSession* s) {
-    return reinterpret_cast<DecoderSourceManager*>(s->cinfo.src)->ended;
+    return !jpeg_has_multiple_scans(&s->cinfo) && JpegScanDataEnded(&s->cinfo);
 }
 
 bool JpegRefusedForMemory(JpegDecompressSession* s) {

@@ -27,7 +27,6 @@ struct JpegOutputFacts {
     int height = 0;
     int components = 0;  // 1 grey, 3 B,G,R
     int recommendedRows = 1;
-    int rowsPerMcuRow = 8;  // output rows one row of coded blocks makes
 };
 
 // Null when memory for the session cannot be had.
@@ -44,11 +43,12 @@ bool JpegStartOutput(JpegDecompressSession* session, int scaleDenom, bool buffer
 // Output rows the file's data may have reached; every row below is the
 // plain grey of blocks without coefficients. In buffered-image mode the
 // input is read ahead of the output (to scan 2 for the first output pass,
-// to the end for the final one), so this is known when a pass starts;
-// otherwise it is every row.
+// to the end for the final one), so this holds when a pass starts; a
+// one-scan file is read as its rows are, and this holds once its data has
+// ended; other files count every row.
 int JpegRowsWithData(JpegDecompressSession* session);
-// Whether the data ran out before the image's end (every row decoded after
-// that is the library's plain grey).
+// Whether the data of a one-scan file has ended for good (the rows below
+// JpegRowsWithData are then the library's plain grey).
 bool JpegDataEnded(JpegDecompressSession* session);
 // Whether the last failure was the memory limit (or no memory at all).
 bool JpegRefusedForMemory(JpegDecompressSession* session);

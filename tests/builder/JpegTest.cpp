@@ -89,6 +89,40 @@ TEST(JpegDecoding, ByteIdenticalToDjpeg) {
     }
 }
 
+// A file whose data ends early gives djpeg's whole picture (and counts a
+// warning); the rows below the data's reach are copied, not decoded, where
+// they repeat.
+TEST(JpegDecoding, ACutFileGivesDjpegsPicture) {
+    test::ScratchDir dir;
+    ASSERT_EQ(0, test::Run("python3 " + Quote(std::string(SUITE_SOURCE_DIR) + "/tests/fixtures/make-tiny-huge.py") + " " +
+                           Quote(dir.File("in"))));
+    struct Case {
+        const char* what;
+        const char* switches;
+        TJpegDecodeOptions options;
+    };
+    TJpegDecodeOptions plain = NoDecodeOptions(), diffusion = NoDecodeOptions();
+    diffusion.Quantize = diffusion.Dither = diffusion.DitherFS = diffusion.OnePass = true;
+    diffusion.Colors = 64;
+    const Case cases[] = {
+        {"installation defaults", "-colors 256 -onepass -dither ordered -dct fast", TJpegDecodeOptions{}},
+        {"plain", "", plain},
+        {"FS dither", "-colors 64 -onepass -dither fs", diffusion},
+    };
+    for (const char* name : {"small-jpeg-baseline-40x3000.jpg", "small-jpeg-baseline-cut-8x2000.jpg"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(name) + ", " + c.what);
+            const std::string input = dir.File("in/" + std::string(name));
+            const std::string ours = dir.File("ours.bmp"), theirs = dir.File("djpeg.bmp");
+            EXPECT_FALSE(DecodeJpegFile(input, ours, c.options));
+            // djpeg warns of the early end (exit 2) and writes the picture.
+            EXPECT_EQ(test::Run(std::string("djpeg -bmp ") + c.switches + " -outfile " + Quote(theirs) + " " + Quote(input) +
+                                " 2>/dev/null") & ~2, 0);
+            EXPECT_TRUE(test::ReadFileBytes(ours) == test::ReadFileBytes(theirs));
+        }
+    }
+}
+
 TEST(JpegDecoding, GrayscaleGivesARampAndTheBmpLoads) {
     test::ScratchDir dir;
     const std::string out = dir.File("g.bmp");

@@ -80,7 +80,7 @@ TEST(TinyHugeTest, EachIsRefusedBeforeItsMemoryOrDecodesWithoutTheMissingRows) {
 // in one step and in steps of a few rows.
 TEST(TinyHugeTest, ARowFilledAfterTheJpegDataEndsIsTheLibrarysGrey) {
     for (const char* name : {"small-jpeg-baseline-40x3000.jpg", "small-jpeg-progressive-40x3000.jpg",
-                             "small-jpeg-progressive-cut-64x1024.jpg"}) {
+                             "small-jpeg-progressive-cut-64x1024.jpg", "small-jpeg-baseline-cut-8x2000.jpg"}) {
         SCOPED_TRACE(name);
         const std::string file = TinyHuge(name);
         const std::string out = TempPath("tiny-huge-djpeg.ppm");
