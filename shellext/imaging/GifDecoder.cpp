@@ -197,7 +197,7 @@ bool GifDecoder::BeginDecode() {
     rowWidth_ = width_;
     rowCount_ = height_;
     if (interlaced_) {
-        ClearBitmaps();
+        // The bitmaps start black (fresh zero pages, untouched until written).
         updateRect_ = ImageRect{0, 0, outputWidth_, outputHeight_};
     }
     return SetStatus(kStatusOk);
@@ -223,10 +223,11 @@ bool GifDecoder::DecodeRows(int n, int* rectCount, ImageRect* rects) {
         }
     }
     for (int i = 0; i < n; ++i) {
-        if (!interlaced_ && endOfData_ && stackSize_ == 0 && ZeroRowsStayZero()) {
+        if (endOfData_ && stackSize_ == 0 && ZeroRowsStayZero()) {
             // The data has ended: every further pixel is index 0, which the
-            // fresh bitmaps already hold. The rows the header claims are not
-            // decoded one by one.
+            // fresh bitmaps already hold (each row, interlaced or not, is
+            // written once). The rows the header claims are not decoded one
+            // by one.
             rowsDone_ += n - i;
             progress_ = static_cast<int>(static_cast<std::int64_t>(rowsDone_) * kProgressComplete / outputHeight_);
             updateRect_ = ImageRect{0, 0, outputWidth_, rowsDone_};

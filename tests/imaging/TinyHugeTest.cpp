@@ -9,6 +9,7 @@
 #include "shellext/imaging/GifDecoder.h"
 #include "shellext/imaging/JpegDecoder.h"
 #include "shellext/imaging/PcxDecoder.h"
+#include "shellext/imaging/PngDecoder.h"
 #include "shellext/imaging/TgaDecoder.h"
 #include "tests/imaging/Imaging2TestSupport.h"
 
@@ -46,6 +47,10 @@ TEST(TinyHugeTest, EachIsRefusedBeforeItsMemoryOrDecodesWithoutTheMissingRows) {
         {"pcx-14998x65535.pcx", Make<PcxDecoder>, 96, kStatusDataEnded},
         // The rest of a GIF is index 0, which fresh bitmaps hold already.
         {"gif-14999x65535.gif", Make<GifDecoder>, 96, kStatusOk},
+        {"gif-interlaced-14999x65535.gif", Make<GifDecoder>, 96, kStatusOk},
+        // PNG data that ends in the first rows, interlaced or not.
+        {"png-interlaced-rgb-10000x10000.png", Make<PngDecoder>, 96, kStatusDataEnded},
+        {"png-rgb-14999x20000.png", Make<PngDecoder>, 96, kStatusDataEnded},
         // The rest of a one-scan JPEG is grey.
         {"jpeg-baseline-14999x23800.jpg", Make<JpegDecoder>, 96, kStatusOk},
         // A progressive file's coefficients are kept for the whole picture;
