@@ -21,12 +21,14 @@ row() {  # row LABEL FILE COMMAND...
   read -r seconds kb < <(tail -n 1 "$work/time")
   local mb=$((kb / 1024)) verdict=ok
   if awk "BEGIN { exit !($seconds >= 2) }" || [ $mb -ge 512 ]; then verdict=OVER; over=$((over + 1)); fi
-  printf '| %-34s | %5s | %-14s | %4s | %6s | %7s | %-4s |\n' "$(basename "$file")" "$(stat -c %s "$file")" \
-    "$label" "$status" "$seconds" "$mb" "$verdict"
+  local claimed
+  claimed=$(basename "$file" | grep -o '[0-9]\+x[0-9]\+' | tail -n 1)
+  printf '| %-36s | %5s | %-11s | %-15s | %4s | %6s | %7s | %-4s |\n' "$(basename "$file")" "$(stat -c %s "$file")" \
+    "$claimed" "$label" "$status" "$seconds" "$mb" "$verdict"
 }
 
-printf '| %-34s | %5s | %-14s | %4s | %6s | %7s | %-4s |\n' file bytes run exit s "peak MB" ""
-printf '|%s|%s|%s|%s|%s|%s|%s|\n' ------------------------------------ ------- ---------------- ------ -------- --------- ------
+printf '| %-36s | %5s | %-11s | %-15s | %4s | %6s | %7s | %-4s |\n' file bytes claimed run exit s "peak MB" ""
+printf '|%s|%s|%s|%s|%s|%s|%s|%s|\n' -------------------------------------- ------- ------------- ----------------- ------ -------- --------- ------
 for f in "$work"/in/*; do
   case $(basename "$f") in small-*) continue ;; esac  # the tests' comparison files
   row "imgdecode" "$f" "$bin/imgdecode" "$f"

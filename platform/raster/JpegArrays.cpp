@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include <sys/mman.h>
+
 #include <jerror.h>
 
 namespace suite {
@@ -16,9 +18,29 @@ struct ZeroArray {
     int pool;
     JDIMENSION blocksPerRow;
     JDIMENSION rows;
-    JBLOCK* blocks;          // calloc'd when realised
+    JBLOCK* blocks;          // fresh zero pages when realised
+    std::size_t blockBytes;  // their size
     JBLOCKROW* rowPointers;  // one per row
 };
+
+// Large arrays are mapped on their own, in huge pages where the system
+// gives them: a decode writes every row of a whole picture, and faulting it
+// in 4 KiB at a time costs a good part of the decoding.
+constexpr std::size_t kMappedBytes = std::size_t{4} << 20;
+
+JBLOCK* TakeZeroBlocks(std::size_t bytes) {
+    if (bytes < kMappedBytes) return static_cast<JBLOCK*>(std::calloc(bytes, 1));
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    madvise(p, bytes, MADV_HUGEPAGE);
+    return static_cast<JBLOCK*>(p);
+}
+
+void GiveBackBlocks(JBLOCK* blocks, std::size_t bytes) {
+    if (blocks == nullptr) return;
+    if (bytes < kMappedBytes) std::free(blocks);
+    else munmap(blocks, bytes);
+}
 
 struct ArrayState {
     ZeroArray* arrays;
@@ -37,6 +59,7 @@ jvirt_barray_ptr RequestArray(j_common_ptr cinfo, int pool, boolean, JDIMENSION 
     a->blocksPerRow = blocksPerRow;
     a->rows = rows;
     a->blocks = nullptr;
+    a->blockBytes = 0;
     a->rowPointers = nullptr;
     ArrayState* s = State(cinfo);
     a->next = s->arrays;
@@ -49,7 +72,7 @@ void ReleaseArrays(ArrayState* s, int pool, bool everyPool) {
     while (*link != nullptr) {
         ZeroArray* a = *link;
         if (everyPool || a->pool == pool) {
-            std::free(a->blocks);
+            GiveBackBlocks(a->blocks, a->blockBytes);
             std::free(a->rowPointers);
             *link = a->next;  // the record itself goes with its pool
         } else {
@@ -72,7 +95,8 @@ void RealizeArrays(j_common_ptr cinfo) {
     cinfo->mem->max_memory_to_use = limit;
     for (ZeroArray* a = s->arrays; a != nullptr; a = a->next) {
         if (a->blocks != nullptr) continue;
-        a->blocks = static_cast<JBLOCK*>(std::calloc(static_cast<std::size_t>(a->blocksPerRow) * a->rows + 1, sizeof(JBLOCK)));
+        a->blockBytes = (static_cast<std::size_t>(a->blocksPerRow) * a->rows + 1) * sizeof(JBLOCK);
+        a->blocks = TakeZeroBlocks(a->blockBytes);
         a->rowPointers = static_cast<JBLOCKROW*>(std::calloc(static_cast<std::size_t>(a->rows) + 1, sizeof(JBLOCKROW)));
         if (a->blocks == nullptr || a->rowPointers == nullptr) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 10);
         for (JDIMENSION y = 0; y < a->rows; ++y) a->rowPointers[y] = a->blocks + static_cast<std::size_t>(a->blocksPerRow) * y;

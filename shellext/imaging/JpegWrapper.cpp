@@ -210,6 +210,11 @@ bool JpegStartOutput(JpegDecompressSession* s, int scaleDenom, bool bufferedImag
     s->dataRows = bufferedImage || !jpeg_has_multiple_scans(cinfo) ? 0 : cinfo->total_iMCU_rows;
     if (bufferedImage) {
         AbsorbInput(s, 2);
+        // A first approximation that the final pass replaces is shown
+        // without block smoothing, which would cost it more than the final
+        // pass's own decoding; when the input has ended it is the final
+        // picture, smoothed as the library does.
+        cinfo->do_block_smoothing = jpeg_input_complete(cinfo) ? TRUE : FALSE;
         if (!jpeg_start_output(cinfo, 2)) return false;
     }
     facts->width = static_cast<int>(cinfo->output_width);
