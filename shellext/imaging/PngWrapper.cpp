@@ -37,13 +37,28 @@ void PngReadCallback(png_structp png, png_bytep buffer, png_size_t length) {
     if (got < static_cast<std::int32_t>(length)) png_error(png, "read past the end");
 }
 
+// The library takes a chunk's data whole, as its length claims, and clears
+// it first: a few bytes claiming a text chunk of gigabytes would cost that
+// much memory and time. No block it needs for a picture is near this size
+// (its rows are at most 65535 pixels of 8 bytes); a larger request fails as
+// a failed allocation does (an ancillary chunk is then passed over, anything
+// else is an error).
+constexpr png_alloc_size_t kLargestBlockBytes = 8000000;
+
+png_voidp PngLimitedMalloc(png_structp, png_alloc_size_t size) {
+    return size <= kLargestBlockBytes ? std::malloc(size) : nullptr;
+}
+
+void PngFree(png_structp, png_voidp block) { std::free(block); }
+
 }  // namespace
 
 PngSession* PngCreate(ImageDecoder* source) {
     auto* s = static_cast<PngSession*>(std::calloc(1, sizeof(PngSession)));
     if (s == nullptr) return nullptr;
     s->decoder = source;
-    s->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngErrorByJump, PngWarningIgnored);
+    s->png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, PngErrorByJump, PngWarningIgnored, nullptr,
+                                      PngLimitedMalloc, PngFree);
     if (s->png != nullptr) s->info = png_create_info_struct(s->png);
     if (s->png == nullptr || s->info == nullptr) {
         PngDestroy(s);
