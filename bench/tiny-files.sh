@@ -3,7 +3,8 @@
 # 2 s and 512 MB peak. Runs imgdecode (whole picture, and fitted into 96 x 96
 # as a preview is) and the frame builder's readers (imgconv to BMP) over the
 # files tests/fixtures/make-tiny-huge.py makes, and prints one table row per
-# run: exit status, seconds and peak memory as /usr/bin/time measures them.
+# run: the file, its size and the picture size it claims, the run, its exit
+# status, seconds and peak memory as /usr/bin/time measures them.
 #   bench/tiny-files.sh BUILD_DIR     (a Release build)
 set -u
 here=$(cd "$(dirname "$0")/.." && pwd)
