@@ -4,7 +4,10 @@
 // built from the orbit camera's matrix, no anti-aliasing, gamma 1) traced
 // by POV-Ray. The scene is written by scripts/pov_scene.py from the mesh
 // description landview writes; scripts/compare_cells.py compares the two
-// pictures cell by cell.
+// pictures cell by cell. Where a ray enters below the surface through an
+// open side of the map, POV-Ray shows the surface's under side in a colour
+// that the comparison reads as no cell: the renderer never draws a cell
+// seen from below (the back-face test hides it and what lies behind shows).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -65,15 +68,25 @@ TEST(PovRayComparison, CellIndexPictureAgreesWithPovRay) {
         double azimuth, distance, height;
         double meanShift, mismatch;  // the mean cell shift and the share of interior pixels that may differ
     };
-    // On the spiky map the painter's order of whole lines of cells puts
-    // some spikes behind cells they stand in front of, and the ray tracer
-    // shows the undersides of cells at the open sides of the map, which
-    // the back-face test hides: there the cells are compared loosely and
-    // the surface must have no holes (background enclosed by terrain).
+    // The spiky map differs in 4.3 % of the picture, for two reasons
+    // that belong to how the renderer draws, not to the projection:
+    // - a cell folded about its north-west to south-east diagonal (one
+    //   triangle towards the eye, the other away; POV-Ray's cells are split
+    //   along that diagonal) is filled as its outline, a bow-tie or a dart
+    //   that leaves out part of the facing triangle, so cells behind show
+    //   through it (3.7 %, most of it cells wholly in view, 0.5 % cells cut
+    //   by the picture's edge near the eye);
+    // - each line of cells is drawn in one direction whatever the azimuth
+    //   within its quadrant (here rows from north to south, towards the
+    //   eye), so within a line some spikes are drawn over the cells in front
+    //   of them (0.6 %).
+    // Drawing folded cells as their facing triangle and each line from its
+    // far end leaves 16 pixels (0.005 %). The surface must have no holes
+    // (background enclosed by terrain).
     const Camera cameras[] = {{"q0", false, 20, 0.35, 0.75, 0.4, 0.0002},
                               {"q1", false, 110, 0.3, 0.7, 0.4, 0.0002},
                               {"q3", false, 300, 0.5, 0.6, 0.4, 0.0002},
-                              {"spiky40", true, 40, 0.6, 0.5, 4.0, 0.06}};
+                              {"spiky40", true, 40, 0.6, 0.5, 3.5, 0.045}};
     for (const bool spiky : {false, true}) {
         TNet net;
         if (spiky) {
