@@ -62,6 +62,32 @@ bool FacesTheEye(const TPoint* p) {
            TwiceArea(p[1], p[2], p[3]) > kFacing || TwiceArea(p[1], p[3], p[0]) > kFacing;
 }
 
+// A cell of four corners, folded about its north-west to south-east
+// diagonal with one triangle facing the eye and the other away by more than
+// the rounding of the corners, is cut down to its facing triangle: its
+// outline, a bow-tie or a dart, would leave out the part where the two
+// triangles overlap on the screen and let the cells behind show through.
+// The projection gives the corners from the north-east one on (north-east,
+// south-east, south-west, north-west). The count of corners kept is
+// returned.
+int FoldedToFacingTriangle(TPoint* p, int* depths, int count) {
+    if (count != 4) return count;
+    constexpr double kFacing = 4;  // as in FacesTheEye
+    const double east = TwiceArea(p[3], p[0], p[1]);  // north-west, north-east, south-east
+    const double west = TwiceArea(p[3], p[1], p[2]);  // north-west, south-east, south-west
+    if (east > kFacing && west < -kFacing) {
+        p[2] = p[3];
+        depths[2] = depths[3];
+        return 3;
+    }
+    if (west > kFacing && east < -kFacing) {
+        p[0] = p[3];
+        depths[0] = depths[3];
+        return 3;
+    }
+    return count;
+}
+
 }  // namespace
 
 int DrawingQuadrant(double azimuth) {
@@ -559,7 +585,7 @@ void TViewNet::DrawCell(Canvas& c, std::int32_t index, const TCellPolygon& polyg
                         double distance) {
     if (!CellShows(index, polygon)) return;
     const TNetCell* cell = GetCell(index);
-    const int count = std::min<int>(polygon.VertexCount, kMaxCellVertices);
+    int count = std::min<int>(polygon.VertexCount, kMaxCellVertices);
     std::array<TPoint, kMaxCellVertices> points;
     std::array<int, kMaxCellVertices> depths;
     double depthSum = 0;
@@ -571,6 +597,7 @@ void TViewNet::DrawCell(Canvas& c, std::int32_t index, const TCellPolygon& polyg
     }
     const int scheme = Header.ColourScheme;
     const double meanDepth = depthSum / count;
+    count = FoldedToFacingTriangle(points.data(), depths.data(), count);
     if (scheme != kSchemeWireframe) {
         c.Brush = {CellFillColour(*cell, index, meanDepth), BrushStyle::Solid};
     }

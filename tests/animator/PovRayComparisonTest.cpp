@@ -68,25 +68,21 @@ TEST(PovRayComparison, CellIndexPictureAgreesWithPovRay) {
         double azimuth, distance, height;
         double meanShift, mismatch;  // the mean cell shift and the share of interior pixels that may differ
     };
-    // The spiky map differs in 4.3 % of the picture, for two reasons
+    // The spiky map differs in 1.1 % of the picture, for two reasons
     // that belong to how the renderer draws, not to the projection:
-    // - a cell folded about its north-west to south-east diagonal (one
-    //   triangle towards the eye, the other away; POV-Ray's cells are split
-    //   along that diagonal) is filled as its outline, a bow-tie or a dart
-    //   that leaves out part of the facing triangle, so cells behind show
-    //   through it (3.7 %, most of it cells wholly in view, 0.5 % cells cut
-    //   by the picture's edge near the eye);
+    // - a folded cell cut by the picture's edge near the eye is filled as
+    //   its clipped outline, which leaves out part of its facing triangle,
+    //   so cells behind show through it (a folded cell wholly in view is
+    //   drawn as its facing triangle);
     // - each line of cells is drawn in one direction whatever the azimuth
-    //   within its quadrant (here rows from north to south, towards the
-    //   eye), so within a line some spikes are drawn over the cells in front
-    //   of them (0.6 %).
-    // Drawing folded cells as their facing triangle and each line from its
-    // far end leaves 16 pixels (0.005 %). The surface must have no holes
-    // (background enclosed by terrain).
+    //   within its quadrant (here columns from north to south, towards the
+    //   eye even past it), so within a line some spikes are drawn over the
+    //   cells in front of them.
+    // The surface must have no holes (background enclosed by terrain).
     const Camera cameras[] = {{"q0", false, 20, 0.35, 0.75, 0.4, 0.0002},
                               {"q1", false, 110, 0.3, 0.7, 0.4, 0.0002},
                               {"q3", false, 300, 0.5, 0.6, 0.4, 0.0002},
-                              {"spiky40", true, 40, 0.6, 0.5, 3.5, 0.045}};
+                              {"spiky40", true, 40, 0.6, 0.5, 1.1, 0.011}};
     for (const bool spiky : {false, true}) {
         TNet net;
         if (spiky) {
