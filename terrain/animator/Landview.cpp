@@ -88,6 +88,12 @@ int FoldedToFacingTriangle(TPoint* p, int* depths, int count) {
     return count;
 }
 
+// Three times the signed volume spanned by the view-space points A, B, C
+// and the eye (the origin): above 0 when the triangle A, B, C faces it.
+double FacingVolume(const TVector3& a, const TVector3& b, const TVector3& c) {
+    return a.X * (b.Y * c.Z - b.Z * c.Y) - a.Y * (b.X * c.Z - b.Z * c.X) + a.Z * (b.X * c.Y - b.Y * c.X);
+}
+
 }  // namespace
 
 int DrawingQuadrant(double azimuth) {
@@ -579,6 +585,28 @@ bool TViewNet::CellShows(std::int32_t index, const TCellPolygon& polygon) const 
         if (!FacesTheEye(points.data())) return false;
     }
     return !(Header.ColourScheme == kSchemeNautical && cell->Aspect == -1 && cell->MeanHeight == 0);
+}
+
+bool TViewNet::ProjectSurfaceCell(TCellPolygon& polygon, const TViewVertex* const corners[4], double distance) const {
+    // A cell cut by the view, folded about its north-west to south-east
+    // diagonal, is projected as its facing triangle (as DrawCell draws a
+    // folded cell wholly in view): its clipped outline would leave out part
+    // of that triangle. The triangle is given as four corners, one of them
+    // twice; the projection drops the repeat.
+    const bool inView = corners[0]->OnScreen && corners[1]->OnScreen && corners[2]->OnScreen && corners[3]->OnScreen;
+    if (!inView) {
+        const TVector3& nw = corners[0]->View;
+        const TVector3& ne = corners[1]->View;
+        const TVector3& se = corners[2]->View;
+        const TVector3& sw = corners[3]->View;
+        const double east = FacingVolume(nw, ne, se);
+        const double west = FacingVolume(nw, se, sw);
+        if ((east > 0) != (west > 0) && east != 0 && west != 0) {
+            const TVector3 facing[4] = {nw, east > 0 ? ne : se, east > 0 ? se : sw, nw};
+            return ProjectViewCell(polygon, facing, distance);
+        }
+    }
+    return ProjectViewCell(polygon, corners, distance);
 }
 
 void TViewNet::DrawCell(Canvas& c, std::int32_t index, const TCellPolygon& polygon, const TPoint& pos, int mode,

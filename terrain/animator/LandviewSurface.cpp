@@ -259,7 +259,7 @@ bool TViewNet::DrawSurface(std::uint8_t quadrant, int mode, double distance, int
                         view[c] = &views[at4[c]];
                     }
                     polygon.VertexCount = 0;
-                    if (ok) ProjectViewCell(polygon, view, distance);
+                    if (ok) ProjectSurfaceCell(polygon, view, distance);
                 }
                 if (threads == 1 || !CellShows(index, polygon)) continue;
                 long& firstOfThread = firstShown[buffer][static_cast<std::size_t>(t)];

@@ -68,21 +68,18 @@ TEST(PovRayComparison, CellIndexPictureAgreesWithPovRay) {
         double azimuth, distance, height;
         double meanShift, mismatch;  // the mean cell shift and the share of interior pixels that may differ
     };
-    // The spiky map differs in 1.1 % of the picture, for two reasons
-    // that belong to how the renderer draws, not to the projection:
-    // - a folded cell cut by the picture's edge near the eye is filled as
-    //   its clipped outline, which leaves out part of its facing triangle,
-    //   so cells behind show through it (a folded cell wholly in view is
-    //   drawn as its facing triangle);
-    // - each line of cells is drawn in one direction whatever the azimuth
-    //   within its quadrant (here columns from north to south, towards the
-    //   eye even past it), so within a line some spikes are drawn over the
-    //   cells in front of them.
-    // The surface must have no holes (background enclosed by terrain).
+    // The spiky map differs in 0.6 % of the picture, where each line of
+    // cells is drawn in one direction whatever the azimuth within its
+    // quadrant (here columns from north to south, towards the eye and on
+    // past it), so that within a line some spikes are drawn over the cells
+    // in front of them. A folded cell (one triangle towards the eye, the
+    // other away) shows its facing triangle, also where the picture's edge
+    // cuts it. The surface must have no holes (background enclosed by
+    // terrain).
     const Camera cameras[] = {{"q0", false, 20, 0.35, 0.75, 0.4, 0.0002},
                               {"q1", false, 110, 0.3, 0.7, 0.4, 0.0002},
                               {"q3", false, 300, 0.5, 0.6, 0.4, 0.0002},
-                              {"spiky40", true, 40, 0.6, 0.5, 1.1, 0.011}};
+                              {"spiky40", true, 40, 0.6, 0.5, 1.0, 0.0065}};
     for (const bool spiky : {false, true}) {
         TNet net;
         if (spiky) {
