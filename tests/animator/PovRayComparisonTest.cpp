@@ -68,18 +68,16 @@ TEST(PovRayComparison, CellIndexPictureAgreesWithPovRay) {
         double azimuth, distance, height;
         double meanShift, mismatch;  // the mean cell shift and the share of interior pixels that may differ
     };
-    // The spiky map differs in 0.6 % of the picture, where each line of
-    // cells is drawn in one direction whatever the azimuth within its
-    // quadrant (here columns from north to south, towards the eye and on
-    // past it), so that within a line some spikes are drawn over the cells
-    // in front of them. A folded cell (one triangle towards the eye, the
+    // On the spiky map a folded cell (one triangle towards the eye, the
     // other away) shows its facing triangle, also where the picture's edge
-    // cuts it. The surface must have no holes (background enclosed by
-    // terrain).
+    // cuts it, and each line of cells is drawn from its far end, so the
+    // pictures differ only at the one-pixel-wide tips of a few spikes,
+    // where the corners' rounding to whole pixels decides (6 pixels). The
+    // surface must have no holes (background enclosed by terrain).
     const Camera cameras[] = {{"q0", false, 20, 0.35, 0.75, 0.4, 0.0002},
                               {"q1", false, 110, 0.3, 0.7, 0.4, 0.0002},
                               {"q3", false, 300, 0.5, 0.6, 0.4, 0.0002},
-                              {"spiky40", true, 40, 0.6, 0.5, 1.0, 0.0065}};
+                              {"spiky40", true, 40, 0.6, 0.5, 0.7, 0.00005}};
     for (const bool spiky : {false, true}) {
         TNet net;
         if (spiky) {
