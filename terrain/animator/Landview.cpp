@@ -62,6 +62,38 @@ bool FacesTheEye(const TPoint* p) {
            TwiceArea(p[1], p[2], p[3]) > kFacing || TwiceArea(p[1], p[3], p[0]) > kFacing;
 }
 
+// A cell of four corners, folded about its north-west to south-east
+// diagonal with one triangle facing the eye and the other away by more than
+// the rounding of the corners, is cut down to its facing triangle: its
+// outline, a bow-tie or a dart, would leave out the part where the two
+// triangles overlap on the screen and let the cells behind show through.
+// The projection gives the corners from the north-east one on (north-east,
+// south-east, south-west, north-west). The count of corners kept is
+// returned.
+int FoldedToFacingTriangle(TPoint* p, int* depths, int count) {
+    if (count != 4) return count;
+    constexpr double kFacing = 4;  // as in FacesTheEye
+    const double east = TwiceArea(p[3], p[0], p[1]);  // north-west, north-east, south-east
+    const double west = TwiceArea(p[3], p[1], p[2]);  // north-west, south-east, south-west
+    if (east > kFacing && west < -kFacing) {
+        p[2] = p[3];
+        depths[2] = depths[3];
+        return 3;
+    }
+    if (west > kFacing && east < -kFacing) {
+        p[0] = p[3];
+        depths[0] = depths[3];
+        return 3;
+    }
+    return count;
+}
+
+// Three times the signed volume spanned by the view-space points A, B, C
+// and the eye (the origin): above 0 when the triangle A, B, C faces it.
+double FacingVolume(const TVector3& a, const TVector3& b, const TVector3& c) {
+    return a.X * (b.Y * c.Z - b.Z * c.Y) - a.Y * (b.X * c.Z - b.Z * c.X) + a.Z * (b.X * c.Y - b.Y * c.X);
+}
+
 }  // namespace
 
 int DrawingQuadrant(double azimuth) {
@@ -555,11 +587,33 @@ bool TViewNet::CellShows(std::int32_t index, const TCellPolygon& polygon) const 
     return !(Header.ColourScheme == kSchemeNautical && cell->Aspect == -1 && cell->MeanHeight == 0);
 }
 
+bool TViewNet::ProjectSurfaceCell(TCellPolygon& polygon, const TViewVertex* const corners[4], double distance) const {
+    // A cell cut by the view, folded about its north-west to south-east
+    // diagonal, is projected as its facing triangle (as DrawCell draws a
+    // folded cell wholly in view): its clipped outline would leave out part
+    // of that triangle. The triangle is given as four corners, one of them
+    // twice; the projection drops the repeat.
+    const bool inView = corners[0]->OnScreen && corners[1]->OnScreen && corners[2]->OnScreen && corners[3]->OnScreen;
+    if (!inView) {
+        const TVector3& nw = corners[0]->View;
+        const TVector3& ne = corners[1]->View;
+        const TVector3& se = corners[2]->View;
+        const TVector3& sw = corners[3]->View;
+        const double east = FacingVolume(nw, ne, se);
+        const double west = FacingVolume(nw, se, sw);
+        if ((east > 0) != (west > 0) && east != 0 && west != 0) {
+            const TVector3 facing[4] = {nw, east > 0 ? ne : se, east > 0 ? se : sw, nw};
+            return ProjectViewCell(polygon, facing, distance);
+        }
+    }
+    return ProjectViewCell(polygon, corners, distance);
+}
+
 void TViewNet::DrawCell(Canvas& c, std::int32_t index, const TCellPolygon& polygon, const TPoint& pos, int mode,
                         double distance) {
     if (!CellShows(index, polygon)) return;
     const TNetCell* cell = GetCell(index);
-    const int count = std::min<int>(polygon.VertexCount, kMaxCellVertices);
+    int count = std::min<int>(polygon.VertexCount, kMaxCellVertices);
     std::array<TPoint, kMaxCellVertices> points;
     std::array<int, kMaxCellVertices> depths;
     double depthSum = 0;
@@ -571,6 +625,7 @@ void TViewNet::DrawCell(Canvas& c, std::int32_t index, const TCellPolygon& polyg
     }
     const int scheme = Header.ColourScheme;
     const double meanDepth = depthSum / count;
+    count = FoldedToFacingTriangle(points.data(), depths.data(), count);
     if (scheme != kSchemeWireframe) {
         c.Brush = {CellFillColour(*cell, index, meanDepth), BrushStyle::Solid};
     }

@@ -217,6 +217,9 @@ private:
     // Draws every cell in painter's order (DrawFrame's surface); false when
     // the user cancelled.
     bool DrawSurface(std::uint8_t quadrant, int mode, double distance, int frameCount, Progress* status);
+    // The polygon of a cell of the surface from its corners in view space
+    // (ProjectViewCell); a folded cell cut by the view gives its facing part.
+    bool ProjectSurfaceCell(TCellPolygon& polygon, const TViewVertex* const corners[4], double distance) const;
 
     std::unique_ptr<Canvas> imageCanvas_;
     std::uint8_t lastQuadrant_ = 0;

@@ -70,8 +70,33 @@ struct PainterLines {
             default: return 1 + line;
         }
     }
+    // Where the eye the picture is projected from stands along the lines,
+    // in cells from their start. Each line is drawn from its far end: in
+    // its own order when the eye stands past its end, the other way when
+    // past its start, and from both ends towards the eye, the far end
+    // first, when the eye stands beside it (the cell beside the eye last).
+    int EyeCell = -1;  // -1: the lines' own order
+    bool FarAtEnd = false;
+    void SetEye(double along) {
+        if (along <= 0) {
+            EyeCell = 0;
+            FarAtEnd = true;
+        } else if (along < Length) {
+            EyeCell = std::min(static_cast<int>(along), Length - 1);
+            FarAtEnd = along < Length * 0.5;
+        }
+    }
+    // The cell at place K of a line in drawing order, along the line.
+    int Along(int k) const {
+        if (EyeCell < 0) return k;
+        if (FarAtEnd) return k < Length - 1 - EyeCell ? Length - 1 - k : k - (Length - 1 - EyeCell);
+        return k < EyeCell ? k : Length - 1 - (k - EyeCell);
+    }
     // Column and row of the cell at position K of a line.
-    TPoint Cell(int fixed, int k) const { return AlongRow ? TPoint{k + 1, fixed} : TPoint{fixed, k}; }
+    TPoint Cell(int fixed, int k) const {
+        k = Along(k);
+        return AlongRow ? TPoint{k + 1, fixed} : TPoint{fixed, k};
+    }
     // The 1-based index of point J of point line P.
     std::int32_t Point(int p, int j) const { return AlongRow ? p * Columns + j + 1 : j * Columns + p; }
 };
@@ -110,6 +135,22 @@ private:
     std::unique_ptr<std::barrier<Halt>> barrier_;
 };
 
+// Tells the lines where the eye the picture is projected from stands along
+// them, from the first and last grid points of a line of points.
+void SetPainterEye(PainterLines& lines, TViewNet& net, double distance) {
+    const TNetPoint* first = net.GetPoint(1);
+    const TNetPoint* last =
+        net.GetPoint(lines.AlongRow ? lines.Columns : static_cast<std::int32_t>(lines.Rows - 1) * lines.Columns + 1);
+    if (!first || !last) return;
+    const TMatrix3& inverse = net.Inverse();
+    const double eye = lines.AlongRow ? net.Header.Target.X + inverse[0][2] * distance
+                                      : net.Header.Target.Y + inverse[1][2] * distance;
+    const double from = lines.AlongRow ? first->X : first->Y;
+    const double to = lines.AlongRow ? last->X : last->Y;
+    if (from == to) return;
+    lines.SetEye((eye - from) / (to - from) * lines.Length);
+}
+
 }  // namespace
 
 int RenderThreadCount() {
@@ -126,7 +167,8 @@ bool TViewNet::DrawSurface(std::uint8_t quadrant, int mode, double distance, int
     const int columns = Header.Columns;
     const int rows = Header.Rows;
     if (columns < 2 || rows < 2) return true;
-    const PainterLines lines(quadrant, columns, rows);
+    PainterLines lines(quadrant, columns, rows);
+    SetPainterEye(lines, *this, distance);
     const int cellColumns = columns - 1;
     const bool actors = Header.DrawAllActors != 0;
 
@@ -259,7 +301,7 @@ bool TViewNet::DrawSurface(std::uint8_t quadrant, int mode, double distance, int
                         view[c] = &views[at4[c]];
                     }
                     polygon.VertexCount = 0;
-                    if (ok) ProjectViewCell(polygon, view, distance);
+                    if (ok) ProjectSurfaceCell(polygon, view, distance);
                 }
                 if (threads == 1 || !CellShows(index, polygon)) continue;
                 long& firstOfThread = firstShown[buffer][static_cast<std::size_t>(t)];

@@ -121,13 +121,24 @@ TEST(TViewNet, ViewSizeFromSettingsAndItsLimits) {
 
 TEST(TViewNet, PaintersOrderByQuadrant) {
     SettingsSandbox sandbox("order");
-    // 4 x 3 points: 3 x 2 cells, indices 1..3 on row 0 and 4..6 on row 1
+    // 4 x 3 points: 3 x 2 cells, indices 1..3 on row 0 and 4..6 on row 1.
+    // The lines follow the quadrant; each line is drawn from its far end
+    // from the eye the picture is projected from (farther out than the
+    // camera of the header, in its direction).
     struct Case { double azimuth; std::vector<std::int32_t> order; };
     const Case cases[] = {
-        {10, {1, 4, 2, 5, 3, 6}},    // columns up, rows down the grid
-        {90, {4, 5, 6, 1, 2, 3}},    // rows from the south, columns up
-        {180, {3, 6, 2, 5, 1, 4}},   // columns down, rows down the grid
-        {270, {1, 2, 3, 4, 5, 6}},   // rows from the north, columns up
+        // the quadrant's own order, which starts at the far ends here
+        {350, {1, 4, 2, 5, 3, 6}},   // columns up, rows down the grid
+        {60, {4, 5, 6, 1, 2, 3}},    // rows from the south, columns up
+        {200, {3, 6, 2, 5, 1, 4}},   // columns down, rows down the grid
+        {300, {1, 2, 3, 4, 5, 6}},   // rows from the north, columns up
+        // the eye past the start of the lines: each line from its end
+        {10, {4, 1, 5, 2, 6, 3}},    // north of the map: columns from the south
+        {100, {6, 5, 4, 3, 2, 1}},   // west of the map: rows from the east
+        // the eye beside the rows (south of the map, over the middle
+        // column): from both ends towards it, the far end first
+        {267, {3, 1, 2, 6, 4, 5}},   // over the middle cell's west half
+        {269, {1, 3, 2, 4, 6, 5}},   // over its east half
     };
     for (const Case& c : cases) {
         OrderView view;

@@ -4,7 +4,10 @@
 // built from the orbit camera's matrix, no anti-aliasing, gamma 1) traced
 // by POV-Ray. The scene is written by scripts/pov_scene.py from the mesh
 // description landview writes; scripts/compare_cells.py compares the two
-// pictures cell by cell.
+// pictures cell by cell. Where a ray enters below the surface through an
+// open side of the map, POV-Ray shows the surface's under side in a colour
+// that the comparison reads as no cell: the renderer never draws a cell
+// seen from below (the back-face test hides it and what lies behind shows).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -65,15 +68,16 @@ TEST(PovRayComparison, CellIndexPictureAgreesWithPovRay) {
         double azimuth, distance, height;
         double meanShift, mismatch;  // the mean cell shift and the share of interior pixels that may differ
     };
-    // On the spiky map the painter's order of whole lines of cells puts
-    // some spikes behind cells they stand in front of, and the ray tracer
-    // shows the undersides of cells at the open sides of the map, which
-    // the back-face test hides: there the cells are compared loosely and
-    // the surface must have no holes (background enclosed by terrain).
+    // On the spiky map a folded cell (one triangle towards the eye, the
+    // other away) shows its facing triangle, also where the picture's edge
+    // cuts it, and each line of cells is drawn from its far end, so the
+    // pictures differ only at the one-pixel-wide tips of a few spikes,
+    // where the corners' rounding to whole pixels decides (6 pixels). The
+    // surface must have no holes (background enclosed by terrain).
     const Camera cameras[] = {{"q0", false, 20, 0.35, 0.75, 0.4, 0.0002},
                               {"q1", false, 110, 0.3, 0.7, 0.4, 0.0002},
                               {"q3", false, 300, 0.5, 0.6, 0.4, 0.0002},
-                              {"spiky40", true, 40, 0.6, 0.5, 4.0, 0.06}};
+                              {"spiky40", true, 40, 0.6, 0.5, 0.7, 0.00005}};
     for (const bool spiky : {false, true}) {
         TNet net;
         if (spiky) {

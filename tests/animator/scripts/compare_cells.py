@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Compares two cell-index pictures (binary PPM files) cell by cell.
 
-Prints one line "cells=N mean_shift=S interior_mismatch=F holes=H" where
+Prints one line "cells=N mean_shift=S interior_mismatch=F holes=H undersides=U"
+where
   N     cells seen in both pictures with at least 4 pixels each,
   S     mean distance in pixels between a cell's centroid in the two
         pictures,
@@ -9,7 +10,10 @@ Prints one line "cells=N mean_shift=S interior_mismatch=F holes=H" where
         reference (all eight neighbours the same colour) and carry another
         colour in the candidate,
   H     background pixels of the candidate that the background around the
-        picture's border does not reach (holes in the surface).
+        picture's border does not reach (holes in the surface),
+  U     share of the picture's pixels where the reference shows the under
+        side of the surface (pure red, see pov_scene.py): they are no cell
+        and are not counted in F.
 Usage: compare_cells.py CANDIDATE.ppm REFERENCE.ppm
 """
 import math
@@ -39,8 +43,14 @@ def read_ppm(path):
     return w, h, data[pos:pos + 3 * w * h]
 
 
+UNDERSIDE = -1
+
+
 def cell_of(r, g, b):
-    """The cell index a colour stands for, 0 for the background."""
+    """The cell index a colour stands for, 0 for the background, UNDERSIDE
+    for pure red."""
+    if (r, g, b) == (255, 0, 0):
+        return UNDERSIDE
     if b < 100:
         return 0
     return round((r - 2) / 4) + 64 * round((g - 2) / 4) + 4096 * round((b - 130) / 4)
@@ -53,7 +63,7 @@ def labels(w, h, px):
 def centroids(w, h, lab):
     sums = {}
     for i, c in enumerate(lab):
-        if c:
+        if c > 0:
             s = sums.setdefault(c, [0, 0.0, 0.0])
             s[0] += 1
             s[1] += i % w
@@ -96,13 +106,14 @@ def main():
         for x in range(1, w - 1):
             i = y * w + x
             c = lb[i]
-            if la[i] == c:
+            if la[i] == c or c == UNDERSIDE:
                 continue
             if all(lb[i + dy * w + dx] == c for dy in (-1, 0, 1) for dx in (-1, 0, 1)):
                 mismatch += 1
     mean = sum(shifts) / len(shifts) if shifts else float("inf")
-    print("cells=%d mean_shift=%.4f interior_mismatch=%.6f holes=%d"
-          % (len(shifts), mean, mismatch / (w * h), enclosed_background(w, h, la)))
+    undersides = sum(1 for c in lb if c == UNDERSIDE)
+    print("cells=%d mean_shift=%.4f interior_mismatch=%.6f holes=%d undersides=%.6f"
+          % (len(shifts), mean, mismatch / (w * h), enclosed_background(w, h, la), undersides / (w * h)))
 
 
 if __name__ == "__main__":

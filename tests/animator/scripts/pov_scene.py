@@ -11,7 +11,11 @@ Input: a mesh description (text):
     then COLUMNS x ROWS lines "x y height", row by row from the north edge,
     each row west to east (the map's point order).
 Each grid cell becomes two flat triangles coloured by the cell's 1-based
-index (cell_colour below). The camera is built from the orbit camera's
+index (cell_colour below). The under side of the surface, which the ray
+tracer shows where a ray enters below the terrain through an open side of
+the map, is pure red (UNDERSIDE): the animator never draws a cell seen from
+below (its back-face test hides it and what lies behind shows), so the
+comparison reads red as "not a cell". The camera is built from the orbit camera's
 rotation matrix, written here from its definition:
     row 0 = (-sin a, cos a, 0)
     row 1 = (-cos a cos b, -sin a cos b, sin b)
@@ -30,6 +34,7 @@ import math
 import sys
 
 DEG = 0.017453
+UNDERSIDE = (255, 0, 0)
 
 
 def cell_colour(index):
@@ -161,6 +166,11 @@ def scene(fields, points):
             tex = "texture { C%d }" % index
             out.append("  triangle { %s, %s, %s %s }" % (vec(world(nw)), vec(world(ne)), vec(world(se)), tex))
             out.append("  triangle { %s, %s, %s %s }" % (vec(world(nw)), vec(world(se)), vec(world(sw)), tex))
+    # The triangles carry their own textures; the mesh's own texture is
+    # only there because an interior texture needs one.
+    out.append("  texture { pigment { rgb <0, 0, 0> } }")
+    out.append("  interior_texture { pigment { rgb <%.6f, %.6f, %.6f> } finish { ambient 1 diffuse 0 } }"
+               % tuple(c / 255.0 for c in UNDERSIDE))
     out.append("}")
     return "\n".join(out) + "\n"
 
