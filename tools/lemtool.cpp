@@ -177,8 +177,8 @@ void Dump(TNet& net, std::ostream& out) {
 
     int nulls = 0, low = 0, high = 0;
     bool any = false;
-    for (std::int32_t i = 1; i <= net.GetPointCount(); ++i) {
-        const int z = net.GetPoint(i)->Z;
+    for (const TNetPoint& point : net.Points()) {
+        const int z = point.Z;
         if (z == kNullHeight) {
             ++nulls;
             continue;

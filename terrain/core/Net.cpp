@@ -46,6 +46,17 @@ void T3DObject::AppendPoint(const TNetPoint& p) {
     ++pointCounter_;
 }
 
+void T3DObject::AppendPoints(std::size_t count) {
+    try {
+        points_.resize(points_.size() + count);
+    } catch (const std::bad_alloc&) {
+        throw EMapMemory(kMsgMemoryAllocation);
+    } catch (const std::length_error&) {
+        throw EMapMemory(kMsgMemoryAllocation);
+    }
+    pointCounter_ += static_cast<std::int32_t>(count);
+}
+
 TNetPoint* T3DObject::GetPoint(std::int32_t index) {
     if (index < 1 || index > GetPointCount()) return nullptr;
     return &points_[static_cast<std::size_t>(index - 1)];
@@ -137,12 +148,24 @@ void TNet::BuildCells(int rows, int cols) {
             throw EMapMemory(kMsgMemoryAllocation);
         }
     }
-    for (std::int64_t r = 1; r <= std::int64_t{rows} - 1; ++r) {
-        for (std::int64_t c = 1; c <= std::int64_t{cols} - 1; ++c) {
-            const std::int32_t i = Narrow<std::int32_t>((r - 1) * cols + c);
-            AddGridCell(i, i + 1, i + cols + 1, i + cols, 0);
-        }
+    if (rows < 2 || cols < 2) return;
+    // The cells as AddGridCell makes them, appended in one step.
+    const std::size_t first = cells_.size();
+    const std::int64_t count = (std::int64_t{rows} - 1) * (std::int64_t{cols} - 1);
+    (void)Narrow<std::int32_t>((std::int64_t{rows} - 2) * cols + cols - 1);  // the last first corner fits
+    try {
+        cells_.resize(first + static_cast<std::size_t>(count));
+    } catch (const std::bad_alloc&) {
+        throw EMapMemory(kMsgMemoryAllocation);
+    } catch (const std::length_error&) {
+        throw EMapMemory(kMsgMemoryAllocation);
     }
+    TNetCell* cell = cells_.data() + first;
+    for (std::int32_t r = 1; r <= rows - 1; ++r) {
+        const std::int32_t rowStart = (r - 1) * cols;
+        for (std::int32_t c = 1; c <= cols - 1; ++c) (cell++)->FirstCorner = rowStart + c;
+    }
+    cellCounter_ += static_cast<std::int32_t>(count);
 }
 
 void TNet::CreateGrid(int rows, int cols, double xMin, double xMax, double yMin, double yMax) {
@@ -167,7 +190,10 @@ void TNet::CreateGrid(int rows, int cols, double xMin, double xMax, double yMin,
             }
         } else {
             const std::int16_t yRounded = NarrowToInt16(Round(y));
-            for (int c = 0; c < cols; ++c) AppendPoint(TNetPoint{xs[static_cast<std::size_t>(c)], yRounded, kNullHeight});
+            const std::size_t first = points_.size();
+            AppendPoints(static_cast<std::size_t>(cols));
+            TNetPoint* row = points_.data() + first;
+            for (int c = 0; c < cols; ++c) row[c] = TNetPoint{xs[static_cast<std::size_t>(c)], yRounded, kNullHeight};
         }
         y += stepY;
     }
@@ -199,9 +225,42 @@ double TNet::GetZFactor() const {
     return static_cast<double>(std::int32_t{Header.WorldWidth} * Header.ExtentUnits) / divisor;
 }
 
+namespace {
+
+// Where the cell faces: the quarter from the signs of the two diagonal
+// differences (a north-west minus south-east, b north-east minus
+// south-west), -1 for a level cell.
+int AspectBase(int a, int b) {
+    if (b > 0 && a >= 0) return 0;
+    if (b <= 0 && a > 0) return 90;
+    if (b >= 0 && a < 0) return 270;
+    if (b < 0 && a <= 0) return 180;
+    return -1;
+}
+
+int Aspect(int a, int b, int turn) {
+    const int base = AspectBase(a, b);
+    if (a == 0 || b == 0) return base;
+    return (double(b) / a < 0) ? base + turn : base + 90 - turn;
+}
+
+}  // namespace
+
+int TCellShaper::Turn(int a, int b) {
+    constexpr double kDegrees = 180.0 / std::numbers::pi;
+    const double ratio = static_cast<double>(b) / static_cast<double>(a);
+    return static_cast<int>(std::trunc(std::fabs(std::atan(ratio)) * kDegrees));
+}
+
+int TCellShaper::Slope(int rise, std::int16_t gridSpacing) {
+    // A spacing of 0 would divide by zero: a rise over no run is vertical.
+    constexpr double kDegrees = 180.0 / std::numbers::pi;
+    if (gridSpacing == 0) return rise > 0 ? 90 : 0;
+    return static_cast<int>(std::trunc(std::atan(static_cast<double>(rise) / gridSpacing) * kDegrees));
+}
+
 void TNet::CellShape(const int h[4], std::int16_t& mean, std::int16_t& aspect, std::int16_t& slope,
                      bool& isNull) const {
-    constexpr double kDegrees = 180.0 / std::numbers::pi;
     isNull = false;
     int sum = 0;
     int lowest = 0, highest = 0;
@@ -211,34 +270,58 @@ void TNet::CellShape(const int h[4], std::int16_t& mean, std::int16_t& aspect, s
         if (h[k] < h[lowest]) lowest = k;
         if (h[k] > h[highest]) highest = k;
     }
-    const std::int64_t m = Round(sum * 0.25);
-    mean = static_cast<std::int16_t>(m);  // the mean of four 16-bit values fits
-    double d[4];
-    for (int k = 0; k < 4; ++k) d[k] = static_cast<double>(h[k]) - static_cast<double>(m);
-    const double a = d[0] - d[2];  // north-west minus south-east
-    const double b = d[1] - d[3];  // north-east minus south-west
-    int base;
-    if (b > 0 && a >= 0) base = 0;
-    else if (b <= 0 && a > 0) base = 90;
-    else if (b >= 0 && a < 0) base = 270;
-    else if (b < 0 && a <= 0) base = 180;
-    else base = -1;
-    int result = base;
-    if (a != 0 && b != 0) {
-        const int t = static_cast<int>(std::trunc(std::fabs(std::atan(b / a)) * kDegrees));
-        result = (b / a < 0) ? base + t : base + 90 - t;
+    mean = static_cast<std::int16_t>(TCellShaper::MeanHeight(sum));  // the mean of four 16-bit values fits
+    // The mean drops out of the diagonal differences.
+    const int a = h[0] - h[2];
+    const int b = h[1] - h[3];
+    aspect = TCellShaper::AspectOf(a, b);
+    slope = static_cast<std::int16_t>(TCellShaper::Slope(h[highest] - h[lowest], Header.GridSpacing));
+}
+
+TCellShaper::TCellShaper(std::int16_t gridSpacing)
+    : spacing_(gridSpacing),
+      aspects_(static_cast<std::size_t>((2 * kTable + 1) * (2 * kTable + 1)), kUnknown),
+      slopes_(kSlopes, kUnknown) {}
+
+void TCellShaper::ShapeGrid(const TNetPoint* points, int rows, int cols, TNetCell* cells) {
+    if (rows < 2 || cols < 2) return;
+    const auto width = static_cast<std::size_t>(cols);
+    const std::size_t count = width - 1;
+    for (auto* v : {&north_, &south_}) v->resize(width);
+    for (auto* v : {&sums_, &a_, &b_, &rises_, &nulls_}) v->resize(count);
+    for (std::size_t c = 0; c < width; ++c) south_[c] = points[c].Z;
+    for (int r = 0; r + 1 < rows; ++r) {
+        north_.swap(south_);
+        const TNetPoint* below = points + (static_cast<std::size_t>(r) + 1) * width;
+        for (std::size_t c = 0; c < width; ++c) south_[c] = below[c].Z;
+        // Corners 1 to 4: north-west, north-east, south-east, south-west.
+        const int* __restrict n = north_.data();
+        const int* __restrict s = south_.data();
+        int* __restrict sums = sums_.data();
+        int* __restrict as = a_.data();
+        int* __restrict bs = b_.data();
+        int* __restrict rises = rises_.data();
+        int* __restrict nulls = nulls_.data();
+        for (std::size_t c = 0; c < count; ++c) {
+            const int h0 = n[c], h1 = n[c + 1], h2 = s[c + 1], h3 = s[c];
+            sums[c] = h0 + h1 + h2 + h3;
+            as[c] = h0 - h2;
+            bs[c] = h1 - h3;
+            rises[c] = std::max(std::max(h0, h1), std::max(h2, h3)) - std::min(std::min(h0, h1), std::min(h2, h3));
+            nulls[c] = (h0 == kNullHeight) | (h1 == kNullHeight) | (h2 == kNullHeight) | (h3 == kNullHeight);
+        }
+        TNetCell* row = cells + static_cast<std::size_t>(r) * count;
+        for (std::size_t c = 0; c < count; ++c) Finish(row[c], sums_[c], a_[c], b_[c], rises_[c], nulls_[c] != 0);
     }
-    aspect = static_cast<std::int16_t>(result);
-    // A spacing of 0 would divide by zero: a rise over no run is vertical.
-    const double rise = static_cast<double>(h[highest]) - h[lowest];
-    double angle;
-    if (Header.GridSpacing != 0) angle = std::atan(rise / Header.GridSpacing) * kDegrees;
-    else angle = rise > 0 ? 90.0 : 0.0;
-    slope = static_cast<std::int16_t>(std::trunc(angle));
+}
+
+std::int16_t TCellShaper::AspectOf(int a, int b) {
+    return static_cast<std::int16_t>(Aspect(a, b, a != 0 && b != 0 ? Turn(a, b) : 0));
 }
 
 void TNet::CalcCellShapes() {
     const std::int32_t count = std::min(CellCounter(), GetCellCount());
+    TCellShaper shaper(Header.GridSpacing);
     for (std::int32_t i = 1; i <= count; ++i) {
         TNetCell* cell = GetCell(i);
         int h[4];
@@ -246,7 +329,7 @@ void TNet::CalcCellShapes() {
             const TNetPoint* p = GetPoint(CellCorner(*cell, k + 1, Header.Columns));
             h[k] = p ? p->Z : kNullHeight;
         }
-        CellShape(h, cell->MeanHeight, cell->Aspect, cell->Slope, cell->IsNull);
+        shaper.Shape(h, *cell);
     }
 }
 

@@ -10,24 +10,10 @@
 #include "platform/base/Errors.h"
 #include "platform/base/Stream.h"
 #include "platform/raster/Image24.h"
+#include "tests/raster/ToolOutput.h"
 
 namespace suite {
 namespace {
-
-std::string RunTool(const std::string& command, int& code) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        code = -1;
-        return out;
-    }
-    std::array<char, 4096> buffer;
-    std::size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
-}
 
 TEST(Image24, RowsArePaddedToFourBytes) {
     struct Case { int width, stride; } cases[] = {{1, 4}, {2, 8}, {3, 12}, {4, 12}, {5, 16}, {0, 0}};
