@@ -274,7 +274,7 @@ bool TNet::LoadFromStream(TStream& stream, Progress* progress) {
         }
         // Every cell takes the shape of its corners; those the file holds no
         // code for keep terrain 0.
-        TCellShaper(Header.GridSpacing).ShapeGrid(points_.data(), Header.Rows, Header.Columns, cells_.data());
+        TCellShaper::ShapeGrid(points_.data(), Header.Rows, Header.Columns, cells_.data(), Header.GridSpacing);
 
         // Overlay objects.
         status.Caption("Loading Overlays");

@@ -1,10 +1,13 @@
 #include "terrain/core/Net.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <new>
 #include <numbers>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/base/Arith.h"
@@ -283,14 +286,44 @@ TCellShaper::TCellShaper(std::int16_t gridSpacing)
       aspects_(static_cast<std::size_t>((2 * kTable + 1) * (2 * kTable + 1)), kUnknown),
       slopes_(kSlopes, kUnknown) {}
 
-void TCellShaper::ShapeGrid(const TNetPoint* points, int rows, int cols, TNetCell* cells) {
+void TCellShaper::ShapeGrid(const TNetPoint* points, int rows, int cols, TNetCell* cells, std::int16_t gridSpacing) {
     if (rows < 2 || cols < 2) return;
+    // A band is worth a thread from about 20000 cells on.
+    constexpr std::int64_t kCellsPerBand = 20000;
+    const std::int64_t cellCount = (std::int64_t{rows} - 1) * (cols - 1);
+    const unsigned machine = std::max(1u, std::thread::hardware_concurrency());
+    const int bands = static_cast<int>(std::clamp<std::int64_t>(cellCount / kCellsPerBand, 1, std::min(machine, 4u)));
+    std::atomic<bool> outOfMemory = false;
+    auto band = [&](int k) {
+        try {
+            TCellShaper shaper(gridSpacing);
+            shaper.ShapeRows(points, cols, (rows - 1) * k / bands, (rows - 1) * (k + 1) / bands, cells);
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (int k = 1; k < bands; ++k) {
+        try {
+            helpers.emplace_back(band, k);
+        } catch (const std::system_error&) {
+            band(k);  // no thread to be had: this one does the band
+        }
+    }
+    band(0);
+    for (std::thread& t : helpers) t.join();
+    if (outOfMemory) throw EMapMemory(kMsgMemoryAllocation);
+}
+
+void TCellShaper::ShapeRows(const TNetPoint* points, int cols, int firstRow, int endRow, TNetCell* cells) {
+    if (firstRow >= endRow || cols < 2) return;
     const auto width = static_cast<std::size_t>(cols);
     const std::size_t count = width - 1;
     for (auto* v : {&north_, &south_}) v->resize(width);
     for (auto* v : {&sums_, &a_, &b_, &rises_, &nulls_}) v->resize(count);
-    for (std::size_t c = 0; c < width; ++c) south_[c] = points[c].Z;
-    for (int r = 0; r + 1 < rows; ++r) {
+    const TNetPoint* first = points + static_cast<std::size_t>(firstRow) * width;
+    for (std::size_t c = 0; c < width; ++c) south_[c] = first[c].Z;
+    for (int r = firstRow; r < endRow; ++r) {
         north_.swap(south_);
         const TNetPoint* below = points + (static_cast<std::size_t>(r) + 1) * width;
         for (std::size_t c = 0; c < width; ++c) south_[c] = below[c].Z;

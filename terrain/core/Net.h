@@ -229,8 +229,11 @@ public:
     }
 
     // Shapes the cells of a grid of Rows x Cols points as BuildCells makes
-    // them (row by row, each row west to east).
-    void ShapeGrid(const TNetPoint* points, int rows, int cols, TNetCell* cells);
+    // them (row by row, each row west to east). The rows of cells from
+    // FirstRow to EndRow - 1 only, counting from 0.
+    void ShapeRows(const TNetPoint* points, int cols, int firstRow, int endRow, TNetCell* cells);
+    // All of them, a large grid in parallel bands of rows.
+    static void ShapeGrid(const TNetPoint* points, int rows, int cols, TNetCell* cells, std::int16_t gridSpacing);
 
     // Whole degrees of |atan(b / a)| for a and b not 0, and of the slope of
     // a rise over the grid spacing (90 for a rise over no spacing).

@@ -209,17 +209,22 @@ TEST(Net, GridShapesAreCellShapes) {
         seed = seed * 1664525u + 1013904223u;
         return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(span));
     };
-    for (const int spacing : {10, 1, 0, -7, 250}) {
-        for (const int roughness : {3, 60, 300, 20000}) {
-            const int rows = 9, cols = 11;
+    struct Grid {
+        int rows, cols, spacing, roughness;
+    };
+    std::vector<Grid> grids = {{201, 301, 10, 40}};  // large enough to be shaped in bands
+    for (const int spacing : {10, 1, 0, -7, 250})
+        for (const int roughness : {3, 60, 300, 20000}) grids.push_back({9, 11, spacing, roughness});
+    for (const auto& [rows, cols, spacing, roughness] : grids) {
+        {
             std::vector<TNetPoint> points(rows * cols);
             for (TNetPoint& p : points) {
                 p.Z = static_cast<std::int16_t>(next(2 * roughness + 1) - roughness);
                 if (next(40) == 0) p.Z = kNullHeight;
             }
             std::vector<TNetCell> cells((rows - 1) * (cols - 1));
+            TCellShaper::ShapeGrid(points.data(), rows, cols, cells.data(), static_cast<std::int16_t>(spacing));
             TCellShaper shaper(static_cast<std::int16_t>(spacing));
-            shaper.ShapeGrid(points.data(), rows, cols, cells.data());
             TNet net;
             net.Header.GridSpacing = static_cast<std::int16_t>(spacing);
             for (int r = 0; r + 1 < rows; ++r)
