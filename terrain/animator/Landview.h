@@ -219,6 +219,11 @@ private:
     bool DrawSurface(std::uint8_t quadrant, int mode, double distance, int frameCount, Progress* status);
 
     std::unique_ptr<Canvas> imageCanvas_;
+    // DrawSurface's buffers, kept from frame to frame: two chunks of cell
+    // polygons, and per thread the grid points of its lines in view space.
+    std::array<std::vector<TCellPolygon>, 2> surfacePolygons_;
+    std::vector<std::vector<TViewVertex>> surfaceViews_;
+    std::vector<std::vector<std::uint8_t>> surfaceViewed_;
     std::uint8_t lastQuadrant_ = 0;
     std::chrono::steady_clock::time_point lastPoll_{};
     bool polled_ = false;

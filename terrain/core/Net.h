@@ -181,6 +181,10 @@ public:
     // Sets the clip code of the vertex's View and, inside the view, its
     // screen point.
     void PrepareViewVertex(TViewVertex& vertex, double distance) const;
+    // ViewPoint and PrepareViewVertex for Count points; Viewed[i] says
+    // whether point i (null: none) came out a number.
+    void PrepareViewVertices(const TNetPoint* const* points, std::size_t count, double distance, double zScale,
+                             TViewVertex* vertices, std::uint8_t* viewed) const;
     // ViewPoint of the four world corners, then ProjectViewCell.
     bool ProjectCell(TCellPolygon& polygon, const TVector3 corners[4], double distance, double zScale) const;
     // The polygon of cell Index (no vertices and true outside the cells).
@@ -194,6 +198,12 @@ public:
     const std::string& LoadMessageCaption() const { return loadCaption_; }
 
 private:
+    // ViewPoint and ScreenOfView with what the camera and distance give
+    // them worked out once for many points.
+    struct PointProjection;
+    PointProjection ProjectionFor(double distance, double zScale) const;
+    bool ViewPointBy(const PointProjection& k, const TVector3& world, TVector3& view) const;
+    bool ScreenBy(const PointProjection& k, const TVector3& view, TScreenVertex& screen) const;
     // A view-space point on the screen; false when a value does not fit.
     bool ScreenOfView(const TVector3& view, double distance, TScreenVertex& screen) const;
     // The polygon from the screen points of its clipped edges: repeats
