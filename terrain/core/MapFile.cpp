@@ -230,19 +230,24 @@ bool TNet::LoadFromStream(TStream& stream, Progress* progress) {
         int largest = 0;
         int smallest = 32000;
         SmallValues heights(stream, n);
+        TNetPoint* point = points_.data();
+        auto takeHeight = [&](std::int16_t z) {
+            (point++)->Z = z;
+            const bool counts = z != kNullHeight;
+            largest = std::max<int>(largest, counts ? z : largest);
+            smallest = std::min<int>(smallest, counts ? z : smallest);
+        };
         for (std::int32_t i = 0; i < n;) {
             const std::size_t block = heights.Fill();
+            if (!status.Watching()) {
+                for (std::size_t k = 0; k < block; ++k) takeHeight(heights.Value(k));
+                i += static_cast<std::int32_t>(block);
+                continue;
+            }
             for (std::size_t k = 0; k < block; ++k) {
-                const std::int16_t z = heights.Value(k);
-                points_[static_cast<std::size_t>(i++)].Z = z;
-                if (z != kNullHeight) {
-                    largest = std::max<int>(largest, z);
-                    smallest = std::min<int>(smallest, z);
-                }
-                if (status.Watching()) {
-                    status.Step(i, n);
-                    if (status.Cancelled()) return CancelLoad();
-                }
+                takeHeight(heights.Value(k));
+                status.Step(++i, n);
+                if (status.Cancelled()) return CancelLoad();
             }
         }
         if (largest > 0) {
@@ -262,14 +267,18 @@ bool TNet::LoadFromStream(TStream& stream, Progress* progress) {
         if (2 * std::int64_t{m} > stream.Remaining()) return RefuseLoad(Invalid("the file ends early"));
         status.Caption("Loading Terrains");
         SmallValues codes(stream, m);
+        TNetCell* cell = cells_.data();
         for (std::int32_t i = 0; i < m;) {
             const std::size_t block = codes.Fill();
+            if (!status.Watching()) {
+                for (std::size_t k = 0; k < block; ++k) (cell++)->Terrain = codes.Value(k);
+                i += static_cast<std::int32_t>(block);
+                continue;
+            }
             for (std::size_t k = 0; k < block; ++k) {
-                cells_[static_cast<std::size_t>(i++)].Terrain = codes.Value(k);
-                if (status.Watching()) {
-                    status.Step(i, m);
-                    if (status.Cancelled()) return CancelLoad();
-                }
+                (cell++)->Terrain = codes.Value(k);
+                status.Step(++i, m);
+                if (status.Cancelled()) return CancelLoad();
             }
         }
         // Every cell takes the shape of its corners; those the file holds no

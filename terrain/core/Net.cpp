@@ -157,16 +157,19 @@ void TNet::BuildCells(int rows, int cols) {
     const std::int64_t count = (std::int64_t{rows} - 1) * (std::int64_t{cols} - 1);
     (void)Narrow<std::int32_t>((std::int64_t{rows} - 2) * cols + cols - 1);  // the last first corner fits
     try {
-        cells_.resize(first + static_cast<std::size_t>(count));
+        cells_.reserve(first + static_cast<std::size_t>(count));
     } catch (const std::bad_alloc&) {
         throw EMapMemory(kMsgMemoryAllocation);
     } catch (const std::length_error&) {
         throw EMapMemory(kMsgMemoryAllocation);
     }
-    TNetCell* cell = cells_.data() + first;
+    TNetCell cell;  // terrain 0, no shape yet
     for (std::int32_t r = 1; r <= rows - 1; ++r) {
         const std::int32_t rowStart = (r - 1) * cols;
-        for (std::int32_t c = 1; c <= cols - 1; ++c) (cell++)->FirstCorner = rowStart + c;
+        for (std::int32_t c = 1; c <= cols - 1; ++c) {
+            cell.FirstCorner = rowStart + c;
+            cells_.push_back(cell);
+        }
     }
     cellCounter_ += static_cast<std::int32_t>(count);
 }
