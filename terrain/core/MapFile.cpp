@@ -69,8 +69,10 @@ public:
         left_ -= static_cast<std::int32_t>(n);
         return n;
     }
-    std::int16_t Value(std::size_t k) const {
-        const std::uint8_t* p = block_.data() + 2 * k;
+    std::int16_t Value(std::size_t k) const { return ValueAt(block_.data(), k); }
+    const std::uint8_t* Bytes() const { return block_.data(); }
+    static std::int16_t ValueAt(const std::uint8_t* bytes, std::size_t k) {
+        const std::uint8_t* p = bytes + 2 * k;
         return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
     }
 
@@ -80,6 +82,22 @@ private:
     std::int32_t left_;
     std::array<std::uint8_t, 2 * kBlock> block_{};
 };
+
+// Stores Count heights of a block into the points' Z and widens
+// Smallest..Largest by those that hold a height.
+void TakeHeights(const std::uint8_t* __restrict bytes, std::size_t count, TNetPoint* __restrict points, int& smallest,
+                 int& largest) {
+    for (std::size_t k = 0; k < count; ++k) points[k].Z = SmallValues::ValueAt(bytes, k);
+    int low = smallest, high = largest;
+    for (std::size_t k = 0; k < count; ++k) {
+        const int z = SmallValues::ValueAt(bytes, k);
+        const bool counts = z != kNullHeight;
+        low = std::min(low, counts ? z : low);
+        high = std::max(high, counts ? z : high);
+    }
+    smallest = low;
+    largest = high;
+}
 
 // Kind first: it decides the object's class.
 void ReadOverlayFields(TStream& s, TGraphObject& o) {
@@ -230,23 +248,16 @@ bool TNet::LoadFromStream(TStream& stream, Progress* progress) {
         int largest = 0;
         int smallest = 32000;
         SmallValues heights(stream, n);
-        TNetPoint* point = points_.data();
-        auto takeHeight = [&](std::int16_t z) {
-            (point++)->Z = z;
-            const bool counts = z != kNullHeight;
-            largest = std::max<int>(largest, counts ? z : largest);
-            smallest = std::min<int>(smallest, counts ? z : smallest);
-        };
         for (std::int32_t i = 0; i < n;) {
             const std::size_t block = heights.Fill();
             if (!status.Watching()) {
-                for (std::size_t k = 0; k < block; ++k) takeHeight(heights.Value(k));
+                TakeHeights(heights.Bytes(), block, points_.data() + i, smallest, largest);
                 i += static_cast<std::int32_t>(block);
                 continue;
             }
-            for (std::size_t k = 0; k < block; ++k) {
-                takeHeight(heights.Value(k));
-                status.Step(++i, n);
+            for (std::size_t k = 0; k < block; ++k, ++i) {
+                TakeHeights(heights.Bytes() + 2 * k, 1, points_.data() + i, smallest, largest);
+                status.Step(i + 1, n);
                 if (status.Cancelled()) return CancelLoad();
             }
         }

@@ -163,13 +163,11 @@ void TNet::BuildCells(int rows, int cols) {
     } catch (const std::length_error&) {
         throw EMapMemory(kMsgMemoryAllocation);
     }
-    TNetCell cell;  // terrain 0, no shape yet
+    cells_.insert(cells_.end(), static_cast<std::size_t>(count), TNetCell{});  // terrain 0, no shape yet
+    TNetCell* cell = cells_.data() + first;
     for (std::int32_t r = 1; r <= rows - 1; ++r) {
         const std::int32_t rowStart = (r - 1) * cols;
-        for (std::int32_t c = 1; c <= cols - 1; ++c) {
-            cell.FirstCorner = rowStart + c;
-            cells_.push_back(cell);
-        }
+        for (std::int32_t c = 1; c <= cols - 1; ++c) (cell++)->FirstCorner = rowStart + c;
     }
     cellCounter_ += static_cast<std::int32_t>(count);
 }
@@ -252,6 +250,29 @@ int Aspect(int a, int b, int turn) {
 
 }  // namespace
 
+namespace {
+
+// For a row of Count cells between two rows of heights (North and South,
+// Count + 1 each): per cell its mean height, its diagonal differences
+// (north-west minus south-east, north-east minus south-west) and their key
+// in the aspect table, its rise and whether a corner holds no height. The
+// arrays do not overlap.
+void CornerFigures(const int* __restrict n, const int* __restrict s, std::size_t count, int* __restrict means,
+                   int* __restrict keys, int* __restrict as, int* __restrict bs, int* __restrict rises,
+                   int* __restrict nulls) {
+    for (std::size_t c = 0; c < count; ++c) {
+        const int h0 = n[c], h1 = n[c + 1], h2 = s[c + 1], h3 = s[c];
+        means[c] = TCellShaper::MeanHeight(h0 + h1 + h2 + h3);
+        as[c] = h0 - h2;
+        bs[c] = h1 - h3;
+        keys[c] = TCellShaper::AspectKey(h0 - h2, h1 - h3);
+        rises[c] = std::max(std::max(h0, h1), std::max(h2, h3)) - std::min(std::min(h0, h1), std::min(h2, h3));
+        nulls[c] = (h0 == kNullHeight) | (h1 == kNullHeight) | (h2 == kNullHeight) | (h3 == kNullHeight);
+    }
+}
+
+}  // namespace
+
 int TCellShaper::Turn(int a, int b) {
     constexpr double kDegrees = 180.0 / std::numbers::pi;
     const double ratio = static_cast<double>(b) / static_cast<double>(a);
@@ -291,8 +312,10 @@ TCellShaper::TCellShaper(std::int16_t gridSpacing)
 
 void TCellShaper::ShapeGrid(const TNetPoint* points, int rows, int cols, TNetCell* cells, std::int16_t gridSpacing) {
     if (rows < 2 || cols < 2) return;
-    // A band is worth a thread from about 20000 cells on.
-    constexpr std::int64_t kCellsPerBand = 20000;
+    // Starting a thread costs about as much as shaping 100,000 cells (its
+    // stack and heap are new memory): a band is worth a thread from a
+    // quarter of a million cells on.
+    constexpr std::int64_t kCellsPerBand = 250000;
     const std::int64_t cellCount = (std::int64_t{rows} - 1) * (cols - 1);
     const unsigned machine = std::max(1u, std::thread::hardware_concurrency());
     const int bands = static_cast<int>(std::clamp<std::int64_t>(cellCount / kCellsPerBand, 1, std::min(machine, 4u)));
@@ -323,31 +346,19 @@ void TCellShaper::ShapeRows(const TNetPoint* points, int cols, int firstRow, int
     const auto width = static_cast<std::size_t>(cols);
     const std::size_t count = width - 1;
     for (auto* v : {&north_, &south_}) v->resize(width);
-    for (auto* v : {&sums_, &a_, &b_, &rises_, &nulls_}) v->resize(count);
+    for (auto* v : {&means_, &keys_, &a_, &b_, &rises_, &nulls_}) v->resize(count);
     const TNetPoint* first = points + static_cast<std::size_t>(firstRow) * width;
     for (std::size_t c = 0; c < width; ++c) south_[c] = first[c].Z;
     for (int r = firstRow; r < endRow; ++r) {
         north_.swap(south_);
         const TNetPoint* below = points + (static_cast<std::size_t>(r) + 1) * width;
         for (std::size_t c = 0; c < width; ++c) south_[c] = below[c].Z;
-        // Corners 1 to 4: north-west, north-east, south-east, south-west.
-        const int* __restrict n = north_.data();
-        const int* __restrict s = south_.data();
-        int* __restrict sums = sums_.data();
-        int* __restrict as = a_.data();
-        int* __restrict bs = b_.data();
-        int* __restrict rises = rises_.data();
-        int* __restrict nulls = nulls_.data();
-        for (std::size_t c = 0; c < count; ++c) {
-            const int h0 = n[c], h1 = n[c + 1], h2 = s[c + 1], h3 = s[c];
-            sums[c] = h0 + h1 + h2 + h3;
-            as[c] = h0 - h2;
-            bs[c] = h1 - h3;
-            rises[c] = std::max(std::max(h0, h1), std::max(h2, h3)) - std::min(std::min(h0, h1), std::min(h2, h3));
-            nulls[c] = (h0 == kNullHeight) | (h1 == kNullHeight) | (h2 == kNullHeight) | (h3 == kNullHeight);
-        }
+        CornerFigures(north_.data(), south_.data(), count, means_.data(), keys_.data(), a_.data(), b_.data(),
+                      rises_.data(), nulls_.data());
         TNetCell* row = cells + static_cast<std::size_t>(r) * count;
-        for (std::size_t c = 0; c < count; ++c) Finish(row[c], sums_[c], a_[c], b_[c], rises_[c], nulls_[c] != 0);
+        for (std::size_t c = 0; c < count; ++c) {
+            FinishKnown(row[c], means_[c], keys_[c], a_[c], b_[c], rises_[c], nulls_[c] != 0);
+        }
     }
 }
 

@@ -257,16 +257,26 @@ public:
         const int quarters = sum & 3;
         return (quarters > 2 || (quarters == 2 && (whole & 1) != 0)) ? whole + 1 : whole;
     }
+    // The place of the aspect of a and b in the table, -1 outside it.
+    static int AspectKey(int a, int b) {
+        const bool inTable =
+            static_cast<unsigned>(a + kTable) <= 2u * kTable && static_cast<unsigned>(b + kTable) <= 2u * kTable;
+        return inTable ? (a + kTable) * (2 * kTable + 1) + (b + kTable) : -1;
+    }
 
 private:
     // The shape from the sum of the corner heights, the diagonal differences,
     // the rise from the lowest to the highest corner and whether a corner
     // holds no height.
     void Finish(TNetCell& cell, int sum, int a, int b, int rise, bool isNull) {
+        FinishKnown(cell, MeanHeight(sum), AspectKey(a, b), a, b, rise, isNull);
+    }
+    // Finish with the mean height and the aspect's key worked out.
+    void FinishKnown(TNetCell& cell, int mean, int key, int a, int b, int rise, bool isNull) {
         cell.IsNull = isNull;
-        cell.MeanHeight = static_cast<std::int16_t>(MeanHeight(sum));
-        if (static_cast<unsigned>(a + kTable) <= 2u * kTable && static_cast<unsigned>(b + kTable) <= 2u * kTable) {
-            std::int16_t& known = aspects_[static_cast<std::size_t>((a + kTable) * (2 * kTable + 1) + (b + kTable))];
+        cell.MeanHeight = static_cast<std::int16_t>(mean);
+        if (key >= 0) {
+            std::int16_t& known = aspects_[static_cast<std::size_t>(key)];
             if (known == kUnknown) known = AspectOf(a, b);
             cell.Aspect = known;
         } else {
@@ -291,7 +301,7 @@ private:
     std::vector<std::int16_t> slopes_;
     // Scratch of ShapeGrid: the heights of two rows and what each cell of a
     // row needs looked up.
-    std::vector<int> north_, south_, sums_, a_, b_, rises_, nulls_;
+    std::vector<int> north_, south_, means_, keys_, a_, b_, rises_, nulls_;
 };
 
 }  // namespace suite
