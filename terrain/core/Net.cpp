@@ -163,7 +163,7 @@ void TNet::BuildCells(int rows, int cols) {
     } catch (const std::length_error&) {
         throw EMapMemory(kMsgMemoryAllocation);
     }
-    cells_.insert(cells_.end(), static_cast<std::size_t>(count), TNetCell{});  // terrain 0, no shape yet
+    cells_.resize(first + static_cast<std::size_t>(count), TNetCell{});  // terrain 0, no shape yet
     TNetCell* cell = cells_.data() + first;
     for (std::int32_t r = 1; r <= rows - 1; ++r) {
         const std::int32_t rowStart = (r - 1) * cols;
