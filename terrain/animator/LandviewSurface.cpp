@@ -247,7 +247,7 @@ bool TViewNet::DrawSurface(std::uint8_t quadrant, int mode, double distance, int
                     static_cast<std::size_t>(line - first) * static_cast<std::size_t>(lines.Length) +
                     static_cast<std::size_t>(k);
                 TCellPolygon& polygon = out[at];
-                const TNetCell* record = GetCell(index);
+                const TNetCell* record = CellRecord(index);
                 if (!record || record->FirstCorner != cell.Y * columns + cell.X) {
                     ProjectCellAt(index, distance, ZScale, polygon);
                 } else {

@@ -12,10 +12,13 @@ namespace suite {
 namespace {
 
 // A screen value rounded (halves to even) into 16 bits; false when it is no
-// number or does not fit.
+// number or does not fit. What lies within 16 bits of the range is rounded
+// as nearbyint rounds it: adding and taking away 1.5 x 2^52 leaves the
+// nearest whole number, halves to even.
 bool ToScreen16(double v, std::int16_t& out) {
-    if (!std::isfinite(v)) return false;
-    const double r = std::nearbyint(v);
+    if (!(v > -32769.0 && v < 32768.0)) return false;  // also no number
+    constexpr double kWhole = 6755399441055744.0;
+    const double r = (v + kWhole) - kWhole;
     if (r < std::numeric_limits<std::int16_t>::min() || r > std::numeric_limits<std::int16_t>::max()) return false;
     out = static_cast<std::int16_t>(r);
     return true;
