@@ -7,7 +7,7 @@
 
 #include "platform/base/Stream.h"
 #include "platform/raster/BmpFile.h"
-#include "tests/raster/ToolOutput.h"
+#include "tests/animator/ToolRun.h"
 
 namespace suite {
 namespace {
@@ -36,9 +36,9 @@ TEST(BmpFile, ReadsWhatImageMagickWrites) {
         SCOPED_TRACE(c.name);
         const std::string file = (dir / (std::string(c.name) + ".bmp")).string();
         int code = 0;
-        RunTool(kConvert + " -size 13x7 -seed 5 plasma:fractal " + c.options + "'" + file + "' 2>&1", code);
+        testtools::RunCommand(kConvert + " -size 13x7 -seed 5 plasma:fractal " + c.options + "'" + file + "' 2>&1", code);
         ASSERT_EQ(code, 0) << "ImageMagick convert is needed";
-        const std::string raw = RunTool(kConvert + " '" + file + "' -depth 8 rgb:-", code);
+        const std::string raw = testtools::RunCommand(kConvert + " '" + file + "' -depth 8 rgb:-", code);
         ASSERT_EQ(code, 0);
         ASSERT_EQ(raw.size(), 13u * 7u * 3u);
 
@@ -62,7 +62,7 @@ TEST(BmpFile, RefusesWhatIsNoBitmapOrCutShort) {
     std::filesystem::create_directories(dir);
     const std::string file = (dir / "cut.bmp").string();
     int code = 0;
-    RunTool(kConvert + " -size 20x20 xc:red -type TrueColor BMP3:'" + file + "'", code);
+    testtools::RunCommand(kConvert + " -size 20x20 xc:red -type TrueColor BMP3:'" + file + "'", code);
     ASSERT_EQ(code, 0);
     std::vector<std::uint8_t> bytes = ReadWholeFile(file);
     BgrImage picture;

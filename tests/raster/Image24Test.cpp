@@ -10,7 +10,7 @@
 #include "platform/base/Errors.h"
 #include "platform/base/Stream.h"
 #include "platform/raster/Image24.h"
-#include "tests/raster/ToolOutput.h"
+#include "tests/animator/ToolRun.h"
 
 namespace suite {
 namespace {
@@ -42,10 +42,10 @@ TEST(Image24, BmpReadsBackThroughImageMagick) {
     EXPECT_EQ(std::filesystem::file_size(file), 54u + 3u * 16u);
 
     int code = 0;
-    const std::string size = RunTool("$(command -v identify-im6.q16 || command -v identify) -format '%w %h %z' '" + file + "'", code);
+    const std::string size = testtools::RunCommand("$(command -v identify-im6.q16 || command -v identify) -format '%w %h %z' '" + file + "'", code);
     ASSERT_EQ(code, 0) << "ImageMagick identify is needed";
     EXPECT_EQ(size, "5 3 8");
-    const std::string raw = RunTool("$(command -v convert-im6.q16 || command -v convert) '" + file + "' -depth 8 rgb:-", code);
+    const std::string raw = testtools::RunCommand("$(command -v convert-im6.q16 || command -v convert) '" + file + "' -depth 8 rgb:-", code);
     ASSERT_EQ(code, 0);
     ASSERT_EQ(raw.size(), 45u);
     for (int y = 0; y < 3; ++y)
