@@ -19,9 +19,9 @@ namespace {
 
 constexpr int kSide = 412;
 
-// A MicroMetric map of 412 x 412 points 10 m apart with rolling hills.
+// A Metric map of 412 x 412 points 10 m apart with rolling hills.
 void MakeMap(TNet& net) {
-    CreateNewMap(net, 2, kSide, kSide, 10);
+    CreateNewMap(net, 1, kSide, kSide, 10);
     for (int r = 0; r < kSide; ++r) {
         for (int c = 0; c < kSide; ++c) {
             TNetPoint p = *net.GetPoint(r * kSide + c + 1);
@@ -54,9 +54,10 @@ void BM_ProjectCells(benchmark::State& state) {
     CameraAngles(net.Header.Camera, net.Header.Target, azimuth, elevation, distance);
     net.SetCamera(640, 480, static_cast<int>(std::lround(net.Header.Perspective)), azimuth, elevation, distance);
     const std::int32_t cells = net.GetCellCount();
+    TCellPolygon polygon;
     for (auto _ : state) {
-        for (std::int32_t i = 1; i <= cells; ++i) net.ProjectCellAt(i, distance, 1.0);
-        benchmark::DoNotOptimize(net.GetCell(cells)->VertexCount);
+        for (std::int32_t i = 1; i <= cells; ++i) net.ProjectCellAt(i, distance, 1.0, polygon);
+        benchmark::DoNotOptimize(polygon.VertexCount);
     }
     state.SetItemsProcessed(state.iterations() * cells);
     state.counters["ns_per_cell"] =

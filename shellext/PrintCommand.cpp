@@ -14,7 +14,7 @@
 #include <QScreen>
 
 #include "platform/raster/DibSection.h"
-#include "platform/ui/QtUiServices.h"
+#include "platform/ui/qt/QtUiServices.h"
 #include "platform/ui/UiServices.h"
 #include "shellext/BusyCursor.h"
 #include "shellext/Commands.h"

@@ -16,10 +16,12 @@
 //   lemtool interpolate IN.lem OUT.lem --rect C1,R1,C2,R2 [...]   fill null heights
 //
 // Exit status: 0 done, 1 the map could not be read or written, 2 usage.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -175,18 +177,15 @@ void Dump(TNet& net, std::ostream& out) {
     field("PlaneSeed", List(h.PlaneSeed));
     field("FreqSeed", List(h.FreqSeed));
 
-    int nulls = 0, low = 0, high = 0;
-    bool any = false;
-    for (std::int32_t i = 1; i <= net.GetPointCount(); ++i) {
-        const int z = net.GetPoint(i)->Z;
-        if (z == kNullHeight) {
-            ++nulls;
-            continue;
-        }
-        if (!any || z < low) low = z;
-        if (!any || z > high) high = z;
-        any = true;
+    int nulls = 0, low = std::numeric_limits<int>::max(), high = std::numeric_limits<int>::min();
+    for (const TNetPoint& point : net.Points()) {
+        const int z = point.Z;
+        const bool counts = z != kNullHeight;
+        nulls += counts ? 0 : 1;
+        low = std::min(low, counts ? z : low);
+        high = std::max(high, counts ? z : high);
     }
+    const bool any = nulls < net.GetPointCount();
     field("Points", std::to_string(net.GetPointCount()));
     field("Cells", std::to_string(net.GetCellCount()));
     field("NullHeights", std::to_string(nulls));

@@ -1,96 +1,33 @@
-// Text on a canvas: Qt draws into a QImage that wraps the canvas's own
-// pixel buffer (QImage::Format_BGR888, the byte order of Image24).
-#include <QFont>
-#include <QFontMetrics>
-#include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
-#include <QString>
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
+// Text on a canvas, through the installed text engine.
+#include <stdexcept>
 
 #include "platform/raster/Canvas.h"
+#include "platform/raster/TextEngine.h"
 
 namespace suite {
 
-void EnsureFontSystem() {
-    if (QGuiApplication::instance() != nullptr) return;
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "suite";
-    static char* argv[] = {name, nullptr};
-    // Lives until the program ends, like any application object.
-    static QGuiApplication* app = new QGuiApplication(argc, argv);
-    (void)app;
-}
-
 namespace {
 
-constexpr std::uint8_t kNonAntialiasedQuality = 3;
-constexpr int kDefaultCharHeight = 12;
+TextEngine* installed = nullptr;
 
-QFont MakeQFont(const LogFont& log) {
-    QFont font;
-    const std::string face = log.FaceName();
-    if (!face.empty()) font.setFamily(QString::fromLatin1(face.data(), static_cast<qsizetype>(face.size())));
-    font.setStyleHint(QFont::SansSerif);
-    const int weight = log.lfWeight <= 0 ? FW_NORMAL : std::clamp(log.lfWeight, 1, 1000);
-    font.setWeight(static_cast<QFont::Weight>(weight));
-    font.setItalic(log.lfItalic != 0);
-    font.setUnderline(log.lfUnderline != 0);
-    font.setStrikeOut(log.lfStrikeOut != 0);
-    if (log.lfQuality == kNonAntialiasedQuality) font.setStyleStrategy(QFont::NoAntialias);
-    if (log.lfHeight < 0) {
-        font.setPixelSize(std::max(1, -std::max(log.lfHeight, -100000)));
-    } else if (log.lfHeight > 0) {
-        // A cell height: scale the character size so that ascent plus
-        // descent comes out at the height asked for.
-        const int cell = std::min(log.lfHeight, 100000);
-        font.setPixelSize(cell);
-        const QFontMetrics metrics(font);
-        const int measured = metrics.ascent() + metrics.descent();
-        if (measured > 0) {
-            font.setPixelSize(std::max(1, static_cast<int>(std::lround(double(cell) * cell / measured))));
-        }
-    } else {
-        font.setPixelSize(kDefaultCharHeight);
-    }
-    return font;
-}
-
-QString ToQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+TextEngine& Engine() {
+    // A program that draws text without linking a font system is built
+    // wrongly; saying so beats drawing labels that are silently missing.
+    if (installed == nullptr) throw std::logic_error("no text engine: the program draws text without a font system");
+    return *installed;
 }
 
 }  // namespace
 
-TSize Canvas::TextExtent(std::string_view text) const {
-    EnsureFontSystem();
-    const QFontMetrics metrics(MakeQFont(Font.Log));
-    return {metrics.horizontalAdvance(ToQString(text)), metrics.ascent() + metrics.descent()};
-}
+void SetTextEngine(TextEngine* engine) { installed = engine; }
+
+void EnsureFontSystem() { Engine().Prepare(); }
+
+TSize Canvas::TextExtent(std::string_view text) const { return Engine().Extent(Font.Log, text); }
 
 void Canvas::TextOut(int x, int y, std::string_view text) {
     if (image_->Empty() || text.empty()) return;
-    EnsureFontSystem();
-    QImage target(image_->Data(), image_->Width(), image_->Height(), image_->Stride(), QImage::Format_BGR888);
-    const QFont font = MakeQFont(Font.Log);
-    const QFontMetrics metrics(font);
-    const QString string = ToQString(text);
-    QPainter painter(&target);
-    if (!painter.isActive()) return;
-    painter.translate(x, y);
-    if (Font.Log.lfEscapement != 0) painter.rotate(-Font.Log.lfEscapement / 10.0);
-    if (BkMode == BackgroundMode::Opaque) {
-        const TColor bk = PlainColour(BkColour);
-        painter.fillRect(QRect(0, 0, metrics.horizontalAdvance(string), metrics.ascent() + metrics.descent()),
-                         QColor(int(GetRValue(bk)), int(GetGValue(bk)), int(GetBValue(bk))));
-    }
-    const TColor c = PlainColour(Font.Colour);
-    painter.setPen(QColor(int(GetRValue(c)), int(GetGValue(c)), int(GetBValue(c))));
-    painter.setFont(font);
-    painter.drawText(QPointF(0, metrics.ascent()), string);
+    Engine().Draw(*this, x, y, text);
 }
 
 }  // namespace suite

@@ -1,16 +1,18 @@
 #include "platform/ui/UiServices.h"
 
-#include "platform/ui/QtUiServices.h"
+#include "platform/ui/ConsoleUiServices.h"
 
 namespace suite {
 
 namespace {
 
 UiServices* current = nullptr;
+UiServices* installedDefault = nullptr;
 
 UiServices& DefaultUi() {
-    static QtUiServices services;
-    return services;
+    if (installedDefault != nullptr) return *installedDefault;
+    static ConsoleUiServices console;
+    return console;
 }
 
 std::string Trimmed(const std::string& s) {
@@ -35,6 +37,8 @@ std::vector<std::string> Split(const std::string& s, char separator) {
 }  // namespace
 
 UiServices& Ui() { return current != nullptr ? *current : DefaultUi(); }
+
+void SetDefaultUi(UiServices* services) { installedDefault = services; }
 
 UiServices* SetUi(UiServices* services) {
     UiServices* previous = current;

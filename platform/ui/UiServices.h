@@ -2,8 +2,9 @@
 // Every dialog and message box the programs show goes through UiServices, so
 // that a test can answer them from a script and read back every text the user
 // would have seen. Forms and library code call Ui() and never open a dialog
-// themselves. QtUiServices shows the real dialogs; ScriptedUiServices answers
-// from a queue and records what was shown.
+// themselves. QtUiServices (platform/ui/qt) shows the real dialogs;
+// ScriptedUiServices answers from a queue and records what was shown;
+// ConsoleUiServices writes messages to standard error.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -120,7 +121,9 @@ public:
 
 inline const std::string kMsgHelpNotInstalled = "Help is not installed.";
 
-// The services in use. Unless a test or a program set others, a QtUiServices.
+// The services in use. Unless a test or a program set others, the window
+// system's dialogs where they are linked (QtUiServices), else the console's
+// (ConsoleUiServices).
 UiServices& Ui();
 // Makes services current (nullptr: back to the default); returns the previous
 // ones. The caller keeps ownership.

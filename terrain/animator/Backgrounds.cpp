@@ -5,7 +5,7 @@
 
 #include "platform/base/Arith.h"
 #include "platform/raster/Canvas.h"
-#include "platform/raster/ImageQt.h"
+#include "platform/raster/qt/ImageQt.h"
 #include "platform/ui/Progress.h"
 #include "platform/ui/UiServices.h"
 #include "terrain/animator/MSBitmap.h"

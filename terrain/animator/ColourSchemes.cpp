@@ -72,15 +72,27 @@ int AmbientLight(int lightAltitude) {
     return static_cast<int>(Trunc(100 - std::cos(std::abs(lightAltitude) * kDegree) * 100));
 }
 
+// The cosine of a whole number of degrees (not below 0), from a table for
+// the angles cells meet.
+double CosDegrees(int degrees) {
+    constexpr int kTable = 1024;
+    static const std::array<double, kTable> table = [] {
+        std::array<double, kTable> t{};
+        for (int k = 0; k < kTable; ++k) t[static_cast<std::size_t>(k)] = std::cos(k * kDegree);
+        return t;
+    }();
+    return degrees >= 0 && degrees < kTable ? table[static_cast<std::size_t>(degrees)] : std::cos(degrees * kDegree);
+}
+
 int CellShade(const SchemeSettings& s, const SchemeCell& cell) {
     const int aspect = cell.aspect == -1 ? 0 : cell.aspect;
     const int d = std::abs(aspect - 225 + s.lightAzimuth);
     const int a = std::abs(cell.slope - s.lightAltitude);
     std::int64_t shade;
     if (d <= 90) {
-        shade = 100 - Trunc(std::cos(a * kDegree) * 100 * std::cos(d * kDegree));
+        shade = 100 - Trunc(CosDegrees(a) * 100 * CosDegrees(d));
     } else {
-        shade = 100 + Trunc(std::cos(a * kDegree) * (-100) * std::cos(d * kDegree));
+        shade = 100 + Trunc(CosDegrees(a) * (-100) * CosDegrees(d));
     }
     shade += s.ambient;
     return static_cast<int>(std::clamp<std::int64_t>(shade, 0, 255));

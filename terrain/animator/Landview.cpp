@@ -577,7 +577,7 @@ bool TViewNet::DrawFrame(std::uint8_t quadrant, int step, double distance, int f
 }
 
 bool TViewNet::CellShows(std::int32_t index, const TCellPolygon& polygon) const {
-    const TNetCell* cell = index >= 1 && index <= GetCellCount() ? &cells_[static_cast<std::size_t>(index - 1)] : nullptr;
+    const TNetCell* cell = CellRecord(index);
     if (!cell || polygon.VertexCount < 1 || cell->Terrain < 0) return false;
     if (polygon.VertexCount == 4) {
         std::array<TPoint, 4> points;
@@ -612,7 +612,7 @@ bool TViewNet::ProjectSurfaceCell(TCellPolygon& polygon, const TViewVertex* cons
 void TViewNet::DrawCell(Canvas& c, std::int32_t index, const TCellPolygon& polygon, const TPoint& pos, int mode,
                         double distance) {
     if (!CellShows(index, polygon)) return;
-    const TNetCell* cell = GetCell(index);
+    const TNetCell* cell = CellRecord(index);
     int count = std::min<int>(polygon.VertexCount, kMaxCellVertices);
     std::array<TPoint, kMaxCellVertices> points;
     std::array<int, kMaxCellVertices> depths;

@@ -161,6 +161,12 @@ public:
     // it has vertices and a terrain, faces the eye, and is not open sea of
     // the nautical chart.
     bool CellShows(std::int32_t index, const TCellPolygon& polygon) const;
+    // The map's own record of a cell, null outside 1..number of cells: what
+    // GetCell gives, without a call per cell of a frame.
+    const TNetCell* CellRecord(std::int32_t index) const {
+        const auto at = static_cast<std::size_t>(index) - 1;
+        return index >= 1 && at < cells_.size() ? &cells_[at] : nullptr;
+    }
     // Places the terrain's actor on a projected cell: its 3-D model through
     // the actor canvas, or its picture stood upright on the cell.
     virtual void DrawCellActor(std::int32_t index, const TCellPolygon& polygon, const TPoint& pos, int mode,
@@ -222,6 +228,11 @@ private:
     bool ProjectSurfaceCell(TCellPolygon& polygon, const TViewVertex* const corners[4], double distance) const;
 
     std::unique_ptr<Canvas> imageCanvas_;
+    // DrawSurface's buffers, kept from frame to frame: two chunks of cell
+    // polygons, and per thread the grid points of its lines in view space.
+    std::array<std::vector<TCellPolygon>, 2> surfacePolygons_;
+    std::vector<std::vector<TViewVertex>> surfaceViews_;
+    std::vector<std::vector<std::uint8_t>> surfaceViewed_;
     std::uint8_t lastQuadrant_ = 0;
     std::chrono::steady_clock::time_point lastPoll_{};
     bool polled_ = false;

@@ -205,8 +205,14 @@ bool TViewNet::DrawSurface(std::uint8_t quadrant, int mode, double distance, int
     const int chunkLines = std::clamp(std::max(kChunkCells / std::max(lines.Length, 1), threads), 1, lines.Count);
     const int chunks = (lines.Count + chunkLines - 1) / chunkLines;
     const std::size_t chunkCells = static_cast<std::size_t>(chunkLines) * static_cast<std::size_t>(lines.Length);
-    std::array<std::vector<TCellPolygon>, 2> polygons;
-    for (int c = 0; c < std::min(chunks, 2); ++c) polygons[static_cast<std::size_t>(c)].resize(chunkCells);
+    std::array<std::vector<TCellPolygon>, 2>& polygons = surfacePolygons_;
+    for (int c = 0; c < std::min(chunks, 2); ++c) {
+        if (polygons[static_cast<std::size_t>(c)].size() < chunkCells) polygons[static_cast<std::size_t>(c)].resize(chunkCells);
+    }
+    if (surfaceViews_.size() < static_cast<std::size_t>(threads)) {
+        surfaceViews_.resize(static_cast<std::size_t>(threads));
+        surfaceViewed_.resize(static_cast<std::size_t>(threads));
+    }
     // Per band: whether it has drawn the first cell that shows.
     std::vector<std::uint8_t> settled(bands.size(), 0);
     // Per chunk buffer, thread and band: the cells of the thread's lines
@@ -247,7 +253,8 @@ bool TViewNet::DrawSurface(std::uint8_t quadrant, int mode, double distance, int
     // Thread T's lines of chunk S: their points into view space, then their
     // polygons. A cell whose corners are not the grid's own is projected
     // from its own corners.
-    auto project = [&](int s, int t, std::vector<TViewVertex>& views, std::vector<std::uint8_t>& viewed) {
+    auto project = [&](int s, int t, std::vector<TViewVertex>& views, std::vector<std::uint8_t>& viewed,
+                       std::vector<const TNetPoint*>& sources) {
         const int first = s * chunkLines;
         const int count = std::min(chunkLines, lines.Count - first);
         const int from = first + count * t / threads;
@@ -264,13 +271,13 @@ bool TViewNet::DrawSurface(std::uint8_t quadrant, int mode, double distance, int
             views.resize(points);
             viewed.resize(points);
         }
+        if (sources.size() < points) sources.resize(points);
         for (std::size_t i = 0; i < points; ++i) {
             const int p = base + static_cast<int>(i / static_cast<std::size_t>(lines.PointsPerLine));
             const int j = static_cast<int>(i % static_cast<std::size_t>(lines.PointsPerLine));
-            const TNetPoint* point = GetPoint(lines.Point(p, j));
-            viewed[i] = point && ViewPoint(PointToVector(*point), distance, ZScale, views[i].View);
-            if (viewed[i]) PrepareViewVertex(views[i], distance);
+            sources[i] = GetPoint(lines.Point(p, j));
         }
+        PrepareViewVertices(sources.data(), points, distance, ZScale, views.data(), viewed.data());
         std::vector<TCellPolygon>& out = polygons[buffer];
         for (int line = from; line < to && !stop; ++line) {
             const int fixed = lines.Fixed(line);
@@ -282,7 +289,7 @@ bool TViewNet::DrawSurface(std::uint8_t quadrant, int mode, double distance, int
                     static_cast<std::size_t>(line - first) * static_cast<std::size_t>(lines.Length) +
                     static_cast<std::size_t>(k);
                 TCellPolygon& polygon = out[at];
-                const TNetCell* record = GetCell(index);
+                const TNetCell* record = CellRecord(index);
                 if (!record || record->FirstCorner != cell.Y * columns + cell.X) {
                     ProjectCellAt(index, distance, ZScale, polygon);
                 } else {
@@ -390,11 +397,12 @@ bool TViewNet::DrawSurface(std::uint8_t quadrant, int mode, double distance, int
     };
 
     auto work = [&](int t) {
-        std::vector<TViewVertex> views;
-        std::vector<std::uint8_t> viewed;
+        std::vector<TViewVertex>& views = surfaceViews_[static_cast<std::size_t>(t)];
+        std::vector<std::uint8_t>& viewed = surfaceViewed_[static_cast<std::size_t>(t)];
+        std::vector<const TNetPoint*> sources;
         for (int s = 0; s <= chunks; ++s) {
             try {
-                if (s < chunks) project(s, t, views, viewed);
+                if (s < chunks) project(s, t, views, viewed, sources);
                 if (s > 0) draw(s - 1);
             } catch (...) {
                 const std::lock_guard lock(failureLock);

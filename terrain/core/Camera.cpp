@@ -36,14 +36,7 @@ void CameraAngles(const TVector3& e, const TVector3& t, double& azimuth, double&
     else elevation = 90;
 }
 
-TVector3 PointToVector(const TNetPoint& p) { return {double(p.X), double(p.Y), double(p.Z)}; }
-
 double DotProduct(const TVector3& a, const TVector3& b) { return a.X * b.X + a.Y * b.Y + a.Z * b.Z; }
-
-TVector3 MatrixMultiply(const TMatrix3& m, const TVector3& v) {
-    return {m[0][0] * v.X + m[0][1] * v.Y + m[0][2] * v.Z, m[1][0] * v.X + m[1][1] * v.Y + m[1][2] * v.Z,
-            m[2][0] * v.X + m[2][1] * v.Y + m[2][2] * v.Z};
-}
 
 TVector3 CrossProduct(const TVector3& a, const TVector3& b) {
     return {a.Y * b.Z - a.Z * b.Y, a.Z * b.X - a.X * b.Z, a.X * b.Y - a.Y * b.X};
@@ -95,16 +88,6 @@ bool RotationMatrix(TMatrix3& r, TMatrix3& q, double azimuth, double elevation) 
     r[1] = {-ca * cb, -sa * cb, sb};
     r[2] = {ca * sb, sa * sb, 0};
     return InvertMatrix(r, q, 3);
-}
-
-int ClipCode3D(const TVector3& p) {
-    int code = 0;
-    if (p.X > -p.Z) code = 2;
-    else if (p.X < p.Z) code = 1;
-    if (p.Y > -p.Z) code |= 8;
-    else if (p.Y < p.Z) code |= 4;
-    if (p.Z > 0) code |= 16;
-    return code;
 }
 
 bool ClipEdge3D(TVector3& a, TVector3& b) {
@@ -162,15 +145,6 @@ bool CornerDepth(const TScreenVertex& i, const TScreenVertex& j, int cx, int cy,
     if (!(d >= -32768 && d <= 32767)) return false;
     depth = static_cast<std::int16_t>(d);
     return true;
-}
-
-int ClipCode2D(const TScreenVertex& v, int left, int right, int top, int bottom) {
-    int code = 0;
-    if (v.X >= right) code = 2;
-    else if (v.X <= left) code = 1;
-    if (v.Y >= bottom) code |= 4;
-    else if (v.Y <= top) code |= 8;
-    return code;
 }
 
 }  // namespace suite

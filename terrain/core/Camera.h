@@ -17,9 +17,12 @@ inline double DegToRad(double degrees) { return degrees * kDegToRad; }
 // below the target gives azimuth 0.
 void CameraAngles(const TVector3& eye, const TVector3& target, double& azimuth, double& elevation, double& distance);
 
-TVector3 PointToVector(const TNetPoint& p);
+inline TVector3 PointToVector(const TNetPoint& p) { return {double(p.X), double(p.Y), double(p.Z)}; }
 double DotProduct(const TVector3& a, const TVector3& b);
-TVector3 MatrixMultiply(const TMatrix3& m, const TVector3& v);
+inline TVector3 MatrixMultiply(const TMatrix3& m, const TVector3& v) {
+    return {m[0][0] * v.X + m[0][1] * v.Y + m[0][2] * v.Z, m[1][0] * v.X + m[1][1] * v.Y + m[1][2] * v.Z,
+            m[2][0] * v.X + m[2][1] * v.Y + m[2][2] * v.Z};
+}
 TVector3 CrossProduct(const TVector3& a, const TVector3& b);
 // Gauss-Jordan inverse of the top-left n x n part (n 1..3). True when the
 // matrix is singular (a pivot below 1e-10); inv is then incomplete.
@@ -30,13 +33,28 @@ bool RotationMatrix(TMatrix3& r, TMatrix3& q, double azimuth, double elevation);
 
 // Outcodes of a view-space point against the view pyramid |x| <= -z,
 // |y| <= -z, z <= 0: 1 left, 2 right, 4 below, 8 above, 16 behind.
-int ClipCode3D(const TVector3& p);
+inline int ClipCode3D(const TVector3& p) {
+    int code = 0;
+    if (p.X > -p.Z) code = 2;
+    else if (p.X < p.Z) code = 1;
+    if (p.Y > -p.Z) code |= 8;
+    else if (p.Y < p.Z) code |= 4;
+    if (p.Z > 0) code |= 16;
+    return code;
+}
 // Clips the edge a-b to the view pyramid; true when part of it is visible,
 // a and b then being the visible part.
 bool ClipEdge3D(TVector3& a, TVector3& b);
 // Outcodes of a screen vertex against a rectangle whose edges count as
 // outside: 1 left, 2 right, 4 bottom, 8 top.
-int ClipCode2D(const TScreenVertex& v, int left, int right, int top, int bottom);
+inline int ClipCode2D(const TScreenVertex& v, int left, int right, int top, int bottom) {
+    int code = 0;
+    if (v.X >= right) code = 2;
+    else if (v.X <= left) code = 1;
+    if (v.Y >= bottom) code |= 4;
+    else if (v.Y <= top) code |= 8;
+    return code;
+}
 // The depth of the view corner (cx, cy) inserted after vertex i, before
 // vertex j: each vertex's depth weighted by its own distance (|dx| + |dy|)
 // to the corner, as the views have always drawn it. False when both vertices

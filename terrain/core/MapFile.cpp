@@ -49,37 +49,55 @@ public:
         if (p_) p_->SetCaption2(text);
     }
     bool Cancelled() { return p_ && p_->Poll(); }
+    // False when there is no one to report to: Step and Cancelled do nothing.
+    bool Watching() const { return p_ != nullptr; }
 
 private:
     Progress* p_;
     int shown_ = 0;
 };
 
-// A run of Count 16-bit values of the stream, read a block at a time.
+// A run of Count 16-bit values of the stream, read a block at a time: Fill
+// reads the next block and says how many values it holds, Value(k) is the
+// k-th of them.
 class SmallValues {
 public:
     SmallValues(TStream& stream, std::int32_t count) : stream_(stream), left_(count) {}
-    std::int16_t Next() {
-        if (at_ == filled_) Fill();
-        const std::uint8_t* p = block_.data() + 2 * at_++;
+    std::size_t Fill() {
+        const std::size_t n = std::min<std::size_t>(kBlock, static_cast<std::size_t>(std::max(left_, 0)));
+        stream_.ReadBuffer(block_.data(), 2 * n);
+        left_ -= static_cast<std::int32_t>(n);
+        return n;
+    }
+    std::int16_t Value(std::size_t k) const { return ValueAt(block_.data(), k); }
+    const std::uint8_t* Bytes() const { return block_.data(); }
+    static std::int16_t ValueAt(const std::uint8_t* bytes, std::size_t k) {
+        const std::uint8_t* p = bytes + 2 * k;
         return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
     }
 
 private:
-    void Fill() {
-        const std::size_t n = std::min<std::size_t>(kBlock, static_cast<std::size_t>(std::max(left_, 0)));
-        stream_.ReadBuffer(block_.data(), 2 * n);
-        left_ -= static_cast<std::int32_t>(n);
-        filled_ = n;
-        at_ = 0;
-    }
     static constexpr std::size_t kBlock = 8192;
     TStream& stream_;
     std::int32_t left_;
     std::array<std::uint8_t, 2 * kBlock> block_{};
-    std::size_t filled_ = 0;
-    std::size_t at_ = 0;
 };
+
+// Stores Count heights of a block into the points' Z and widens
+// Smallest..Largest by those that hold a height.
+void TakeHeights(const std::uint8_t* __restrict bytes, std::size_t count, TNetPoint* __restrict points, int& smallest,
+                 int& largest) {
+    for (std::size_t k = 0; k < count; ++k) points[k].Z = SmallValues::ValueAt(bytes, k);
+    int low = smallest, high = largest;
+    for (std::size_t k = 0; k < count; ++k) {
+        const int z = SmallValues::ValueAt(bytes, k);
+        const bool counts = z != kNullHeight;
+        low = std::min(low, counts ? z : low);
+        high = std::max(high, counts ? z : high);
+    }
+    smallest = low;
+    largest = high;
+}
 
 // Kind first: it decides the object's class.
 void ReadOverlayFields(TStream& s, TGraphObject& o) {
@@ -230,15 +248,18 @@ bool TNet::LoadFromStream(TStream& stream, Progress* progress) {
         int largest = 0;
         int smallest = 32000;
         SmallValues heights(stream, n);
-        for (std::int32_t i = 1; i <= n; ++i) {
-            const std::int16_t z = heights.Next();
-            points_[static_cast<std::size_t>(i - 1)].Z = z;
-            if (z != kNullHeight) {
-                if (z > largest) largest = z;
-                if (z < smallest) smallest = z;
+        for (std::int32_t i = 0; i < n;) {
+            const std::size_t block = heights.Fill();
+            if (!status.Watching()) {
+                TakeHeights(heights.Bytes(), block, points_.data() + i, smallest, largest);
+                i += static_cast<std::int32_t>(block);
+                continue;
             }
-            status.Step(i, n);
-            if (status.Cancelled()) return CancelLoad();
+            for (std::size_t k = 0; k < block; ++k, ++i) {
+                TakeHeights(heights.Bytes() + 2 * k, 1, points_.data() + i, smallest, largest);
+                status.Step(i + 1, n);
+                if (status.Cancelled()) return CancelLoad();
+            }
         }
         if (largest > 0) {
             Header.MaxHeight = static_cast<std::int16_t>(largest);
@@ -248,7 +269,7 @@ bool TNet::LoadFromStream(TStream& stream, Progress* progress) {
             Header.MinHeight = 0;
         }
 
-        // Terrain codes, with the shape of each cell.
+        // Terrain codes.
         const std::int32_t m = std::max<std::int32_t>(stream.ReadI32(), 0);
         if (m > cellCount) {
             return RefuseLoad(
@@ -256,25 +277,24 @@ bool TNet::LoadFromStream(TStream& stream, Progress* progress) {
         }
         if (2 * std::int64_t{m} > stream.Remaining()) return RefuseLoad(Invalid("the file ends early"));
         status.Caption("Loading Terrains");
-        auto shapeCell = [this](std::int32_t i) {
-            TNetCell& cell = cells_[static_cast<std::size_t>(i - 1)];
-            int h[4];
-            for (int k = 0; k < 4; ++k) {
-                h[k] = points_[static_cast<std::size_t>(CellCorner(cell, k + 1, Header.Columns) - 1)].Z;
-            }
-            CellShape(h, cell.MeanHeight, cell.Aspect, cell.Slope, cell.IsNull);
-        };
         SmallValues codes(stream, m);
-        for (std::int32_t i = 1; i <= m; ++i) {
-            const std::int16_t code = codes.Next();
-            shapeCell(i);
-            cells_[static_cast<std::size_t>(i - 1)].Terrain = code;
-            status.Step(i, m);
-            if (status.Cancelled()) return CancelLoad();
+        TNetCell* cell = cells_.data();
+        for (std::int32_t i = 0; i < m;) {
+            const std::size_t block = codes.Fill();
+            if (!status.Watching()) {
+                for (std::size_t k = 0; k < block; ++k) (cell++)->Terrain = codes.Value(k);
+                i += static_cast<std::int32_t>(block);
+                continue;
+            }
+            for (std::size_t k = 0; k < block; ++k) {
+                (cell++)->Terrain = codes.Value(k);
+                status.Step(++i, m);
+                if (status.Cancelled()) return CancelLoad();
+            }
         }
-        // The cells the file holds no code for keep terrain 0 and take the
-        // shape of their corners like the others.
-        for (std::int32_t i = m + 1; i <= cellCount; ++i) shapeCell(i);
+        // Every cell takes the shape of its corners; those the file holds no
+        // code for keep terrain 0.
+        TCellShaper::ShapeGrid(points_.data(), Header.Rows, Header.Columns, cells_.data(), Header.GridSpacing);
 
         // Overlay objects.
         status.Caption("Loading Overlays");

@@ -1,10 +1,13 @@
 #include "terrain/core/Net.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <new>
 #include <numbers>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/base/Arith.h"
@@ -44,6 +47,17 @@ void T3DObject::AppendPoint(const TNetPoint& p) {
         throw EMapMemory(kMsgMemoryAllocation);
     }
     ++pointCounter_;
+}
+
+void T3DObject::AppendPoints(std::size_t count) {
+    try {
+        points_.resize(points_.size() + count);
+    } catch (const std::bad_alloc&) {
+        throw EMapMemory(kMsgMemoryAllocation);
+    } catch (const std::length_error&) {
+        throw EMapMemory(kMsgMemoryAllocation);
+    }
+    pointCounter_ += static_cast<std::int32_t>(count);
 }
 
 TNetPoint* T3DObject::GetPoint(std::int32_t index) {
@@ -137,12 +151,25 @@ void TNet::BuildCells(int rows, int cols) {
             throw EMapMemory(kMsgMemoryAllocation);
         }
     }
-    for (std::int64_t r = 1; r <= std::int64_t{rows} - 1; ++r) {
-        for (std::int64_t c = 1; c <= std::int64_t{cols} - 1; ++c) {
-            const std::int32_t i = Narrow<std::int32_t>((r - 1) * cols + c);
-            AddGridCell(i, i + 1, i + cols + 1, i + cols, 0);
-        }
+    if (rows < 2 || cols < 2) return;
+    // The cells as AddGridCell makes them, appended in one step.
+    const std::size_t first = cells_.size();
+    const std::int64_t count = (std::int64_t{rows} - 1) * (std::int64_t{cols} - 1);
+    (void)Narrow<std::int32_t>((std::int64_t{rows} - 2) * cols + cols - 1);  // the last first corner fits
+    try {
+        cells_.reserve(first + static_cast<std::size_t>(count));
+    } catch (const std::bad_alloc&) {
+        throw EMapMemory(kMsgMemoryAllocation);
+    } catch (const std::length_error&) {
+        throw EMapMemory(kMsgMemoryAllocation);
     }
+    cells_.resize(first + static_cast<std::size_t>(count), TNetCell{});  // terrain 0, no shape yet
+    TNetCell* cell = cells_.data() + first;
+    for (std::int32_t r = 1; r <= rows - 1; ++r) {
+        const std::int32_t rowStart = (r - 1) * cols;
+        for (std::int32_t c = 1; c <= cols - 1; ++c) (cell++)->FirstCorner = rowStart + c;
+    }
+    cellCounter_ += static_cast<std::int32_t>(count);
 }
 
 void TNet::CreateGrid(int rows, int cols, double xMin, double xMax, double yMin, double yMax) {
@@ -167,7 +194,10 @@ void TNet::CreateGrid(int rows, int cols, double xMin, double xMax, double yMin,
             }
         } else {
             const std::int16_t yRounded = NarrowToInt16(Round(y));
-            for (int c = 0; c < cols; ++c) AppendPoint(TNetPoint{xs[static_cast<std::size_t>(c)], yRounded, kNullHeight});
+            const std::size_t first = points_.size();
+            AppendPoints(static_cast<std::size_t>(cols));
+            TNetPoint* row = points_.data() + first;
+            for (int c = 0; c < cols; ++c) row[c] = TNetPoint{xs[static_cast<std::size_t>(c)], yRounded, kNullHeight};
         }
         y += stepY;
     }
@@ -199,9 +229,65 @@ double TNet::GetZFactor() const {
     return static_cast<double>(std::int32_t{Header.WorldWidth} * Header.ExtentUnits) / divisor;
 }
 
+namespace {
+
+// Where the cell faces: the quarter from the signs of the two diagonal
+// differences (a north-west minus south-east, b north-east minus
+// south-west), -1 for a level cell.
+int AspectBase(int a, int b) {
+    if (b > 0 && a >= 0) return 0;
+    if (b <= 0 && a > 0) return 90;
+    if (b >= 0 && a < 0) return 270;
+    if (b < 0 && a <= 0) return 180;
+    return -1;
+}
+
+int Aspect(int a, int b, int turn) {
+    const int base = AspectBase(a, b);
+    if (a == 0 || b == 0) return base;
+    return (double(b) / a < 0) ? base + turn : base + 90 - turn;
+}
+
+}  // namespace
+
+namespace {
+
+// For a row of Count cells between two rows of heights (North and South,
+// Count + 1 each): per cell its mean height, its diagonal differences
+// (north-west minus south-east, north-east minus south-west) and their key
+// in the aspect table, its rise and whether a corner holds no height. The
+// arrays do not overlap.
+void CornerFigures(const int* __restrict n, const int* __restrict s, std::size_t count, int* __restrict means,
+                   int* __restrict keys, int* __restrict as, int* __restrict bs, int* __restrict rises,
+                   int* __restrict nulls) {
+    for (std::size_t c = 0; c < count; ++c) {
+        const int h0 = n[c], h1 = n[c + 1], h2 = s[c + 1], h3 = s[c];
+        means[c] = TCellShaper::MeanHeight(h0 + h1 + h2 + h3);
+        as[c] = h0 - h2;
+        bs[c] = h1 - h3;
+        keys[c] = TCellShaper::AspectKey(h0 - h2, h1 - h3);
+        rises[c] = std::max(std::max(h0, h1), std::max(h2, h3)) - std::min(std::min(h0, h1), std::min(h2, h3));
+        nulls[c] = (h0 == kNullHeight) | (h1 == kNullHeight) | (h2 == kNullHeight) | (h3 == kNullHeight);
+    }
+}
+
+}  // namespace
+
+int TCellShaper::Turn(int a, int b) {
+    constexpr double kDegrees = 180.0 / std::numbers::pi;
+    const double ratio = static_cast<double>(b) / static_cast<double>(a);
+    return static_cast<int>(std::trunc(std::fabs(std::atan(ratio)) * kDegrees));
+}
+
+int TCellShaper::Slope(int rise, std::int16_t gridSpacing) {
+    // A spacing of 0 would divide by zero: a rise over no run is vertical.
+    constexpr double kDegrees = 180.0 / std::numbers::pi;
+    if (gridSpacing == 0) return rise > 0 ? 90 : 0;
+    return static_cast<int>(std::trunc(std::atan(static_cast<double>(rise) / gridSpacing) * kDegrees));
+}
+
 void TNet::CellShape(const int h[4], std::int16_t& mean, std::int16_t& aspect, std::int16_t& slope,
                      bool& isNull) const {
-    constexpr double kDegrees = 180.0 / std::numbers::pi;
     isNull = false;
     int sum = 0;
     int lowest = 0, highest = 0;
@@ -211,34 +297,78 @@ void TNet::CellShape(const int h[4], std::int16_t& mean, std::int16_t& aspect, s
         if (h[k] < h[lowest]) lowest = k;
         if (h[k] > h[highest]) highest = k;
     }
-    const std::int64_t m = Round(sum * 0.25);
-    mean = static_cast<std::int16_t>(m);  // the mean of four 16-bit values fits
-    double d[4];
-    for (int k = 0; k < 4; ++k) d[k] = static_cast<double>(h[k]) - static_cast<double>(m);
-    const double a = d[0] - d[2];  // north-west minus south-east
-    const double b = d[1] - d[3];  // north-east minus south-west
-    int base;
-    if (b > 0 && a >= 0) base = 0;
-    else if (b <= 0 && a > 0) base = 90;
-    else if (b >= 0 && a < 0) base = 270;
-    else if (b < 0 && a <= 0) base = 180;
-    else base = -1;
-    int result = base;
-    if (a != 0 && b != 0) {
-        const int t = static_cast<int>(std::trunc(std::fabs(std::atan(b / a)) * kDegrees));
-        result = (b / a < 0) ? base + t : base + 90 - t;
+    mean = static_cast<std::int16_t>(TCellShaper::MeanHeight(sum));  // the mean of four 16-bit values fits
+    // The mean drops out of the diagonal differences.
+    const int a = h[0] - h[2];
+    const int b = h[1] - h[3];
+    aspect = TCellShaper::AspectOf(a, b);
+    slope = static_cast<std::int16_t>(TCellShaper::Slope(h[highest] - h[lowest], Header.GridSpacing));
+}
+
+TCellShaper::TCellShaper(std::int16_t gridSpacing)
+    : spacing_(gridSpacing),
+      aspects_(static_cast<std::size_t>((2 * kTable + 1) * (2 * kTable + 1)), kUnknown),
+      slopes_(kSlopes, kUnknown) {}
+
+void TCellShaper::ShapeGrid(const TNetPoint* points, int rows, int cols, TNetCell* cells, std::int16_t gridSpacing) {
+    if (rows < 2 || cols < 2) return;
+    // Starting a thread costs about as much as shaping 100,000 cells (its
+    // stack and heap are new memory): a band is worth a thread from a
+    // quarter of a million cells on.
+    constexpr std::int64_t kCellsPerBand = 250000;
+    const std::int64_t cellCount = (std::int64_t{rows} - 1) * (cols - 1);
+    const unsigned machine = std::max(1u, std::thread::hardware_concurrency());
+    const int bands = static_cast<int>(std::clamp<std::int64_t>(cellCount / kCellsPerBand, 1, std::min(machine, 4u)));
+    std::atomic<bool> outOfMemory = false;
+    auto band = [&](int k) {
+        try {
+            TCellShaper shaper(gridSpacing);
+            shaper.ShapeRows(points, cols, (rows - 1) * k / bands, (rows - 1) * (k + 1) / bands, cells);
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (int k = 1; k < bands; ++k) {
+        try {
+            helpers.emplace_back(band, k);
+        } catch (const std::system_error&) {
+            band(k);  // no thread to be had: this one does the band
+        }
     }
-    aspect = static_cast<std::int16_t>(result);
-    // A spacing of 0 would divide by zero: a rise over no run is vertical.
-    const double rise = static_cast<double>(h[highest]) - h[lowest];
-    double angle;
-    if (Header.GridSpacing != 0) angle = std::atan(rise / Header.GridSpacing) * kDegrees;
-    else angle = rise > 0 ? 90.0 : 0.0;
-    slope = static_cast<std::int16_t>(std::trunc(angle));
+    band(0);
+    for (std::thread& t : helpers) t.join();
+    if (outOfMemory) throw EMapMemory(kMsgMemoryAllocation);
+}
+
+void TCellShaper::ShapeRows(const TNetPoint* points, int cols, int firstRow, int endRow, TNetCell* cells) {
+    if (firstRow >= endRow || cols < 2) return;
+    const auto width = static_cast<std::size_t>(cols);
+    const std::size_t count = width - 1;
+    for (auto* v : {&north_, &south_}) v->resize(width);
+    for (auto* v : {&means_, &keys_, &a_, &b_, &rises_, &nulls_}) v->resize(count);
+    const TNetPoint* first = points + static_cast<std::size_t>(firstRow) * width;
+    for (std::size_t c = 0; c < width; ++c) south_[c] = first[c].Z;
+    for (int r = firstRow; r < endRow; ++r) {
+        north_.swap(south_);
+        const TNetPoint* below = points + (static_cast<std::size_t>(r) + 1) * width;
+        for (std::size_t c = 0; c < width; ++c) south_[c] = below[c].Z;
+        CornerFigures(north_.data(), south_.data(), count, means_.data(), keys_.data(), a_.data(), b_.data(),
+                      rises_.data(), nulls_.data());
+        TNetCell* row = cells + static_cast<std::size_t>(r) * count;
+        for (std::size_t c = 0; c < count; ++c) {
+            FinishKnown(row[c], means_[c], keys_[c], a_[c], b_[c], rises_[c], nulls_[c] != 0);
+        }
+    }
+}
+
+std::int16_t TCellShaper::AspectOf(int a, int b) {
+    return static_cast<std::int16_t>(Aspect(a, b, a != 0 && b != 0 ? Turn(a, b) : 0));
 }
 
 void TNet::CalcCellShapes() {
     const std::int32_t count = std::min(CellCounter(), GetCellCount());
+    TCellShaper shaper(Header.GridSpacing);
     for (std::int32_t i = 1; i <= count; ++i) {
         TNetCell* cell = GetCell(i);
         int h[4];
@@ -246,7 +376,7 @@ void TNet::CalcCellShapes() {
             const TNetPoint* p = GetPoint(CellCorner(*cell, k + 1, Header.Columns));
             h[k] = p ? p->Z : kNullHeight;
         }
-        CellShape(h, cell->MeanHeight, cell->Aspect, cell->Slope, cell->IsNull);
+        shaper.Shape(h, *cell);
     }
 }
 

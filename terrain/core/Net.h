@@ -13,11 +13,14 @@
 // Errors: see MapErrors.h. LoadFromStream returns false and leaves the
 // message to show in LoadMessage(); SaveToStream, CalcScale and GetZFactor
 // throw.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "platform/base/LargeBlocks.h"
 #include "platform/raster/Geometry.h"
 #include "platform/raster/PaintBox.h"
 #include "terrain/core/EnhString.h"
@@ -63,6 +66,9 @@ public:
     virtual std::int32_t GetPointCount() const;
     virtual std::int32_t GetCellCount() const;
 
+    // The points in index order (point 1 first).
+    std::span<const TNetPoint> Points() const { return {points_.data(), points_.size()}; }
+
     std::int32_t PointCounter() const { return pointCounter_; }
     std::int32_t CellCounter() const { return cellCounter_; }
     std::int32_t SpareCounter() const { return spareCounter_; }
@@ -85,9 +91,11 @@ public:
 protected:
     // Appends a point as it stands (EMapMemory when it cannot be stored).
     void AppendPoint(const TNetPoint& point);
+    // Appends Count points of all zeros (EMapMemory when they cannot be stored).
+    void AppendPoints(std::size_t count);
 
-    std::vector<TNetPoint> points_;
-    std::vector<TNetCell> cells_;
+    std::vector<TNetPoint, LargeBlockAllocator<TNetPoint>> points_;
+    std::vector<TNetCell, LargeBlockAllocator<TNetCell>> cells_;
     TRect clip_;
     double kx_ = 0;
     double ky_ = 0;
@@ -173,6 +181,10 @@ public:
     // Sets the clip code of the vertex's View and, inside the view, its
     // screen point.
     void PrepareViewVertex(TViewVertex& vertex, double distance) const;
+    // ViewPoint and PrepareViewVertex for Count points; Viewed[i] says
+    // whether point i (null: none) came out a number.
+    void PrepareViewVertices(const TNetPoint* const* points, std::size_t count, double distance, double zScale,
+                             TViewVertex* vertices, std::uint8_t* viewed) const;
     // ViewPoint of the four world corners, then ProjectViewCell.
     bool ProjectCell(TCellPolygon& polygon, const TVector3 corners[4], double distance, double zScale) const;
     // The polygon of cell Index (no vertices and true outside the cells).
@@ -186,6 +198,12 @@ public:
     const std::string& LoadMessageCaption() const { return loadCaption_; }
 
 private:
+    // ViewPoint and ScreenOfView with what the camera and distance give
+    // them worked out once for many points.
+    struct PointProjection;
+    PointProjection ProjectionFor(double distance, double zScale) const;
+    bool ViewPointBy(const PointProjection& k, const TVector3& world, TVector3& view) const;
+    bool ScreenBy(const PointProjection& k, const TVector3& view, TScreenVertex& screen) const;
     // A view-space point on the screen; false when a value does not fit.
     bool ScreenOfView(const TVector3& view, double distance, TScreenVertex& screen) const;
     // The polygon from the screen points of its clipped edges: repeats
@@ -204,5 +222,86 @@ constexpr std::int64_t kMaxGridPoints = 16777216;
 // Writes the map to a file through an atomic save: the old file stays whole
 // when the save fails. Errors as SaveToStream, plus EFCreateError/EWriteError.
 void SaveMapFile(TNet& net, const std::string& fileName);
+
+// Cell shapes as TNet::CellShape gives them, for every cell of a map: the
+// angles of the height differences most maps have (up to kTable in size)
+// are worked out once and looked up after that.
+class TCellShaper {
+public:
+    explicit TCellShaper(std::int16_t gridSpacing);
+
+    void Shape(const int h[4], TNetCell& cell) {
+        const int lowest = std::min(std::min(h[0], h[1]), std::min(h[2], h[3]));
+        const int highest = std::max(std::max(h[0], h[1]), std::max(h[2], h[3]));
+        const bool isNull = (h[0] == kNullHeight) | (h[1] == kNullHeight) | (h[2] == kNullHeight) | (h[3] == kNullHeight);
+        // a: north-west minus south-east, b: north-east minus south-west.
+        Finish(cell, h[0] + h[1] + h[2] + h[3], h[0] - h[2], h[1] - h[3], highest - lowest, isNull);
+    }
+
+    // Shapes the cells of a grid of Rows x Cols points as BuildCells makes
+    // them (row by row, each row west to east). The rows of cells from
+    // FirstRow to EndRow - 1 only, counting from 0.
+    void ShapeRows(const TNetPoint* points, int cols, int firstRow, int endRow, TNetCell* cells);
+    // All of them, a large grid in parallel bands of rows.
+    static void ShapeGrid(const TNetPoint* points, int rows, int cols, TNetCell* cells, std::int16_t gridSpacing);
+
+    // Whole degrees of |atan(b / a)| for a and b not 0, and of the slope of
+    // a rise over the grid spacing (90 for a rise over no spacing).
+    static int Turn(int a, int b);
+    static int Slope(int rise, std::int16_t gridSpacing);
+    // The aspect of a cell whose diagonal differences are a and b.
+    static std::int16_t AspectOf(int a, int b);
+    // The mean of four heights from their sum, rounded halves to even.
+    static int MeanHeight(int sum) {
+        const int whole = sum >> 2;  // floor
+        const int quarters = sum & 3;
+        return (quarters > 2 || (quarters == 2 && (whole & 1) != 0)) ? whole + 1 : whole;
+    }
+    // The place of the aspect of a and b in the table, -1 outside it.
+    static int AspectKey(int a, int b) {
+        const bool inTable =
+            static_cast<unsigned>(a + kTable) <= 2u * kTable && static_cast<unsigned>(b + kTable) <= 2u * kTable;
+        return inTable ? (a + kTable) * (2 * kTable + 1) + (b + kTable) : -1;
+    }
+
+private:
+    // The shape from the sum of the corner heights, the diagonal differences,
+    // the rise from the lowest to the highest corner and whether a corner
+    // holds no height.
+    void Finish(TNetCell& cell, int sum, int a, int b, int rise, bool isNull) {
+        FinishKnown(cell, MeanHeight(sum), AspectKey(a, b), a, b, rise, isNull);
+    }
+    // Finish with the mean height and the aspect's key worked out.
+    void FinishKnown(TNetCell& cell, int mean, int key, int a, int b, int rise, bool isNull) {
+        cell.IsNull = isNull;
+        cell.MeanHeight = static_cast<std::int16_t>(mean);
+        if (key >= 0) {
+            std::int16_t& known = aspects_[static_cast<std::size_t>(key)];
+            if (known == kUnknown) known = AspectOf(a, b);
+            cell.Aspect = known;
+        } else {
+            cell.Aspect = AspectOf(a, b);
+        }
+        if (rise < kSlopes) {
+            std::int16_t& known = slopes_[static_cast<std::size_t>(rise)];
+            if (known == kUnknown) known = static_cast<std::int16_t>(Slope(rise, spacing_));
+            cell.Slope = known;
+        } else {
+            cell.Slope = static_cast<std::int16_t>(Slope(rise, spacing_));
+        }
+    }
+
+    static constexpr int kTable = 63;
+    static constexpr int kSlopes = 4096;
+    static constexpr std::int16_t kUnknown = -32768;
+    std::int16_t spacing_;
+    // The aspect of each pair of diagonal differences a, b in -kTable..kTable,
+    // and the slope of each rise below kSlopes, as far as met so far.
+    std::vector<std::int16_t> aspects_;
+    std::vector<std::int16_t> slopes_;
+    // Scratch of ShapeGrid: the heights of two rows and what each cell of a
+    // row needs looked up.
+    std::vector<int> north_, south_, means_, keys_, a_, b_, rises_, nulls_;
+};
 
 }  // namespace suite

@@ -12,10 +12,13 @@ namespace suite {
 namespace {
 
 // A screen value rounded (halves to even) into 16 bits; false when it is no
-// number or does not fit.
+// number or does not fit. What lies within 16 bits of the range is rounded
+// as nearbyint rounds it: adding and taking away 1.5 x 2^52 leaves the
+// nearest whole number, halves to even.
 bool ToScreen16(double v, std::int16_t& out) {
-    if (!std::isfinite(v)) return false;
-    const double r = std::nearbyint(v);
+    if (!(v > -32769.0 && v < 32768.0)) return false;  // also no number
+    constexpr double kWhole = 6755399441055744.0;
+    const double r = (v + kWhole) - kWhole;
     if (r < std::numeric_limits<std::int16_t>::min() || r > std::numeric_limits<std::int16_t>::max()) return false;
     out = static_cast<std::int16_t>(r);
     return true;
@@ -24,6 +27,47 @@ bool ToScreen16(double v, std::int16_t& out) {
 bool Finite(const TVector3& v) { return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z); }
 
 }  // namespace
+
+// What ViewPoint and ScreenOfView work out from the camera and the
+// distance alone, worked out once for many points.
+struct TNet::PointProjection {
+    TVector3 target;
+    double scaleViewX, scaleViewY;  // fx * perspective, fy * perspective
+    double distance;
+    double zScale;
+    double scaleX, scaleY;          // view to pixels
+    double halfWidth, halfHeight;   // w / 2, h / 2 as the screen takes them
+};
+
+TNet::PointProjection TNet::ProjectionFor(double distance, double zScale) const {
+    const double p = Header.Perspective;
+    const int w = viewWidth_, h = viewHeight_;
+    return {Header.Target, fx_ * p, fy_ * p, distance, zScale, w / distance * kx_, -h / distance * ky_,
+            static_cast<double>(w / 2), static_cast<double>(h / 2)};
+}
+
+inline bool TNet::ViewPointBy(const PointProjection& k, const TVector3& world, TVector3& view) const {
+    const TVector3 v{world.X - k.target.X, world.Y - k.target.Y, world.Z * k.zScale - k.target.Z};
+    TVector3 r = MatrixMultiply(rotation_, v);
+    r.X = r.X / k.scaleViewX;
+    r.Y = r.Y / k.scaleViewY;
+    r.Z = (r.Z - k.distance) / focalLength_;
+    view = r;
+    return Finite(r);
+}
+
+inline bool TNet::ScreenBy(const PointProjection& k, const TVector3& view, TScreenVertex& screen) const {
+    const double d = k.distance;
+    TVector3 c = view;
+    c.X *= fx_;
+    c.Y *= fy_;
+    c.Z = d + c.Z * focalLength_;
+    const double f = d / (d - c.Z);
+    c.X *= f;
+    c.Y *= f;
+    return ToScreen16(k.scaleX * c.X + k.halfWidth, screen.X) && ToScreen16(k.scaleY * c.Y + k.halfHeight, screen.Y) &&
+           ToScreen16(c.Z, screen.Depth);
+}
 
 bool T3DObject::SetCamera(int width, int height, int focal, double azimuth, double elevation, double distance) {
     viewWidth_ = width;
@@ -49,15 +93,7 @@ bool T3DObject::SetCamera(int width, int height, int focal, double azimuth, doub
 }
 
 bool TNet::ViewPoint(const TVector3& world, double distance, double zScale, TVector3& view) const {
-    const TVector3& target = Header.Target;
-    const double p = Header.Perspective;
-    const TVector3 v{world.X - target.X, world.Y - target.Y, world.Z * zScale - target.Z};
-    TVector3 r = MatrixMultiply(rotation_, v);
-    r.X = r.X / (fx_ * p);
-    r.Y = r.Y / (fy_ * p);
-    r.Z = (r.Z - distance) / focalLength_;
-    view = r;
-    return Finite(r);
+    return ViewPointBy(ProjectionFor(distance, zScale), world, view);
 }
 
 bool TNet::ProjectCell(TCellPolygon& polygon, const TVector3 corners[4], double distance, double zScale) const {
@@ -70,19 +106,7 @@ bool TNet::ProjectCell(TCellPolygon& polygon, const TVector3 corners[4], double 
 }
 
 bool TNet::ScreenOfView(const TVector3& view, double distance, TScreenVertex& screen) const {
-    const double d = distance;
-    const int w = viewWidth_, h = viewHeight_;
-    const double scaleX = w / d * kx_;
-    const double scaleY = -h / d * ky_;
-    TVector3 c = view;
-    c.X *= fx_;
-    c.Y *= fy_;
-    c.Z = d + c.Z * focalLength_;
-    const double f = d / (d - c.Z);
-    c.X *= f;
-    c.Y *= f;
-    return ToScreen16(scaleX * c.X + w / 2, screen.X) && ToScreen16(scaleY * c.Y + h / 2, screen.Y) &&
-           ToScreen16(c.Z, screen.Depth);
+    return ScreenBy(ProjectionFor(distance, 0), view, screen);
 }
 
 void TNet::PrepareViewVertex(TViewVertex& vertex, double distance) const {
@@ -90,10 +114,40 @@ void TNet::PrepareViewVertex(TViewVertex& vertex, double distance) const {
     vertex.OnScreen = vertex.Code == 0 && ScreenOfView(vertex.View, distance, vertex.Screen);
 }
 
+void TNet::PrepareViewVertices(const TNetPoint* const* points, std::size_t count, double distance, double zScale,
+                               TViewVertex* vertices, std::uint8_t* viewed) const {
+    const PointProjection k = ProjectionFor(distance, zScale);
+    for (std::size_t i = 0; i < count; ++i) {
+        TViewVertex& vertex = vertices[i];
+        viewed[i] = points[i] != nullptr && ViewPointBy(k, PointToVector(*points[i]), vertex.View);
+        if (!viewed[i]) continue;
+        vertex.Code = ClipCode3D(vertex.View);
+        vertex.OnScreen = vertex.Code == 0 && ScreenBy(k, vertex.View, vertex.Screen);
+    }
+}
+
 bool TNet::ProjectViewCell(TCellPolygon& polygon, const TViewVertex* const corners[4], double distance) const {
     // Four corners inside the view: every edge is kept whole, so the
     // polygon is made of the corners' own screen points.
     if (corners[0]->OnScreen && corners[1]->OnScreen && corners[2]->OnScreen && corners[3]->OnScreen) {
+        // As FinishPolygon keeps them: the corners from the second on, each
+        // unless it repeats the last one kept (the first corner to begin
+        // with); when all are inside the clip rectangle that is the polygon.
+        const TScreenVertex* order[4] = {&corners[1]->Screen, &corners[2]->Screen, &corners[3]->Screen,
+                                         &corners[0]->Screen};
+        const TScreenVertex* previous = &corners[0]->Screen;
+        int kept = 0;
+        bool inside = true;
+        for (const TScreenVertex* v : order) {
+            if (SameScreenPoint(*v, *previous)) continue;
+            inside = inside && ClipCode2D(*v, clip_.Left, clip_.Right, clip_.Top, clip_.Bottom) == 0;
+            polygon.Vertices[static_cast<std::size_t>(kept++)] = *v;
+            previous = v;
+        }
+        if (kept > 0 && inside) {
+            polygon.VertexCount = static_cast<std::int16_t>(kept);
+            return true;
+        }
         polygon.VertexCount = 0;
         const TScreenVertex screen[8] = {corners[0]->Screen, corners[1]->Screen, corners[1]->Screen,
                                          corners[2]->Screen, corners[2]->Screen, corners[3]->Screen,

@@ -1,10 +1,10 @@
 // Bitmap import: one point per pixel, the height from the pixel's colour
 // read as a 24-bit number in the chosen channel order; white is 0, black the
 // maximum height.
-#include <QImage>
-#include <QString>
-
 #include "platform/base/Arith.h"
+#include "platform/base/Errors.h"
+#include "platform/base/Stream.h"
+#include "platform/raster/BmpFile.h"
 #include "terrain/editor/ImportErrors.h"
 #include "terrain/editor/Importers.h"
 
@@ -12,10 +12,11 @@ namespace suite {
 
 namespace {
 
-std::int64_t ColourNumber(QRgb pixel, TChannelOrder order) {
-    const std::int64_t r = qRed(pixel);
-    const std::int64_t g = qGreen(pixel);
-    const std::int64_t b = qBlue(pixel);
+// Pixel is blue, green, red.
+std::int64_t ColourNumber(const std::uint8_t* pixel, TChannelOrder order) {
+    const std::int64_t r = pixel[2];
+    const std::int64_t g = pixel[1];
+    const std::int64_t b = pixel[0];
     auto number = [](std::int64_t c1, std::int64_t c2, std::int64_t c3) { return c1 * 65536 + c2 * 256 + c3; };
     switch (order) {
         case TChannelOrder::RGB: return number(r, g, b);
@@ -33,24 +34,26 @@ std::int64_t ColourNumber(QRgb pixel, TChannelOrder order) {
 
 void TImporters::ImportBMP(const std::string& fileName) {
     TBMPImportOptions options;
-    QImage picture;
+    BgrImage picture;
     {
         const TBusyScope busy(host_);
-        if (!picture.load(QString::fromStdString(fileName), "BMP") || picture.isNull()) {
+        std::vector<std::uint8_t> file;
+        try {
+            file = ReadWholeFile(fileName);
+        } catch (const ESuiteError&) {
             throw EInvalidGraphic(kMsgInvalidBitmap);
         }
+        if (!DecodeBmpFile(file, picture)) throw EInvalidGraphic(kMsgInvalidBitmap);
     }
     if (!host_.RunBMPImportDialog(options)) return;
-    const int width = picture.width();
-    const int height = picture.height();
+    const int width = picture.width;
+    const int height = picture.height;
     if (!host_.CreateMap(1, width, height, options.GridSpacing)) return;
     const TBusyScope busy(host_);
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
     const std::int64_t maximum = options.MaxHeight;
     for (int y = 0; y < height; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
         for (int x = 0; x < width; ++x) {
-            const std::int64_t v = ColourNumber(line[x], options.Order);
+            const std::int64_t v = ColourNumber(picture.Pixel(x, y), options.Order);
             const std::int64_t z = maximum - Round(static_cast<double>(maximum) * static_cast<double>(v) / 16777215.0);
             TNetPoint* point = net_.GetPoint(static_cast<std::int32_t>(std::int64_t{y} * width + x + 1));
             if (point != nullptr) point->Z = Saturate<std::int16_t>(z);

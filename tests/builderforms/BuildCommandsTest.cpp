@@ -19,7 +19,7 @@
 #include "avi/builder/forms/DibPrint.h"
 #include "avi/builder/forms/Fu1.h"
 #include "avi/builder/forms/Lbedit.h"
-#include "platform/ui/QtUiServices.h"
+#include "platform/ui/qt/QtUiServices.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "tests/builder/AviTestSupport.h"
 #include "tests/builder/SettingsFolder.h"

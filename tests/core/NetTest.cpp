@@ -200,6 +200,55 @@ TEST(Net, CellShapes) {
     }
 }
 
+// The shapes of whole grids (map loading, CalcCellShapes) come from tables
+// of the angles met; they must be CellShape's, inside and outside the
+// tables, for nulls and for every spacing.
+TEST(Net, GridShapesAreCellShapes) {
+    std::uint32_t seed = 12345;
+    auto next = [&seed](int span) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(span));
+    };
+    struct Grid {
+        int rows, cols, spacing, roughness;
+    };
+    std::vector<Grid> grids = {{201, 301, 10, 40}};  // large enough to be shaped in bands
+    for (const int spacing : {10, 1, 0, -7, 250})
+        for (const int roughness : {3, 60, 300, 20000}) grids.push_back({9, 11, spacing, roughness});
+    for (const auto& [rows, cols, spacing, roughness] : grids) {
+        {
+            std::vector<TNetPoint> points(rows * cols);
+            for (TNetPoint& p : points) {
+                p.Z = static_cast<std::int16_t>(next(2 * roughness + 1) - roughness);
+                if (next(40) == 0) p.Z = kNullHeight;
+            }
+            std::vector<TNetCell> cells((rows - 1) * (cols - 1));
+            TCellShaper::ShapeGrid(points.data(), rows, cols, cells.data(), static_cast<std::int16_t>(spacing));
+            TCellShaper shaper(static_cast<std::int16_t>(spacing));
+            TNet net;
+            net.Header.GridSpacing = static_cast<std::int16_t>(spacing);
+            for (int r = 0; r + 1 < rows; ++r)
+                for (int c = 0; c + 1 < cols; ++c) {
+                    const int nw = r * cols + c;
+                    const int h[4] = {points[nw].Z, points[nw + 1].Z, points[nw + cols + 1].Z, points[nw + cols].Z};
+                    std::int16_t mean, aspect, slope;
+                    bool isNull;
+                    net.CellShape(h, mean, aspect, slope, isNull);
+                    const TNetCell& grid = cells[static_cast<std::size_t>(r * (cols - 1) + c)];
+                    TNetCell single;
+                    shaper.Shape(h, single);
+                    for (const TNetCell* cell : {&grid, static_cast<const TNetCell*>(&single)}) {
+                        ASSERT_EQ(cell->MeanHeight, mean) << spacing << " " << roughness;
+                        ASSERT_EQ(cell->Aspect, aspect) << spacing << " " << roughness << " " << h[0] - h[2] << " "
+                                                        << h[1] - h[3];
+                        ASSERT_EQ(cell->Slope, slope) << spacing << " " << roughness;
+                        ASSERT_EQ(cell->IsNull, isNull);
+                    }
+                }
+        }
+    }
+}
+
 TEST(Net, CalcCellShapesWalksEveryCell) {
     TNet net;
     CreateNewMap(net, 2, 3, 2, 10);

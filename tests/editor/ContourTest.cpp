@@ -8,7 +8,7 @@
 #include <set>
 
 #include "platform/base/Locations.h"
-#include "platform/raster/ImageQt.h"
+#include "platform/raster/qt/ImageQt.h"
 #include "tests/editor/EditorFixture.h"
 
 namespace editortest {

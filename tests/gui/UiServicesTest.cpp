@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/QtUiServices.h"
+#include "platform/ui/qt/QtUiServices.h"
 #include "platform/ui/ScriptedUiServices.h"
 
 using namespace suite;

@@ -90,7 +90,7 @@ TEST(CanvasText, EscapementTurnsTheTextUpwards) {
 }  // namespace
 }  // namespace suite
 
-#include "platform/raster/ImageQt.h"
+#include "platform/raster/qt/ImageQt.h"
 
 namespace suite {
 namespace {

@@ -10,24 +10,10 @@
 #include "platform/base/Errors.h"
 #include "platform/base/Stream.h"
 #include "platform/raster/Image24.h"
+#include "tests/animator/ToolRun.h"
 
 namespace suite {
 namespace {
-
-std::string RunTool(const std::string& command, int& code) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        code = -1;
-        return out;
-    }
-    std::array<char, 4096> buffer;
-    std::size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
-}
 
 TEST(Image24, RowsArePaddedToFourBytes) {
     struct Case { int width, stride; } cases[] = {{1, 4}, {2, 8}, {3, 12}, {4, 12}, {5, 16}, {0, 0}};
@@ -56,10 +42,10 @@ TEST(Image24, BmpReadsBackThroughImageMagick) {
     EXPECT_EQ(std::filesystem::file_size(file), 54u + 3u * 16u);
 
     int code = 0;
-    const std::string size = RunTool("$(command -v identify-im6.q16 || command -v identify) -format '%w %h %z' '" + file + "'", code);
+    const std::string size = testtools::RunCommand("$(command -v identify-im6.q16 || command -v identify) -format '%w %h %z' '" + file + "'", code);
     ASSERT_EQ(code, 0) << "ImageMagick identify is needed";
     EXPECT_EQ(size, "5 3 8");
-    const std::string raw = RunTool("$(command -v convert-im6.q16 || command -v convert) '" + file + "' -depth 8 rgb:-", code);
+    const std::string raw = testtools::RunCommand("$(command -v convert-im6.q16 || command -v convert) '" + file + "' -depth 8 rgb:-", code);
     ASSERT_EQ(code, 0);
     ASSERT_EQ(raw.size(), 45u);
     for (int y = 0; y < 3; ++y)

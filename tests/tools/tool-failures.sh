@@ -94,5 +94,13 @@ for kind in folder fifo large; do
   [ "$(identify -format '%wx%h' "view-$kind.bmp" 2>/dev/null)" = 640x480 ] || fail "landview $kind: not the default size"
 done
 
+# The map tool loads no window-system library (it starts as fast as any
+# small program); a message it has to show goes to standard error.
+if ldd "$bin/lemtool" | grep -Ei 'libQt|libX11|libxcb|libGL|libEGL|libfontconfig|libfreetype'; then
+    fail "lemtool links a window-system library"
+fi
+"$bin/lemtool" new metric 21 21 10 small.lem >/dev/null || fail "lemtool new"
+"$bin/lemtool" dump small.lem | grep -q '^Cells: 400$' || fail "lemtool dump"
+
 [ $failures -eq 0 ] && echo "tool-failures: every failure reported, nothing partial left"
 exit $((failures > 0))

@@ -6,7 +6,7 @@
 #include <QScreen>
 
 #include "avi/builder/PrintLayout.h"
-#include "platform/ui/QtUiServices.h"
+#include "platform/ui/qt/QtUiServices.h"
 #include "platform/ui/UiServices.h"
 
 namespace suite {

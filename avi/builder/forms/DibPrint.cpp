@@ -11,7 +11,7 @@
 
 #include "avi/builder/FrameBitmap.h"
 #include "avi/builder/PrintLayout.h"
-#include "platform/ui/QtUiServices.h"
+#include "platform/ui/qt/QtUiServices.h"
 
 namespace suite {
 

@@ -6,8 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "platform/raster/ImageQt.h"
-#include "platform/ui/MouseOrder.h"
+#include "platform/raster/qt/ImageQt.h"
+#include "platform/ui/qt/MouseOrder.h"
 #include "terrain/editor/DefNet.h"
 #include "terrain/editor/forms/ViewCursors.h"
 

@@ -11,7 +11,7 @@
 
 #include "forms/FlEdit.h"
 #include "platform/base/Stream.h"
-#include "platform/raster/ImageQt.h"
+#include "platform/raster/qt/ImageQt.h"
 #include "platform/ui/UiServices.h"
 #include "terrain/core/MapErrors.h"
 #include "terrain/editor/NewMapSize.h"

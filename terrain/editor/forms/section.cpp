@@ -18,7 +18,7 @@
 #include <exception>
 
 #include "platform/base/AtomicSave.h"
-#include "platform/ui/QtUiServices.h"
+#include "platform/ui/qt/QtUiServices.h"
 
 namespace suite {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/QtUiServices.h"
+#include "platform/ui/qt/QtUiServices.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -18,6 +18,8 @@
 #include <cstring>
 #include <iostream>
 
+#include "platform/ui/ConsoleUiServices.h"
+
 namespace suite {
 
 namespace {
@@ -26,22 +28,6 @@ bool HaveWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instan
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
-
-// Buttons in the order they appear; the first is the default.
-constexpr MsgButton kButtonOrder[] = {mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll};
-
-MsgButton FirstButton(MsgButtons buttons) {
-    for (MsgButton b : kButtonOrder)
-        if (buttons & b) return b;
-    return mbOK;
-}
-
-// What closing the box without a button means.
-MsgButton EscapeButton(MsgButtons buttons) {
-    for (MsgButton b : {mbCancel, mbNo, mbAbort, mbIgnore})
-        if (buttons & b) return b;
-    return FirstButton(buttons);
-}
 
 QMessageBox::StandardButton StandardFor(MsgButton b) {
     switch (b) {
@@ -174,7 +160,7 @@ MsgButton QtUiServices::MessageBox(const std::string& text, const std::string& c
                     QMessageBox::NoButton, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     std::vector<std::pair<QAbstractButton*, MsgButton>> made;
-    for (MsgButton b : kButtonOrder) {
+    for (MsgButton b : kMsgButtonOrder) {
         if (!(buttons & b)) continue;
         QAbstractButton* button = b == mbAll ? box.addButton(QObject::tr("&All"), QMessageBox::AcceptRole)
                                              : box.addButton(StandardFor(b));
@@ -251,4 +237,23 @@ bool QtUiServices::OpenWithDefaultApplication(const std::string& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
 }
 
+namespace {
+
+// The real dialogs are the default wherever this library is linked.
+struct InstallQtUiServices {
+    InstallQtUiServices() {
+        static QtUiServices services;
+        SetDefaultUi(&services);
+    }
+} installQtUiServices;
+
+}  // namespace
+
 }  // namespace suite
+
+// Named on the link line of every program that links this library, so that
+// the default above is linked although nothing calls it by name.
+extern "C" {
+extern const int suite_qt_ui_services;
+const int suite_qt_ui_services = 1;
+}

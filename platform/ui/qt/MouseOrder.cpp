@@ -1,4 +1,4 @@
-#include "platform/ui/MouseOrder.h"
+#include "platform/ui/qt/MouseOrder.h"
 
 #include <QMouseEvent>
 

@@ -1,4 +1,4 @@
-#include "platform/raster/ImageQt.h"
+#include "platform/raster/qt/ImageQt.h"
 
 #include <cstring>
 

@@ -1,0 +1,47 @@
+#pragma once
+// An allocator for the big arrays of a map (its points and cells): a block
+// of half a megabyte or more is mapped from the system on its own, on 2 MB
+// boundaries, with the kernel asked for huge pages. A map is filled right
+// after it is allocated, and first touching megabytes of memory a 4 KB page
+// at a time costs more than reading the whole map file; with huge pages it
+// takes one fault per 2 MB. Smaller blocks come from the usual heap.
+#include <cstddef>
+#include <new>
+
+namespace suite {
+
+// Size and alignment of the mapped blocks, and the smallest block mapped.
+inline constexpr std::size_t kLargePage = std::size_t{2} << 20;
+inline constexpr std::size_t kLargeBlockMin = std::size_t{512} << 10;
+
+// A block of at least Bytes (at least kLargeBlockMin), kLargePage-aligned
+// and zero-filled; throws std::bad_alloc. Freed with FreeLargeBlock and the
+// same size.
+void* AllocateLargeBlock(std::size_t bytes);
+void FreeLargeBlock(void* block, std::size_t bytes) noexcept;
+
+template <typename T>
+class LargeBlockAllocator {
+public:
+    using value_type = T;
+    LargeBlockAllocator() noexcept = default;
+    template <typename U>
+    LargeBlockAllocator(const LargeBlockAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t n) {
+        if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
+        const std::size_t bytes = n * sizeof(T);
+        if (bytes >= kLargeBlockMin) return static_cast<T*>(AllocateLargeBlock(bytes));
+        return static_cast<T*>(::operator new(bytes, std::align_val_t{alignof(T)}));
+    }
+    void deallocate(T* p, std::size_t n) noexcept {
+        const std::size_t bytes = n * sizeof(T);
+        if (bytes >= kLargeBlockMin) FreeLargeBlock(p, bytes);
+        else ::operator delete(p, std::align_val_t{alignof(T)});
+    }
+
+    template <typename U>
+    bool operator==(const LargeBlockAllocator<U>&) const noexcept { return true; }
+};
+
+}  // namespace suite

@@ -1,0 +1,72 @@
+#include "platform/raster/BmpFile.h"
+
+#include <algorithm>
+#include <array>
+
+namespace suite {
+
+namespace {
+
+std::uint32_t U16(const std::uint8_t* p) { return static_cast<std::uint32_t>(p[0] | (p[1] << 8)); }
+std::uint32_t U32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+constexpr std::size_t kCoreHeaderSize = 12;
+
+}  // namespace
+
+bool DecodeBmpFile(const std::vector<std::uint8_t>& file, BgrImage& out) {
+    const std::size_t size = file.size();
+    const std::uint8_t* f = file.data();
+    if (size < BitmapFileHeader::kSize + kCoreHeaderSize || U16(f) != kBmpSignature) return false;
+    const std::uint32_t offBits = U32(f + 10);
+    const std::uint8_t* info = f + BitmapFileHeader::kSize;
+    const std::uint32_t infoSize = U32(info);
+    if (infoSize > size - BitmapFileHeader::kSize) return false;
+
+    BitmapInfoHeader h;
+    std::size_t paletteAt = BitmapFileHeader::kSize + infoSize;
+    std::size_t entrySize = 4;
+    std::array<std::uint32_t, 3> masks{0, 0, 0};
+    if (infoSize == kCoreHeaderSize) {
+        h.biWidth = static_cast<std::int16_t>(U16(info + 4));
+        h.biHeight = static_cast<std::int16_t>(U16(info + 6));
+        h.biBitCount = static_cast<std::uint16_t>(U16(info + 10));
+        entrySize = 3;
+    } else if (infoSize >= BitmapInfoHeader::kSize) {
+        h.biWidth = static_cast<std::int32_t>(U32(info + 4));
+        h.biHeight = static_cast<std::int32_t>(U32(info + 8));
+        h.biBitCount = static_cast<std::uint16_t>(U16(info + 14));
+        h.biCompression = U32(info + 16);
+        h.biSizeImage = U32(info + 20);
+        h.biClrUsed = U32(info + 32);
+        if (h.biCompression == BI_BITFIELDS) {
+            // The masks follow a 40-byte header and stand inside the longer ones.
+            const std::size_t masksAt = BitmapFileHeader::kSize + BitmapInfoHeader::kSize;
+            if (masksAt + 12 > size) return false;
+            for (std::size_t i = 0; i < 3; ++i) masks[i] = U32(f + masksAt + 4 * i);
+            if (infoSize == BitmapInfoHeader::kSize) paletteAt += 12;
+        }
+    } else {
+        return false;
+    }
+    h.biSize = BitmapInfoHeader::kSize;
+
+    std::vector<RgbQuad> palette;
+    if (h.biBitCount <= 8) {
+        const std::uint32_t wanted = DibPaletteEntries(h);
+        const std::size_t room = paletteAt < size ? (size - paletteAt) / entrySize : 0;
+        const std::size_t count = std::min<std::size_t>(std::min<std::uint32_t>(wanted, 256), room);
+        palette.resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint8_t* e = f + paletteAt + i * entrySize;
+            palette[i] = RgbQuad{e[0], e[1], e[2], 0};
+        }
+    }
+    if (offBits == 0 || offBits >= size) return false;
+    return DibToBgr(h, palette, f + offBits, size - offBits, out, masks);
+}
+
+}  // namespace suite
