@@ -37,7 +37,7 @@ std::unique_ptr<DibSection> DibSection::Create(const ScreenDC* dc, const BitmapI
     d->bitCount_ = bits;
     d->stride_ = static_cast<std::uint32_t>(stride);
     try {
-        d->bits_.resize(bytes);
+        d->bits_ = PixelBlock(bytes);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }

@@ -71,7 +71,7 @@ private:
     bool topDown_ = false;
     int bitCount_ = 0;
     std::uint32_t stride_ = 0;
-    ZeroedBytes bits_;
+    PixelBlock bits_;
     std::vector<RgbQuad> colours_;
     int usedColours_ = 0;
 };

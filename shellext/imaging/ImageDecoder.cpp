@@ -412,7 +412,15 @@ bool ImageDecoder::MapSecondPassRows(int n, int* rectCount, ImageRect* rects) {
     return SetStatus(kStatusOk);
 }
 
+std::uint8_t* ImageDecoder::DirectRow(int y) {
+    if (!setupDone_ || columnMode_ || !displayBitmap_ || sourceDib_ || cube_ || medianCut_ || resampleBuffer_ ||
+        rowDepth_ != displayDepth_ || y < 0 || y >= outputHeight_)
+        return nullptr;
+    return displayBitmap_->ScanLine(bottomUp_ ? outputHeight_ - 1 - y : y);
+}
+
 void ImageDecoder::StoreDisplayRow(const std::uint8_t* row, int depth, bool reduced, std::uint8_t* dst, int pixels) {
+    if (row == dst) return;  // decoded in place
     if (reduced && displayDepth_ == 16) {
         std::memcpy(dst, row, PixelBytes(pixels, 16));
     } else if (depth == displayDepth_ || reduced) {

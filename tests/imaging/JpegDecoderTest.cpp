@@ -37,6 +37,28 @@ TEST(JpegDecoderTest, EqualsDjpegAtEveryScale) {
     }
 }
 
+// Rows the library writes straight into the display bitmap, top-down and
+// bottom-up, in steps that split its groups of rows.
+TEST(JpegDecoderTest, DisplayBitmapEqualsDjpeg) {
+    for (const char* name : {"jpeg-baseline.jpg", "jpeg-progressive.jpg", "jpeg-grey.jpg"}) {
+        for (int k : {1, 2}) {
+            int w = 0, h = 0;
+            auto expected = Djpeg(Fixture(name), k, &w, &h);
+            // A grey display shows its 256 levels through 236 palette greys.
+            if (std::string(name) == "jpeg-grey.jpg")
+                for (auto& v : expected)
+                    v = static_cast<std::uint8_t>(static_cast<int>(v * 0.9215686274509804) * 1.0851063829787233);
+            for (bool bottomUp : {false, true}) {
+                SCOPED_TRACE(std::string(name) + " 1/" + std::to_string(k) + (bottomUp ? " bottom-up" : ""));
+                JpegDecoder d(Fixture(name));
+                const Decoded got = DecodeAll(d, w, h, 5, 0, true, bottomUp);
+                ASSERT_TRUE(got.ok) << got.status;
+                EXPECT_TRUE(got.rgb == expected) << "largest difference " << MaxDifference(got.rgb, expected);
+            }
+        }
+    }
+}
+
 TEST(JpegDecoderTest, GreyFileGivesEightBitGreyRows) {
     JpegDecoder d(Fixture("jpeg-grey.jpg"));
     ASSERT_TRUE(d.OpenAndReadHeader());
