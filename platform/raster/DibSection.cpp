@@ -90,16 +90,55 @@ std::uint32_t DibSection::PixelColour(int x, int y) const {
     }
 }
 
-std::vector<std::uint8_t> DibSection::ToRgb() const {
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(width_) * height_ * 3);
-    std::size_t k = 0;
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x) {
-            std::uint32_t c = PixelColour(x, y);
-            out[k++] = static_cast<std::uint8_t>(c);
-            out[k++] = static_cast<std::uint8_t>(c >> 8);
-            out[k++] = static_cast<std::uint8_t>(c >> 16);
+void DibSection::PictureLineRgb(int y, std::uint8_t* rgb) const {
+    const std::uint8_t* line = PictureLine(y);
+    // The colour table as R, G, B, black past its end.
+    std::uint8_t table[256][3] = {};
+    if (bitCount_ <= 8)
+        for (std::size_t i = 0; i < colours_.size() && i < 256; ++i) {
+            table[i][0] = colours_[i].rgbRed;
+            table[i][1] = colours_[i].rgbGreen;
+            table[i][2] = colours_[i].rgbBlue;
         }
+    auto put = [&rgb](const std::uint8_t* c) {
+        rgb[0] = c[0];
+        rgb[1] = c[1];
+        rgb[2] = c[2];
+        rgb += 3;
+    };
+    switch (bitCount_) {
+    case 1:
+        for (int x = 0; x < width_; ++x) put(table[(line[x >> 3] >> (7 - (x & 7))) & 1u]);
+        break;
+    case 4:
+        for (int x = 0; x < width_; ++x) put(table[(x & 1) ? (line[x >> 1] & 0x0Fu) : (line[x >> 1] >> 4)]);
+        break;
+    case 8:
+        for (int x = 0; x < width_; ++x) put(table[line[x]]);
+        break;
+    case 16:
+        for (int x = 0; x < width_; ++x, rgb += 3) {
+            const unsigned v = line[2 * x] | (line[2 * x + 1] << 8);
+            rgb[0] = static_cast<std::uint8_t>(((v >> 10) & 31u) << 3);
+            rgb[1] = static_cast<std::uint8_t>(((v >> 5) & 31u) << 3);
+            rgb[2] = static_cast<std::uint8_t>((v & 31u) << 3);
+        }
+        break;
+    default: {
+        const int step = bitCount_ / 8;
+        for (int x = 0; x < width_; ++x, line += step, rgb += 3) {
+            rgb[0] = line[2];
+            rgb[1] = line[1];
+            rgb[2] = line[0];
+        }
+    }
+    }
+}
+
+std::vector<std::uint8_t> DibSection::ToRgb() const {
+    const std::size_t lineBytes = static_cast<std::size_t>(width_) * 3;
+    std::vector<std::uint8_t> out(lineBytes * static_cast<std::size_t>(height_));
+    for (int y = 0; y < height_; ++y) PictureLineRgb(y, out.data() + lineBytes * static_cast<std::size_t>(y));
     return out;
 }
 

@@ -61,6 +61,9 @@ public:
     // Colour of the pixel at (x, y) from the top, as 0x00BBGGRR; 16-bit
     // pixels are 5-5-5.
     std::uint32_t PixelColour(int x, int y) const;
+    // Line y from the top as width R, G, B triples (as PixelColour gives
+    // them), into rgb.
+    void PictureLineRgb(int y, std::uint8_t* rgb) const;
     // The picture as R, G, B bytes, top row first.
     std::vector<std::uint8_t> ToRgb() const;
 

@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/raster/DibSection.h"
+
+namespace suite {
+namespace {
+
+// Whole lines as R, G, B agree with the colour of each pixel, at every depth,
+// top-down and bottom-up, with colour-table entries past the used ones.
+TEST(DibSectionTest, LinesAsRgbMatchEveryPixelsColour) {
+    for (int bits : {1, 4, 8, 16, 24, 32}) {
+        for (int height : {3, -3}) {
+            SCOPED_TRACE(std::to_string(bits) + " bits, height " + std::to_string(height));
+            BitmapInfoHeader h;
+            h.biWidth = 13;
+            h.biHeight = height;
+            h.biBitCount = static_cast<std::uint16_t>(bits);
+            h.biCompression = BI_RGB;
+            std::vector<RgbQuad> table(256);
+            for (int i = 0; i < 256; ++i)
+                table[static_cast<std::size_t>(i)] = RgbQuad{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
+                                                             static_cast<std::uint8_t>(i * 7), 0};
+            auto dib = DibSection::Create(nullptr, h, DibColorUsage::RgbColors, nullptr, table.data());
+            ASSERT_TRUE(dib);
+            for (std::size_t i = 0; i < dib->SizeBytes(); ++i) dib->Bits()[i] = static_cast<std::uint8_t>(i * 37 + 11);
+            const std::vector<std::uint8_t> rgb = dib->ToRgb();
+            ASSERT_EQ(rgb.size(), 13u * 3 * 3);
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < 13; ++x) {
+                    const std::uint32_t c = dib->PixelColour(x, y);
+                    const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * 13 + x) * 3];
+                    EXPECT_EQ(p[0] | (p[1] << 8) | (p[2] << 16), static_cast<int>(c)) << x << "," << y;
+                }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace suite
