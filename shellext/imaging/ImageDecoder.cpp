@@ -413,10 +413,11 @@ bool ImageDecoder::MapSecondPassRows(int n, int* rectCount, ImageRect* rects) {
 }
 
 std::uint8_t* ImageDecoder::DirectRow(int y) {
-    if (!setupDone_ || columnMode_ || !displayBitmap_ || sourceDib_ || cube_ || medianCut_ || resampleBuffer_ ||
-        rowDepth_ != displayDepth_ || y < 0 || y >= outputHeight_)
-        return nullptr;
-    return displayBitmap_->ScanLine(bottomUp_ ? outputHeight_ - 1 - y : y);
+    if (!setupDone_ || columnMode_ || resampleBuffer_ || y < 0 || y >= outputHeight_) return nullptr;
+    const int r = bottomUp_ ? outputHeight_ - 1 - y : y;
+    if (sourceDib_) return sourceDepth_ == rowDepth_ ? sourceDib_->ScanLine(r) : nullptr;
+    if (displayBitmap_ && !cube_ && !medianCut_ && rowDepth_ == displayDepth_) return displayBitmap_->ScanLine(r);
+    return nullptr;
 }
 
 void ImageDecoder::StoreDisplayRow(const std::uint8_t* row, int depth, bool reduced, std::uint8_t* dst, int pixels) {
@@ -438,7 +439,7 @@ bool ImageDecoder::PutRow(const std::uint8_t* row, int y) {
         ResampleRow(row, resampleBuffer_.get(), rowWidth_, outputWidth_, rowDepth_, grey_);
         row = resampleBuffer_.get();
     }
-    if (sourceDib_) std::memcpy(sourceDib_->ScanLine(r), row, PixelBytes(outputWidth_, sourceDepth_));
+    if (sourceDib_ && row != sourceDib_->ScanLine(r)) std::memcpy(sourceDib_->ScanLine(r), row, PixelBytes(outputWidth_, sourceDepth_));
     if (medianCut_ && rowDepth_ == 24) medianCut_->AddRow(row);
     bool reduced = false;
     if (cube_) {

@@ -101,10 +101,12 @@ public:
     bool DecodeStep(int n, int* rectCount, ImageRect* rects);
     bool PutRow(const std::uint8_t* row, int y);
     bool PutColumn(const std::uint8_t* column, int x);
-    // Where a decoder may decode output row y (0 = top) itself: the display
-    // bitmap's row, when rows go there unchanged (no resampling across, no
-    // colour reduction, no source bitmap, the bitmap's depth), else null. A
-    // row decoded there is still handed to PutRow, which then copies nothing.
+    // Where a decoder may decode output row y (0 = top) itself, when rows are
+    // not resampled across: the source bitmap's row when it has the rows'
+    // depth; without a source bitmap, the display bitmap's row when rows go
+    // there unchanged (no colour reduction, the same depth); else null. A row
+    // decoded there is still handed to PutRow, which then does not copy it
+    // onto itself.
     std::uint8_t* DirectRow(int y);
     // For a decoder that delivers whole rows in order, from the top
     // (topDown) or from the bottom of the output: the rectangle of the n
