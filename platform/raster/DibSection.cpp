@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 #include "platform/raster/Palette.h"
 #include "platform/raster/ScreenDC.h"
@@ -23,7 +24,7 @@ std::size_t DibSection::BlockBytes(const BitmapInfoHeader& header) {
 
 std::unique_ptr<DibSection> DibSection::Create(const ScreenDC* dc, const BitmapInfoHeader& header,
                                                DibColorUsage usage, const std::uint16_t* indices,
-                                               const RgbQuad* colours) {
+                                               const RgbQuad* colours, PixelBlock* recycled) {
     const std::size_t bytes = BlockBytes(header);
     if (bytes == 0) return nullptr;
     const int bits = header.biBitCount;
@@ -36,10 +37,14 @@ std::unique_ptr<DibSection> DibSection::Create(const ScreenDC* dc, const BitmapI
     d->topDown_ = header.biHeight < 0;
     d->bitCount_ = bits;
     d->stride_ = static_cast<std::uint32_t>(stride);
-    try {
-        d->bits_ = PixelBlock(bytes);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
+    if (recycled != nullptr && recycled->size() == bytes) {
+        d->bits_ = std::move(*recycled);
+    } else {
+        try {
+            d->bits_ = PixelBlock(bytes);
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
     }
     if (bits <= 8) {
         const int n = 1 << bits;
@@ -59,6 +64,10 @@ std::unique_ptr<DibSection> DibSection::Create(const ScreenDC* dc, const BitmapI
         }
     }
     return d;
+}
+
+PixelBlock DibSection::Recycle(std::unique_ptr<DibSection> section) {
+    return section ? std::move(section->bits_) : PixelBlock();
 }
 
 int DibSection::SetColorTable(int first, int count, const RgbQuad* entries) {

@@ -32,9 +32,15 @@ public:
     // memory cannot be had.
     // The pixel block bytes of a header, or 0 when Create would refuse it.
     static std::size_t BlockBytes(const BitmapInfoHeader& header);
+    // With recycled, a block of exactly the size needed is taken from there
+    // (it keeps the pixels it held; recycled is left empty) instead of new
+    // memory.
     static std::unique_ptr<DibSection> Create(const ScreenDC* dc, const BitmapInfoHeader& header,
                                               DibColorUsage usage, const std::uint16_t* indices,
-                                              const RgbQuad* colours);
+                                              const RgbQuad* colours, PixelBlock* recycled = nullptr);
+    // The pixel memory of a section that is no longer wanted, for another of
+    // the same size.
+    static PixelBlock Recycle(std::unique_ptr<DibSection> section);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
