@@ -4,12 +4,7 @@
 # lines are padded), an 8-bit palette GIF as PPM, a grey PNG (its source bitmap, all 256 levels) as PGM, and a
 # picture taller than one band of written lines.
 # usage: decode-output.sh BUILD_DIR     (needs ImageMagick)
-set -u
-bin=$(cd "$1" && pwd)/tools
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/harness.sh"
 
 convert -size 37x23 gradient:red-blue -swirl 90 -type TrueColor BMP3:"$work/colour.bmp" || fail "ImageMagick colour.bmp"
 convert -size 41x19 plasma:fractal -seed 3 -colors 50 "$work/palette.gif" || fail "ImageMagick palette.gif"
