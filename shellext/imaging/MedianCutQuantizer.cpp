@@ -37,10 +37,29 @@ void MedianCutQuantizer::AddRow(const std::uint8_t* row) { AddPixels(row, width_
 
 void MedianCutQuantizer::AddPixels(const std::uint8_t* row, int count) {
     if (row == nullptr || paletteBuilt_) return;
+    // Neighbours often share a cell: a run of them is counted at once, so
+    // the cell is not written and read back for every pixel.
+    auto cellOf = [](const std::uint8_t* p) {
+        return (static_cast<std::size_t>(p[2] >> 3) << 11) | (static_cast<std::size_t>(p[1] >> 2) << 5) |
+               static_cast<std::size_t>(p[0] >> 3);
+    };
+    auto add = [this](std::size_t cell, unsigned n) {
+        std::uint16_t& c = histogram_[cell];
+        c = static_cast<std::uint16_t>(std::min(c + n, 0xFFFFu));  // counts stop at the top
+    };
+    if (count <= 0) return;
+    std::size_t run = cellOf(row);
+    unsigned length = 0;
     for (int x = 0; x < count; ++x, row += 3) {
-        std::uint16_t& c = Cell(row[2] >> 3, row[1] >> 2, row[0] >> 3);
-        c = static_cast<std::uint16_t>(c + (c != 0xFFFF));  // counts stop at the top
+        const std::size_t cell = cellOf(row);
+        if (cell != run) {
+            add(run, length);
+            run = cell;
+            length = 0;
+        }
+        ++length;
     }
+    add(run, length);
 }
 
 void MedianCutQuantizer::Shrink(Box& box) {
@@ -250,12 +269,22 @@ void MedianCutQuantizer::MapRow(const std::uint8_t* src, std::uint8_t* dst) {
         below = next;
         cur += delta;  // 7 parts ahead
     };
+    // Lookup through a pointer held here: the stores of indices below could
+    // otherwise be taken to move the histogram.
+    std::uint16_t* const cells = histogram_.data();
+    auto lookup = [this, cells](int r8, int g8, int b8) {
+        const int r = r8 >> 3, g = g8 >> 2, b = b8 >> 3;
+        const std::uint16_t* cell = cells + ((static_cast<std::size_t>(r) << 11) | (static_cast<std::size_t>(g) << 5) | static_cast<std::size_t>(b));
+        if (*cell == 0) [[unlikely]]
+            FillInverseBlock(r, g, b);
+        return *cell - 1;
+    };
     for (int i = 0; i < width_; ++i, x += dir, err += dir3) {
         const std::uint8_t* p = src + 3 * static_cast<std::size_t>(x);
         cur0 = take(cur0, err[dir3], p[2]);
         cur1 = take(cur1, err[dir3 + 1], p[1]);
         cur2 = take(cur2, err[dir3 + 2], p[0]);
-        const int index = Lookup(cur0, cur1, cur2);
+        const int index = lookup(cur0, cur1, cur2);
         dst[x] = static_cast<std::uint8_t>(index);
         cur0 -= red[index];
         cur1 -= green[index];
