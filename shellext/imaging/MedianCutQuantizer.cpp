@@ -240,8 +240,20 @@ void MedianCutQuantizer::MapRow(const std::uint8_t* src, std::uint8_t* dst) {
         std::fill(dst, dst + width_, 0);
         return;
     }
+    // The palette index of a colour, filling the inverse map's block first
+    // when its cell is still empty. Through a pointer held here: the stores
+    // of indices could otherwise be taken to move the histogram.
+    std::uint16_t* const cells = histogram_.data();
+    auto lookup = [this, cells](int red, int green, int blue) {
+        const int r = red >> kShift[0], g = green >> kShift[1], b = blue >> kShift[2];
+        const std::uint16_t* cell =
+            cells + ((static_cast<std::size_t>(r) << 11) | (static_cast<std::size_t>(g) << 5) | static_cast<std::size_t>(b));
+        if (*cell == 0) [[unlikely]]
+            FillInverseBlock(r, g, b);
+        return *cell - 1;
+    };
     if (!diffusion_) {
-        for (int x = 0; x < width_; ++x, src += 3) dst[x] = static_cast<std::uint8_t>(Lookup(src[2], src[1], src[0]));
+        for (int x = 0; x < width_; ++x, src += 3) dst[x] = static_cast<std::uint8_t>(lookup(src[2], src[1], src[0]));
         return;
     }
     // Floyd-Steinberg, serpentine. Errors are kept in sixteenths: each pixel
@@ -268,16 +280,6 @@ void MedianCutQuantizer::MapRow(const std::uint8_t* src, std::uint8_t* dst) {
         prev = below + cur;
         below = next;
         cur += delta;  // 7 parts ahead
-    };
-    // Lookup through a pointer held here: the stores of indices below could
-    // otherwise be taken to move the histogram.
-    std::uint16_t* const cells = histogram_.data();
-    auto lookup = [this, cells](int r8, int g8, int b8) {
-        const int r = r8 >> 3, g = g8 >> 2, b = b8 >> 3;
-        const std::uint16_t* cell = cells + ((static_cast<std::size_t>(r) << 11) | (static_cast<std::size_t>(g) << 5) | static_cast<std::size_t>(b));
-        if (*cell == 0) [[unlikely]]
-            FillInverseBlock(r, g, b);
-        return *cell - 1;
     };
     for (int i = 0; i < width_; ++i, x += dir, err += dir3) {
         const std::uint8_t* p = src + 3 * static_cast<std::size_t>(x);

@@ -34,17 +34,7 @@ private:
     std::uint16_t& Cell(int r, int g, int b) { return histogram_[(static_cast<std::size_t>(r) << 11) | (static_cast<std::size_t>(g) << 5) | static_cast<std::size_t>(b)]; }
     void Shrink(Box& box);
     void ComputeColour(const Box& box, int index);
-    [[gnu::noinline]] void FillInverseBlock(int r, int g, int b);  // rare: keeps Lookup small
-    // The palette index for a colour; fills the inverse map's block first
-    // when the colour's cell is still empty. Cells span 8 red, 4 green and 8
-    // blue units.
-    [[gnu::always_inline]] int Lookup(int red, int green, int blue) {
-        const int r = red >> 3, g = green >> 2, b = blue >> 3;
-        std::uint16_t& cell = Cell(r, g, b);
-        if (cell == 0) [[unlikely]]
-            FillInverseBlock(r, g, b);
-        return cell - 1;
-    }
+    [[gnu::noinline]] void FillInverseBlock(int r, int g, int b);  // rare: keeps the lookup small
 
     int requested_;
     int colours_ = 0;
