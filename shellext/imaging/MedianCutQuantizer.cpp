@@ -1,6 +1,7 @@
 #include "shellext/imaging/MedianCutQuantizer.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 
 namespace suite {
@@ -18,12 +19,22 @@ constexpr int kBlockLog[3] = {2, 3, 2};
 int Clamp255(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
 
 // The error passed on, by its size: whole up to 16, half of the rest up to 48,
-// 32 beyond.
-int LimitError(int e) {
-    const int a = e < 0 ? -e : e;
-    const int limited = std::min({a, (a + 16) >> 1, 32});
-    return e < 0 ? -limited : limited;
-}
+// 32 beyond; as a table over -255..255. The sum it is asked for stays in that
+// range: a pixel's error is within +-255 and the sixteenths that reach one
+// pixel add up to at most 16 of them, so (sum + 8) >> 4 is within +-255.
+struct ErrorLimit {
+    std::array<int, 511> table{};
+    constexpr ErrorLimit() {
+        for (int e = -255; e <= 255; ++e) {
+            const int a = e < 0 ? -e : e;
+            const int limited = std::min({a, (a + 16) >> 1, 32});
+            table[static_cast<std::size_t>(e + 255)] = e < 0 ? -limited : limited;
+        }
+    }
+};
+constexpr ErrorLimit kErrorLimit;
+
+int LimitError(int e) { return kErrorLimit.table[static_cast<std::size_t>(e + 255)]; }
 
 }  // namespace
 
