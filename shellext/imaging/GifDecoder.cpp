@@ -248,7 +248,17 @@ bool GifDecoder::DecodeRows(int n, int* rectCount, ImageRect* rects) {
                     rowCleared_ = true;
                 }
             } else {
-                for (int x = 0; x < width_; ++x) row[x] = static_cast<std::uint8_t>(NextPixel());
+                // A code's string comes off the stack in one go.
+                for (int x = 0; x < width_;) {
+                    if (stackSize_ == 0) {
+                        row[x++] = static_cast<std::uint8_t>(NextPixel());
+                        continue;
+                    }
+                    const int n = std::min(stackSize_, width_ - x);
+                    for (int k = 0; k < n; ++k) row[x + k] = stack_[static_cast<std::size_t>(stackSize_ - 1 - k)];
+                    stackSize_ -= n;
+                    x += n;
+                }
             }
             const std::int64_t g = interlaced_ ? interlaceRow_ : sourceRows_;
             ++sourceRows_;
