@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -39,6 +40,11 @@ std::unique_ptr<DibSection> DibSection::Create(const ScreenDC* dc, const BitmapI
     d->stride_ = static_cast<std::uint32_t>(stride);
     if (recycled != nullptr && recycled->size() == bytes) {
         d->bits_ = std::move(*recycled);
+        // The block may have held rows of another width: the padding after
+        // each row's pixels starts zero, as in fresh memory.
+        const std::size_t used = static_cast<std::size_t>((w * bits + 7) / 8);
+        for (std::int64_t r = 0; r < h && used < static_cast<std::size_t>(stride); ++r)
+            std::memset(d->bits_.data() + static_cast<std::size_t>(r * stride) + used, 0, static_cast<std::size_t>(stride) - used);
     } else {
         try {
             d->bits_ = PixelBlock(bytes);

@@ -33,8 +33,8 @@ public:
     // The pixel block bytes of a header, or 0 when Create would refuse it.
     static std::size_t BlockBytes(const BitmapInfoHeader& header);
     // With recycled, a block of exactly the size needed is taken from there
-    // (it keeps the pixels it held; recycled is left empty) instead of new
-    // memory.
+    // instead of new memory (recycled is left empty): it keeps the pixels it
+    // held, except the padding after each row's pixels, which is cleared.
     static std::unique_ptr<DibSection> Create(const ScreenDC* dc, const BitmapInfoHeader& header,
                                               DibColorUsage usage, const std::uint16_t* indices,
                                               const RgbQuad* colours, PixelBlock* recycled = nullptr);

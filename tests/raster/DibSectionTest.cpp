@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/raster/DibSection.h"
@@ -36,6 +38,35 @@ TEST(DibSectionTest, LinesAsRgbMatchEveryPixelsColour) {
                 }
         }
     }
+}
+
+// A section made in the memory of another of the same byte size keeps its
+// pixels but starts with zero padding, whatever width the rows had before.
+TEST(DibSectionTest, RecycledMemoryKeepsPixelsAndClearsPadding) {
+    BitmapInfoHeader h;
+    h.biWidth = 4;
+    h.biHeight = -3;
+    h.biBitCount = 24;  // stride 12, no padding
+    h.biCompression = BI_RGB;
+    auto first = DibSection::Create(nullptr, h, DibColorUsage::RgbColors, nullptr, nullptr);
+    ASSERT_TRUE(first);
+    std::fill(first->Bits(), first->Bits() + first->SizeBytes(), 0xAB);
+    const std::uint8_t* memory = first->Bits();
+    PixelBlock block = DibSection::Recycle(std::move(first));
+    h.biWidth = 9;
+    h.biBitCount = 8;  // stride 12: 9 pixels and 3 bytes of padding
+    auto second = DibSection::Create(nullptr, h, DibColorUsage::RgbColors, nullptr, nullptr, &block);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(block.empty());
+    EXPECT_EQ(second->Bits(), memory);
+    for (int r = 0; r < 3; ++r)
+        for (int i = 0; i < 12; ++i) EXPECT_EQ(second->ScanLine(r)[i], i < 9 ? 0xAB : 0) << r << "," << i;
+    // A block of another size is not taken.
+    PixelBlock other(5);
+    auto third = DibSection::Create(nullptr, h, DibColorUsage::RgbColors, nullptr, nullptr, &other);
+    ASSERT_TRUE(third);
+    EXPECT_FALSE(other.empty());
+    EXPECT_EQ(third->ScanLine(2)[0], 0);
 }
 
 }  // namespace
