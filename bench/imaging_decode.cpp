@@ -1,16 +1,18 @@
 // Decoding speed of the JPEG, TIFF and PNG decoders on 4000 x 3000 pictures,
-// each beside the outside tool that does the same work: djpeg (full size and
-// 1/8, fast integer transform, plain upsampling), tiff2rgba and pngtopam.
-// The pictures are made once under $TMPDIR by ImageMagick, cjpeg and tiffcp.
+// each beside the outside tool that does the same work, run alternately:
+// djpeg (full size, progressive and 1/8, fast integer transform, plain upsampling),
+// tiff2rgba and pngtopam; and imgdecode writing a PPM beside djpeg doing so.
+// Ours decodes into a display bitmap that holds the whole picture; the tools
+// write to /dev/null. The pictures are made once under $TMPDIR by
+// ImageMagick, cjpeg and tiffcp.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "bench/DecodeBench.h"
+#include "shellext/imaging/ImageDocument.h"
 #include "shellext/imaging/JpegDecoder.h"
 #include "shellext/imaging/PngDecoder.h"
 #include "shellext/imaging/TiffDecoder.h"
@@ -18,6 +20,7 @@
 namespace {
 
 using namespace suite;
+using bench::Compare;
 using bench::Decode;
 using bench::Shell;
 
@@ -38,64 +41,62 @@ const std::string& Pictures() {
     return dir;
 }
 
+std::string Tool(const std::string& command) { return "cd '" + Pictures() + "' && " + command + " > /dev/null"; }
+
 template <class Decoder>
-void BM_Decoder(benchmark::State& state, const char* file, int outWidth, int outHeight) {
+void BM_Decoder(benchmark::State& state, const char* file, int outWidth, int outHeight, const char* tool) {
     const std::string path = Pictures() + "/" + file;
-    for (auto _ : state) {
-        Decoder d(path);
-        Decode(d, outWidth, outHeight, 24, state);
-    }
+    Compare(
+        state,
+        [&] {
+            Decoder d(path);
+            Decode(d, outWidth, outHeight, 24, state);
+        },
+        Tool(tool));
 }
 
-void BM_Tool(benchmark::State& state, const char* command) {
-    const std::string line = "cd '" + Pictures() + "' && " + command + " > /dev/null";
-    for (auto _ : state)
-        if (Shell(line) != 0) state.SkipWithError(command);
+void BM_Jpeg(benchmark::State& state, const char* file, int w, int h, const char* tool) {
+    BM_Decoder<JpegDecoder>(state, file, w, h, tool);
+}
+void BM_Tiff(benchmark::State& state, const char* file, int w, int h, const char* tool) {
+    BM_Decoder<TiffDecoder>(state, file, w, h, tool);
+}
+void BM_Png(benchmark::State& state, const char* file, int w, int h, const char* tool) {
+    BM_Decoder<PngDecoder>(state, file, w, h, tool);
 }
 
-void BM_Jpeg(benchmark::State& state, const char* file, int w, int h) { BM_Decoder<JpegDecoder>(state, file, w, h); }
-
-double Seconds(const std::chrono::steady_clock::time_point& since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+// A viewer showing one picture after another of the same size: the image
+// document loads each into the bitmap the previous one left.
+void BM_JpegDocument(benchmark::State& state) {
+    SetScreenBitsPerPixel(24);
+    ImageDocument doc(Pictures() + "/big.jpg");
+    Compare(
+        state,
+        [&] {
+            if (!doc.LoadWhole(0, 0, kDitherNone, false, false, true)) state.SkipWithError("load failed");
+        },
+        Tool("djpeg -dct fast -nosmooth big.jpg"));
 }
 
-// Ours and the reference in the same run, alternately: the time is ours, the
-// counters give both and their ratio (ours / reference).
-void BM_JpegBeside(benchmark::State& state, const char* file, int w, int h, const char* reference) {
-    const std::string path = Pictures() + "/" + file;
-    const std::string line = "cd '" + Pictures() + "' && " + reference + " > /dev/null";
-    double ours = 0, theirs = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        {
-            JpegDecoder d(path);
-            Decode(d, w, h, 24, state);
-        }
-        const double one = Seconds(start);
-        start = std::chrono::steady_clock::now();
-        if (Shell(line) != 0) state.SkipWithError(reference);
-        theirs += Seconds(start);
-        ours += one;
-        state.SetIterationTime(one);
-    }
-    const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["ours_s"] = ours / n;
-    state.counters["reference_s"] = theirs / n;
-    state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+// imgdecode writing the picture as a PPM file, beside djpeg doing the same.
+void BM_ImgdecodePpm(benchmark::State& state) {
+    const std::string ours = "cd '" + Pictures() + "' && " SUITE_TOOLS_DIR "/imgdecode -o ours.ppm big.jpg";
+    Compare(
+        state,
+        [&] {
+            if (Shell(ours) != 0) state.SkipWithError("imgdecode failed");
+        },
+        "cd '" + Pictures() + "' && djpeg -dct fast -nosmooth big.jpg > djpeg.ppm");
 }
-void BM_Tiff(benchmark::State& state, const char* file, int w, int h) { BM_Decoder<TiffDecoder>(state, file, w, h); }
-void BM_Png(benchmark::State& state, const char* file, int w, int h) { BM_Decoder<PngDecoder>(state, file, w, h); }
 
-BENCHMARK_CAPTURE(BM_Jpeg, jpeg_full, "big.jpg", 0, 0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Tool, djpeg_full, "djpeg -dct fast -nosmooth big.jpg")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_JpegBeside, jpeg_progressive_vs_djpeg, "big-prog.jpg", 0, 0,
-                  "djpeg -dct fast -nosmooth big-prog.jpg")
-    ->UseManualTime()->Iterations(10)->Repetitions(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Jpeg, jpeg_eighth, "big.jpg", 500, 375)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Tool, djpeg_eighth, "djpeg -dct fast -nosmooth -scale 1/8 big.jpg")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Tiff, tiff_lzw, "big.tif", 0, 0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Tool, tiff2rgba, "tiff2rgba -c none big.tif big-rgba.tif")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Png, png, "big.png", 0, 0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Tool, pngtopam, "pngtopam big.png")->Unit(benchmark::kMillisecond);
+#define COMPARE(...) BENCHMARK_CAPTURE(__VA_ARGS__)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::kCompareRuns)
+
+COMPARE(BM_Jpeg, jpeg_full, "big.jpg", 0, 0, "djpeg -dct fast -nosmooth big.jpg");
+COMPARE(BM_Jpeg, jpeg_progressive, "big-prog.jpg", 0, 0, "djpeg -dct fast -nosmooth big-prog.jpg");
+COMPARE(BM_Jpeg, jpeg_eighth, "big.jpg", 500, 375, "djpeg -dct fast -nosmooth -scale 1/8 big.jpg");
+BENCHMARK(BM_JpegDocument)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::kCompareRuns);
+BENCHMARK(BM_ImgdecodePpm)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::kCompareRuns);
+COMPARE(BM_Tiff, tiff_lzw, "big.tif", 0, 0, "tiff2rgba -c none big.tif big-rgba.tif");
+COMPARE(BM_Png, png, "big.png", 0, 0, "pngtopam big.png");
 
 }  // namespace

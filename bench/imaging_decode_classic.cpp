@@ -1,7 +1,9 @@
 // Decoding speed of the BMP, GIF, Targa and PCX decoders on 4000 x 3000
 // pictures, each beside the outside tool that does the same work (bmptopnm,
-// gif2rgb, tgatoppm, pcxtoppm); and the colour reducers beside djpeg's
-// two-pass quantiser and pngquant, for time and, as counters, PSNR in dB.
+// gif2rgb, tgatoppm, pcxtoppm), run alternately; a JPEG load reduced to 236
+// colours by median cut beside djpeg's two-pass quantiser (time, and whether
+// every pixel is the same); and the colour reducers alone beside djpeg and
+// pngquant, for time and, as counters, PSNR in dB.
 // The pictures are made once under $TMPDIR by ImageMagick and cjpeg.
 #include <benchmark/benchmark.h>
 
@@ -17,6 +19,7 @@
 #include "shellext/imaging/BmpDecoder.h"
 #include "shellext/imaging/ColorCubeQuantizer.h"
 #include "shellext/imaging/GifDecoder.h"
+#include "shellext/imaging/JpegDecoder.h"
 #include "shellext/imaging/MedianCutQuantizer.h"
 #include "shellext/imaging/PcxDecoder.h"
 #include "shellext/imaging/TgaDecoder.h"
@@ -43,25 +46,24 @@ const std::string& Pictures() {
     return dir;
 }
 
+std::string Tool(const std::string& command) { return "cd '" + Pictures() + "' && " + command + " > /dev/null 2>&1"; }
+
 template <class Decoder>
-void BM_Decoder(benchmark::State& state, const char* file) {
+void BM_Decoder(benchmark::State& state, const char* file, const char* tool) {
     const std::string path = Pictures() + "/" + file;
-    for (auto _ : state) {
-        Decoder d(path);
-        bench::Decode(d, 0, 0, 0, state);
-    }
+    bench::Compare(
+        state,
+        [&] {
+            Decoder d(path);
+            bench::Decode(d, 0, 0, 0, state);
+        },
+        Tool(tool));
 }
 
-void BM_Bmp(benchmark::State& state, const char* file) { BM_Decoder<BmpDecoder>(state, file); }
-void BM_Gif(benchmark::State& state, const char* file) { BM_Decoder<GifDecoder>(state, file); }
-void BM_Tga(benchmark::State& state, const char* file) { BM_Decoder<TgaDecoder>(state, file); }
-void BM_Pcx(benchmark::State& state, const char* file) { BM_Decoder<PcxDecoder>(state, file); }
-
-void BM_Tool(benchmark::State& state, const char* command) {
-    const std::string line = "cd '" + Pictures() + "' && " + command + " > /dev/null 2>&1";
-    for (auto _ : state)
-        if (Shell(line) != 0) state.SkipWithError(command);
-}
+void BM_Bmp(benchmark::State& state, const char* file, const char* tool) { BM_Decoder<BmpDecoder>(state, file, tool); }
+void BM_Gif(benchmark::State& state, const char* file, const char* tool) { BM_Decoder<GifDecoder>(state, file, tool); }
+void BM_Tga(benchmark::State& state, const char* file, const char* tool) { BM_Decoder<TgaDecoder>(state, file, tool); }
+void BM_Pcx(benchmark::State& state, const char* file, const char* tool) { BM_Decoder<PcxDecoder>(state, file, tool); }
 
 // The rows djpeg decodes from the benchmark JPEG, as B, G, R.
 struct Rows {
@@ -111,6 +113,32 @@ void BM_MedianCut(benchmark::State& state, bool diffusion) {
     state.counters["psnr_db"] = Psnr(shown, rows.rgb);
 }
 
+// The JPEG loaded for an 8-bit screen with median cut (dither mode 3, or 4
+// with diffusion), beside djpeg reducing to 236 colours; afterwards the
+// pixels that differ from djpeg's, as a counter (0: the same picture).
+void BM_MedianCutLoad(benchmark::State& state, bool diffusion) {
+    const std::string path = Pictures() + "/big.jpg";
+    const std::string djpeg = std::string("djpeg -dct fast -nosmooth -colors 236 -dither ") + (diffusion ? "fs" : "none") +
+                              " big.jpg";
+    std::unique_ptr<JpegDecoder> last;
+    bench::Compare(
+        state,
+        [&] {
+            last.reset();
+            last = std::make_unique<JpegDecoder>(path);
+            bench::Decode(*last, 0, 0, 8, state, diffusion ? kDitherMedianCutFs : kDitherMedianCut);
+        },
+        Tool(djpeg));
+    Shell("cd '" + Pictures() + "' && " + djpeg + " > reduced-load.ppm");
+    if (!last || last->DisplayBitmap() == nullptr) return;
+    const std::vector<std::uint8_t> ours = last->DisplayBitmap()->ToRgb();
+    const std::vector<std::uint8_t> theirs = ReadPpm(Pictures() + "/reduced-load.ppm").rgb;
+    double differing = ours.size() == theirs.size() ? 0 : -1;
+    for (std::size_t i = 0; differing >= 0 && i < ours.size(); i += 3)
+        if (ours[i] != theirs[i] || ours[i + 1] != theirs[i + 1] || ours[i + 2] != theirs[i + 2]) ++differing;
+    state.counters["differing_pixels"] = differing;
+}
+
 void BM_Cube(benchmark::State& state, int mode) {
     const Rows& rows = JpegRows();
     const std::size_t stride = static_cast<std::size_t>(rows.width) * 3;
@@ -137,16 +165,15 @@ void BM_Reducer(benchmark::State& state, const char* command, const char* result
     state.counters["psnr_db"] = Psnr(ReadPpm(ppm).rgb, JpegRows().rgb);
 }
 
-BENCHMARK_CAPTURE(BM_Bmp, bmp24, "big.bmp")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Tool, bmptopnm, "bmptopnm big.bmp")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Gif, gif, "big.gif")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Tool, gif2rgb, "gif2rgb -1 -o /dev/null big.gif")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Tga, tga24, "big.tga")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Tool, tgatoppm, "tgatoppm big.tga")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Tga, tga24_rle, "big-rle.tga")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Tool, tgatoppm_rle, "tgatoppm big-rle.tga")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Pcx, pcx24, "big.pcx")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Tool, pcxtoppm, "pcxtoppm big.pcx")->Unit(benchmark::kMillisecond);
+#define COMPARE(...) BENCHMARK_CAPTURE(__VA_ARGS__)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench::kCompareRuns)
+
+COMPARE(BM_Bmp, bmp24, "big.bmp", "bmptopnm big.bmp");
+COMPARE(BM_Gif, gif, "big.gif", "gif2rgb -1 -o /dev/null big.gif");
+COMPARE(BM_Tga, tga24, "big.tga", "tgatoppm big.tga");
+COMPARE(BM_Tga, tga24_rle, "big-rle.tga", "tgatoppm big-rle.tga");
+COMPARE(BM_Pcx, pcx24, "big.pcx", "pcxtoppm big.pcx");
+COMPARE(BM_MedianCutLoad, jpeg_median_cut_236, false);
+COMPARE(BM_MedianCutLoad, jpeg_median_cut_236_fs, true);
 
 BENCHMARK_CAPTURE(BM_MedianCut, median_cut_236, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Reducer, djpeg_colors_236, "djpeg -dct fast -nosmooth -colors 236 -dither none big.jpg > reduced-djpeg.ppm",

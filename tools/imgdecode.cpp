@@ -98,20 +98,27 @@ int Fail(const ImageDecoder& d, bool info) {
     return 2;
 }
 
-// Writes the picture in one atomic save; throws ESuiteError when it fails.
+// Writes the picture in one atomic save, a band of lines at a time; throws
+// ESuiteError when it fails.
 void WritePnm(const std::string& out, const DibSection& dib) {
-    std::vector<std::uint8_t> rgb = dib.ToRgb();
-    bool grey = out.size() > 4 && out.compare(out.size() - 4, 4, ".pgm") == 0;
+    const bool grey = out.size() > 4 && out.compare(out.size() - 4, 4, ".pgm") == 0;
     TAtomicSave file(out);
     const std::string header =
         std::string(grey ? "P5" : "P6") + "\n" + std::to_string(dib.Width()) + " " + std::to_string(dib.Height()) + "\n255\n";
     file.WriteBuffer(header.data(), header.size());
-    if (grey) {
-        std::vector<std::uint8_t> g(rgb.size() / 3);
-        for (std::size_t i = 0; i < g.size(); ++i) g[i] = rgb[3 * i + 1];
-        file.WriteBuffer(g.data(), g.size());
-    } else {
-        file.WriteBuffer(rgb.data(), rgb.size());
+    const std::size_t lineBytes = static_cast<std::size_t>(dib.Width()) * 3;
+    const int band = static_cast<int>(std::max<std::size_t>(1, (std::size_t{1} << 20) / lineBytes));
+    std::vector<std::uint8_t> rgb(lineBytes * static_cast<std::size_t>(band));
+    for (int top = 0; top < dib.Height(); top += band) {
+        const int lines = std::min(band, dib.Height() - top);
+        for (int i = 0; i < lines; ++i) dib.PictureLineRgb(top + i, rgb.data() + lineBytes * static_cast<std::size_t>(i));
+        std::size_t bytes = lineBytes * static_cast<std::size_t>(lines);
+        if (grey) {
+            // The green of each pixel (grey pictures have R = G = B).
+            bytes /= 3;
+            for (std::size_t i = 0; i < bytes; ++i) rgb[i] = rgb[3 * i + 1];
+        }
+        file.WriteBuffer(rgb.data(), bytes);
     }
     file.Commit();
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+#include <utility>
 
 #include "platform/raster/Palette.h"
 #include "platform/raster/ScreenDC.h"
@@ -23,7 +25,7 @@ std::size_t DibSection::BlockBytes(const BitmapInfoHeader& header) {
 
 std::unique_ptr<DibSection> DibSection::Create(const ScreenDC* dc, const BitmapInfoHeader& header,
                                                DibColorUsage usage, const std::uint16_t* indices,
-                                               const RgbQuad* colours) {
+                                               const RgbQuad* colours, PixelBlock* recycled) {
     const std::size_t bytes = BlockBytes(header);
     if (bytes == 0) return nullptr;
     const int bits = header.biBitCount;
@@ -36,10 +38,19 @@ std::unique_ptr<DibSection> DibSection::Create(const ScreenDC* dc, const BitmapI
     d->topDown_ = header.biHeight < 0;
     d->bitCount_ = bits;
     d->stride_ = static_cast<std::uint32_t>(stride);
-    try {
-        d->bits_.resize(bytes);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
+    if (recycled != nullptr && recycled->size() == bytes) {
+        d->bits_ = std::move(*recycled);
+        // The block may have held rows of another width: the padding after
+        // each row's pixels starts zero, as in fresh memory.
+        const std::size_t used = static_cast<std::size_t>((w * bits + 7) / 8);
+        for (std::int64_t r = 0; r < h && used < static_cast<std::size_t>(stride); ++r)
+            std::memset(d->bits_.data() + static_cast<std::size_t>(r * stride) + used, 0, static_cast<std::size_t>(stride) - used);
+    } else {
+        try {
+            d->bits_ = PixelBlock(bytes);
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
     }
     if (bits <= 8) {
         const int n = 1 << bits;
@@ -59,6 +70,10 @@ std::unique_ptr<DibSection> DibSection::Create(const ScreenDC* dc, const BitmapI
         }
     }
     return d;
+}
+
+PixelBlock DibSection::Recycle(std::unique_ptr<DibSection> section) {
+    return section ? std::move(section->bits_) : PixelBlock();
 }
 
 int DibSection::SetColorTable(int first, int count, const RgbQuad* entries) {
@@ -90,16 +105,55 @@ std::uint32_t DibSection::PixelColour(int x, int y) const {
     }
 }
 
-std::vector<std::uint8_t> DibSection::ToRgb() const {
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(width_) * height_ * 3);
-    std::size_t k = 0;
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x) {
-            std::uint32_t c = PixelColour(x, y);
-            out[k++] = static_cast<std::uint8_t>(c);
-            out[k++] = static_cast<std::uint8_t>(c >> 8);
-            out[k++] = static_cast<std::uint8_t>(c >> 16);
+void DibSection::PictureLineRgb(int y, std::uint8_t* rgb) const {
+    const std::uint8_t* line = PictureLine(y);
+    // The colour table as R, G, B, black past its end.
+    std::uint8_t table[256][3] = {};
+    if (bitCount_ <= 8)
+        for (std::size_t i = 0; i < colours_.size() && i < 256; ++i) {
+            table[i][0] = colours_[i].rgbRed;
+            table[i][1] = colours_[i].rgbGreen;
+            table[i][2] = colours_[i].rgbBlue;
         }
+    auto put = [&rgb](const std::uint8_t* c) {
+        rgb[0] = c[0];
+        rgb[1] = c[1];
+        rgb[2] = c[2];
+        rgb += 3;
+    };
+    switch (bitCount_) {
+    case 1:
+        for (int x = 0; x < width_; ++x) put(table[(line[x >> 3] >> (7 - (x & 7))) & 1u]);
+        break;
+    case 4:
+        for (int x = 0; x < width_; ++x) put(table[(x & 1) ? (line[x >> 1] & 0x0Fu) : (line[x >> 1] >> 4)]);
+        break;
+    case 8:
+        for (int x = 0; x < width_; ++x) put(table[line[x]]);
+        break;
+    case 16:
+        for (int x = 0; x < width_; ++x, rgb += 3) {
+            const unsigned v = line[2 * x] | (line[2 * x + 1] << 8);
+            rgb[0] = static_cast<std::uint8_t>(((v >> 10) & 31u) << 3);
+            rgb[1] = static_cast<std::uint8_t>(((v >> 5) & 31u) << 3);
+            rgb[2] = static_cast<std::uint8_t>((v & 31u) << 3);
+        }
+        break;
+    default: {
+        const int step = bitCount_ / 8;
+        for (int x = 0; x < width_; ++x, line += step, rgb += 3) {
+            rgb[0] = line[2];
+            rgb[1] = line[1];
+            rgb[2] = line[0];
+        }
+    }
+    }
+}
+
+std::vector<std::uint8_t> DibSection::ToRgb() const {
+    const std::size_t lineBytes = static_cast<std::size_t>(width_) * 3;
+    std::vector<std::uint8_t> out(lineBytes * static_cast<std::size_t>(height_));
+    for (int y = 0; y < height_; ++y) PictureLineRgb(y, out.data() + lineBytes * static_cast<std::size_t>(y));
     return out;
 }
 

@@ -32,9 +32,15 @@ public:
     // memory cannot be had.
     // The pixel block bytes of a header, or 0 when Create would refuse it.
     static std::size_t BlockBytes(const BitmapInfoHeader& header);
+    // With recycled, a block of exactly the size needed is taken from there
+    // instead of new memory (recycled is left empty): it keeps the pixels it
+    // held, except the padding after each row's pixels, which is cleared.
     static std::unique_ptr<DibSection> Create(const ScreenDC* dc, const BitmapInfoHeader& header,
                                               DibColorUsage usage, const std::uint16_t* indices,
-                                              const RgbQuad* colours);
+                                              const RgbQuad* colours, PixelBlock* recycled = nullptr);
+    // The pixel memory of a section that is no longer wanted, for another of
+    // the same size.
+    static PixelBlock Recycle(std::unique_ptr<DibSection> section);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -61,6 +67,9 @@ public:
     // Colour of the pixel at (x, y) from the top, as 0x00BBGGRR; 16-bit
     // pixels are 5-5-5.
     std::uint32_t PixelColour(int x, int y) const;
+    // Line y from the top as width R, G, B triples (as PixelColour gives
+    // them), into rgb.
+    void PictureLineRgb(int y, std::uint8_t* rgb) const;
     // The picture as R, G, B bytes, top row first.
     std::vector<std::uint8_t> ToRgb() const;
 
@@ -71,7 +80,7 @@ private:
     bool topDown_ = false;
     int bitCount_ = 0;
     std::uint32_t stride_ = 0;
-    ZeroedBytes bits_;
+    PixelBlock bits_;
     std::vector<RgbQuad> colours_;
     int usedColours_ = 0;
 };

@@ -7,9 +7,11 @@
 // as a failed allocation does, before anything large is touched, so a tiny
 // file that claims a huge picture costs little.
 //
-// Pixel blocks are taken from calloc: a large block is fresh zero pages from
-// the system, which take memory only where they are written, so making one is
-// no pass over the whole block.
+// Pixel blocks are fresh zero pages from the system, which take memory only
+// where they are written, so making one is no pass over the whole block. A
+// large block is mapped on a huge-page boundary and offered to the kernel for
+// huge pages: writing it then costs one fault per 2 MiB instead of one per
+// 4 KiB, and giving it back is as quick.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -45,5 +47,33 @@ struct ZeroedAllocator {
 };
 
 using ZeroedBytes = std::vector<std::uint8_t, ZeroedAllocator<std::uint8_t>>;
+
+// One block of pixel memory, zero when made. Blocks of kHugePageBytes and
+// more are mappings of their own, aligned to kHugePageBytes and advised for
+// huge pages; smaller ones come from calloc.
+class PixelBlock {
+public:
+    static constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+
+    PixelBlock() = default;
+    // Throws std::bad_alloc when the memory cannot be had.
+    explicit PixelBlock(std::size_t bytes);
+    ~PixelBlock();
+    PixelBlock(PixelBlock&& other) noexcept;
+    PixelBlock& operator=(PixelBlock&& other) noexcept;
+    PixelBlock(const PixelBlock&) = delete;
+    PixelBlock& operator=(const PixelBlock&) = delete;
+
+    std::uint8_t* data() { return data_; }
+    const std::uint8_t* data() const { return data_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+
+private:
+    void Release() noexcept;
+    std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t mapped_ = 0;  // bytes of the mapping, 0 for a calloc block
+};
 
 }  // namespace suite

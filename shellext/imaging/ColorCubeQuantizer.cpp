@@ -151,15 +151,17 @@ void ColorCubeQuantizer::MapNearest(const std::uint8_t* bgr, std::uint8_t* dst) 
 }
 
 void ColorCubeQuantizer::MapOrdered(const std::uint8_t* bgr, std::uint8_t* dst) {
-    const int r = rowPhase_;
+    const std::uint8_t* table = ditherTable_.data() + TableSlot(rowPhase_, 0, 0, 0);
     rowPhase_ = (rowPhase_ + 1) & 7;
-    int col = 0;
-    for (int x = 0; x < width_; ++x, bgr += 3) {
-        dst[x] = static_cast<std::uint8_t>(ditherTable_[TableSlot(r, col, 0, bgr[0])] +
-                                           ditherTable_[TableSlot(r, col, 1, bgr[1])] +
-                                           ditherTable_[TableSlot(r, col, 2, bgr[2])]);
-        col = (col + 1) & 7;
-    }
+    auto pixel = [table](const std::uint8_t* p, int col) {
+        const std::uint8_t* t = table + TableSlot(0, col, 0, 0);
+        return static_cast<std::uint8_t>(t[p[0]] + t[256 + p[1]] + t[512 + p[2]]);
+    };
+    // Whole turns of the eight dither columns, then the rest.
+    int x = 0;
+    for (; x + 8 <= width_; x += 8, bgr += 24)
+        for (int col = 0; col < 8; ++col) dst[x + col] = pixel(bgr + 3 * col, col);
+    for (int col = 0; x < width_; ++x, ++col, bgr += 3) dst[x] = pixel(bgr, col);
 }
 
 void ColorCubeQuantizer::MapDiffusion(const std::uint8_t* bgr, std::uint8_t* dst) {

@@ -234,14 +234,32 @@ bool GifDecoder::DecodeRows(int n, int* rectCount, ImageRect* rects) {
             break;
         }
         int y = 0;
+        // Rows of indices shown one for one go straight into the bitmap.
+        std::uint8_t* direct =
+            rowDepth_ == 8 && !interlaced_ && outputHeight_ == height_ ? DirectRow(static_cast<int>(sourceRows_)) : nullptr;
+        std::uint8_t* row = direct != nullptr ? direct : rowBuffer_.data();
         for (;;) {
             if (sourceRows_ >= height_) return SetStatus(kStatusDataEnded);
             if (endOfData_ && stackSize_ == 0) {
                 // The data has ended: every further pixel is index 0.
-                if (!rowCleared_) std::fill(rowBuffer_.begin(), rowBuffer_.end(), 0);
-                rowCleared_ = true;
+                if (direct != nullptr) {
+                    std::fill(direct, direct + width_, 0);
+                } else if (!rowCleared_) {
+                    std::fill(rowBuffer_.begin(), rowBuffer_.end(), 0);
+                    rowCleared_ = true;
+                }
             } else {
-                for (int x = 0; x < width_; ++x) rowBuffer_[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(NextPixel());
+                // A code's string comes off the stack in one go.
+                for (int x = 0; x < width_;) {
+                    if (stackSize_ == 0) {
+                        row[x++] = static_cast<std::uint8_t>(NextPixel());
+                        continue;
+                    }
+                    const int n = std::min(stackSize_, width_ - x);
+                    for (int k = 0; k < n; ++k) row[x + k] = stack_[static_cast<std::size_t>(stackSize_ - 1 - k)];
+                    stackSize_ -= n;
+                    x += n;
+                }
             }
             const std::int64_t g = interlaced_ ? interlaceRow_ : sourceRows_;
             ++sourceRows_;
@@ -250,7 +268,7 @@ bool GifDecoder::DecodeRows(int n, int* rectCount, ImageRect* rects) {
             if ((g * outputHeight_) % height_ + outputHeight_ >= height_) break;
         }
         if (rowDepth_ == 1) PackBits1(rowBuffer_.data(), rowBuffer_.data(), width_);
-        if (!PutRow(rowBuffer_.data(), y)) return false;
+        if (!PutRow(row, y)) return false;
         ++rowsDone_;
         if (wantRects && interlaced_) {
             if (*rectCount < kMaxUpdateRects) {

@@ -319,9 +319,8 @@ bool ImageDecoder::SetupOutput() {
     }
     if (wantDisplayBitmap_) {
         header.biBitCount = static_cast<std::uint16_t>(displayDepth_);
-        displayBitmap_ = DibSection::Create(dc.get(), header,
-                                            displayDepth_ <= 8 ? DibColorUsage::PalColors : DibColorUsage::RgbColors,
-                                            indexTable_.data(), nullptr);
+        displayBitmap_ = MakeBitmap(dc.get(), header, displayDepth_ <= 8 ? DibColorUsage::PalColors : DibColorUsage::RgbColors,
+                                    nullptr, &displayRecycled_);
     }
     if (wantSourceDib_) {
         header.biBitCount = static_cast<std::uint16_t>(sourceDepth_);
@@ -334,14 +333,16 @@ bool ImageDecoder::SetupOutput() {
                                                              filePalette_[3 * static_cast<std::size_t>(i) + 1],
                                                              filePalette_[3 * static_cast<std::size_t>(i)], 0};
             header.biClrUsed = static_cast<std::uint32_t>(std::clamp(colourCount_, 0, 256));
-            sourceDib_ = DibSection::Create(dc.get(), header, DibColorUsage::RgbColors, nullptr, quads.data());
+            sourceDib_ = MakeBitmap(dc.get(), header, DibColorUsage::RgbColors, quads.data(), &sourceRecycled_);
         } else {
-            sourceDib_ = DibSection::Create(dc.get(), header,
-                                            sourceDepth_ <= 8 ? DibColorUsage::PalColors : DibColorUsage::RgbColors,
-                                            indexTable_.data(), nullptr);
+            sourceDib_ = MakeBitmap(dc.get(), header, sourceDepth_ <= 8 ? DibColorUsage::PalColors : DibColorUsage::RgbColors,
+                                    nullptr, &sourceRecycled_);
         }
     }
     dc->SelectPalette(oldPalette);
+    spareBlocks_.clear();
+    bitmapsUntouched_ = true;
+    if (displayRecycled_ || sourceRecycled_) rowStored_.assign(static_cast<std::size_t>(outputHeight_), 0);
     if (wantDisplayBitmap_ && !displayBitmap_) return SetStatus(kStatusDisplayBitmapFailed);
     if (wantSourceDib_ && !sourceDib_) return SetStatus(kStatusSourceBitmapFailed);
 
@@ -353,8 +354,34 @@ bool ImageDecoder::SetupOutput() {
     if (decodedLength > outputLength)
         resampleBuffer_ = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(outputLength) * 3 + 4);
     if (columnMode_) columnBuffer_ = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(outputHeight_) * 3 + 4);
+    // Columns fill every row bit by bit: recycled memory is cleared first.
+    if (columnMode_) ClearBitmaps();
     setupDone_ = true;
     return SetStatus(kStatusOk);
+}
+
+std::unique_ptr<DibSection> ImageDecoder::MakeBitmap(const ScreenDC* dc, const BitmapInfoHeader& header,
+                                                     DibColorUsage usage, const RgbQuad* colours, bool* recycled) {
+    *recycled = false;
+    const std::size_t bytes = DibSection::BlockBytes(header);
+    for (PixelBlock& block : spareBlocks_)
+        if (bytes != 0 && block.size() == bytes) {
+            auto dib = DibSection::Create(dc, header, usage, indexTable_.data(), colours, &block);
+            *recycled = dib != nullptr && block.empty();
+            return dib;
+        }
+    return DibSection::Create(dc, header, usage, indexTable_.data(), colours);
+}
+
+void ImageDecoder::ClearRowsNotStored() {
+    if (rowStored_.empty()) return;
+    for (DibSection* dib : {displayRecycled_ ? displayBitmap_.get() : nullptr, sourceRecycled_ ? sourceDib_.get() : nullptr}) {
+        if (dib == nullptr) continue;
+        for (int r = 0; r < dib->Height() && r < static_cast<int>(rowStored_.size()); ++r)
+            if (rowStored_[static_cast<std::size_t>(r)] == 0) std::memset(dib->ScanLine(r), 0, dib->Stride());
+    }
+    rowStored_.clear();
+    displayRecycled_ = sourceRecycled_ = false;
 }
 
 bool ImageDecoder::CreateOutputPalette() {
@@ -399,6 +426,7 @@ bool ImageDecoder::BeginSecondPass() {
 bool ImageDecoder::MapSecondPassRows(int n, int* rectCount, ImageRect* rects) {
     if (rectCount != nullptr) *rectCount = 0;
     const int rows = std::min(n, outputHeight_ - secondPassRow_);
+    bitmapsUntouched_ = false;
     for (int i = 0; i < rows; ++i, ++secondPassRow_) {
         const int r = bottomUp_ ? outputHeight_ - 1 - secondPassRow_ : secondPassRow_;
         if (sourceDib_ && displayBitmap_) medianCut_->MapRow(sourceDib_->ScanLine(r), displayBitmap_->ScanLine(r));
@@ -412,7 +440,16 @@ bool ImageDecoder::MapSecondPassRows(int n, int* rectCount, ImageRect* rects) {
     return SetStatus(kStatusOk);
 }
 
+std::uint8_t* ImageDecoder::DirectRow(int y) {
+    if (!setupDone_ || columnMode_ || resampleBuffer_ || y < 0 || y >= outputHeight_) return nullptr;
+    const int r = bottomUp_ ? outputHeight_ - 1 - y : y;
+    if (sourceDib_) return sourceDepth_ == rowDepth_ ? sourceDib_->ScanLine(r) : nullptr;
+    if (displayBitmap_ && !cube_ && !medianCut_ && rowDepth_ == displayDepth_) return displayBitmap_->ScanLine(r);
+    return nullptr;
+}
+
 void ImageDecoder::StoreDisplayRow(const std::uint8_t* row, int depth, bool reduced, std::uint8_t* dst, int pixels) {
+    if (row == dst) return;  // decoded in place
     if (reduced && displayDepth_ == 16) {
         std::memcpy(dst, row, PixelBytes(pixels, 16));
     } else if (depth == displayDepth_ || reduced) {
@@ -426,11 +463,12 @@ bool ImageDecoder::PutRow(const std::uint8_t* row, int y) {
     if (columnMode_) return SetStatus(kStatusBadCall);
     if (row == nullptr || y < 0 || y >= outputHeight_ || !setupDone_) return false;
     const int r = bottomUp_ ? outputHeight_ - 1 - y : y;
+    bitmapsUntouched_ = false;
     if (resampleBuffer_) {
         ResampleRow(row, resampleBuffer_.get(), rowWidth_, outputWidth_, rowDepth_, grey_);
         row = resampleBuffer_.get();
     }
-    if (sourceDib_) std::memcpy(sourceDib_->ScanLine(r), row, PixelBytes(outputWidth_, sourceDepth_));
+    if (sourceDib_ && row != sourceDib_->ScanLine(r)) std::memcpy(sourceDib_->ScanLine(r), row, PixelBytes(outputWidth_, sourceDepth_));
     if (medianCut_ && rowDepth_ == 24) medianCut_->AddRow(row);
     bool reduced = false;
     if (cube_) {
@@ -439,12 +477,14 @@ bool ImageDecoder::PutRow(const std::uint8_t* row, int y) {
         reduced = true;
     }
     if (displayBitmap_) StoreDisplayRow(row, rowDepth_, reduced, displayBitmap_->ScanLine(r), outputWidth_);
+    RowStored(r);
     return SetStatus(kStatusOk);
 }
 
 bool ImageDecoder::PutColumn(const std::uint8_t* column, int x) {
     if (!columnMode_ || rowDepth_ < 8) return SetStatus(kStatusBadCall);
     if (column == nullptr || x < 0 || x >= outputWidth_ || !setupDone_) return false;
+    bitmapsUntouched_ = false;
     if (resampleBuffer_) {
         ResampleRow(column, resampleBuffer_.get(), rowCount_, outputHeight_, rowDepth_, grey_);
         column = resampleBuffer_.get();
@@ -508,8 +548,12 @@ std::size_t ImageDecoder::BitmapBytes() const {
 }
 
 void ImageDecoder::ClearBitmaps() {
-    if (displayBitmap_) std::memset(displayBitmap_->Bits(), 0, displayBitmap_->SizeBytes());
-    if (sourceDib_) std::memset(sourceDib_->Bits(), 0, sourceDib_->SizeBytes());
+    // Fresh bitmaps nothing was stored in are zero already.
+    if (displayBitmap_ && (displayRecycled_ || !bitmapsUntouched_)) std::memset(displayBitmap_->Bits(), 0, displayBitmap_->SizeBytes());
+    if (sourceDib_ && (sourceRecycled_ || !bitmapsUntouched_)) std::memset(sourceDib_->Bits(), 0, sourceDib_->SizeBytes());
+    bitmapsUntouched_ = true;
+    rowStored_.clear();
+    displayRecycled_ = sourceRecycled_ = false;
 }
 
 int ImageDecoder::Progress() const {

@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/base/LFile.h"
 #include "platform/base/ResourceModule.h"
@@ -101,6 +102,13 @@ public:
     bool DecodeStep(int n, int* rectCount, ImageRect* rects);
     bool PutRow(const std::uint8_t* row, int y);
     bool PutColumn(const std::uint8_t* column, int x);
+    // Where a decoder may decode output row y (0 = top) itself, when rows are
+    // not resampled across: the source bitmap's row when it has the rows'
+    // depth; without a source bitmap, the display bitmap's row when rows go
+    // there unchanged (no colour reduction, the same depth); else null. A row
+    // decoded there is still handed to PutRow, which then does not copy it
+    // onto itself.
+    std::uint8_t* DirectRow(int y);
     // For a decoder that delivers whole rows in order, from the top
     // (topDown) or from the bottom of the output: the rectangle of the n
     // rows after the first `delivered`, and the progress_ and updateRect_
@@ -112,9 +120,16 @@ public:
     // Bytes of the display and source bitmaps made so far (for the budget of
     // a decoder's own work buffers).
     std::size_t BitmapBytes() const;
-    // Whether a row of zero bytes (index 0) is stored as zero bytes in both
-    // bitmaps: no colour reduction maps it to something else.
-    bool ZeroRowsStayZero() const { return !cube_ && !medianCut_; }
+    // Whether rows never stored read as zero bytes (index 0), and a row of
+    // zero bytes is stored as zero bytes in both bitmaps: the bitmaps are
+    // fresh memory and no colour reduction maps zero to something else.
+    bool ZeroRowsStayZero() const { return !cube_ && !medianCut_ && !displayRecycled_ && !sourceRecycled_; }
+    // Pixel memory of an earlier picture, offered before SetupOutput: a
+    // bitmap of exactly a block's size is made in it instead of new memory.
+    // Rows this load does not store are cleared before the bitmaps are
+    // taken, so a partial picture shows as on fresh memory. Blocks left over
+    // are freed when the bitmaps have been made.
+    void OfferPixelBlocks(std::vector<PixelBlock> blocks) { spareBlocks_ = std::move(blocks); }
     // Bytes the source holds (the file's, window's or resource's length), or
     // -1 when it cannot be told; the read position is kept.
     std::int64_t SourceLength();
@@ -146,8 +161,14 @@ public:
     DibSection* DisplayBitmap() const { return displayBitmap_.get(); }
     DibSection* SourceDib() const { return sourceDib_.get(); }
     Palette* GetPalette() const { return palette_.get(); }
-    std::unique_ptr<DibSection> TakeDisplayBitmap() { return std::move(displayBitmap_); }
-    std::unique_ptr<DibSection> TakeSourceDib() { return std::move(sourceDib_); }
+    std::unique_ptr<DibSection> TakeDisplayBitmap() {
+        ClearRowsNotStored();
+        return std::move(displayBitmap_);
+    }
+    std::unique_ptr<DibSection> TakeSourceDib() {
+        ClearRowsNotStored();
+        return std::move(sourceDib_);
+    }
     std::unique_ptr<Palette> TakePalette() { return std::move(palette_); }
 
 protected:
@@ -178,6 +199,12 @@ private:
     bool BeginSecondPass();
     bool MapSecondPassRows(int n, int* rectCount, ImageRect* rects);
     void StoreDisplayRow(const std::uint8_t* row, int depth, bool reduced, std::uint8_t* dst, int pixels);
+    std::unique_ptr<DibSection> MakeBitmap(const ScreenDC* dc, const BitmapInfoHeader& header, DibColorUsage usage,
+                                           const RgbQuad* colours, bool* recycled);
+    void RowStored(int r) {
+        if (!rowStored_.empty()) rowStored_[static_cast<std::size_t>(r)] = 1;
+    }
+    void ClearRowsNotStored();
 
     // Source.
     SourceKind sourceKind_;
@@ -202,6 +229,14 @@ private:
     std::unique_ptr<DibSection> displayBitmap_;
     std::unique_ptr<DibSection> sourceDib_;
     std::unique_ptr<Palette> palette_;
+    // Reuse of an earlier picture's memory: the blocks offered, whether each
+    // bitmap was made in one, and which bitmap rows this load has stored
+    // (kept only for recycled bitmaps).
+    std::vector<PixelBlock> spareBlocks_;
+    bool displayRecycled_ = false;
+    bool sourceRecycled_ = false;
+    bool bitmapsUntouched_ = false;  // made, nothing stored in them yet
+    std::vector<std::uint8_t> rowStored_;
     std::array<std::uint16_t, 256> indexTable_{};
     OutputPalette outputPalette_;
 

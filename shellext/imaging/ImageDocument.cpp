@@ -171,6 +171,13 @@ bool ImageDocument::BeginLoad(int requestedWidth, int requestedHeight, int dithe
     // Below 8 bits the screen gets 24-bit pictures without reduction.
     if (depth == 24 && ditherMode == kDitherOrdered) ditherMode = kDitherNone;
 
+    // The bitmaps of the picture before are replaced by this load: their
+    // memory is offered to the decoder.
+    spareBlocks_.push_back(DibSection::Recycle(std::move(displayBitmap_)));
+    spareBlocks_.push_back(DibSection::Recycle(std::move(sourceDib_)));
+    std::erase_if(spareBlocks_, [](const PixelBlock& b) { return b.empty(); });
+    decoder_->OfferPixelBlocks(std::move(spareBlocks_));
+    spareBlocks_.clear();
     if (!decoder_->SetOutputKinds(wantSourceDib, wantDisplayBitmap) ||
         !decoder_->SetOutputSize(fittedWidth_, fittedHeight_) ||
         !decoder_->SetOutputFormat(depth, ditherMode, cubePalette) || !decoder_->SetupOutput())
@@ -228,8 +235,12 @@ bool ImageDocument::LoadForConversion(bool wantSourceDib, bool wantDisplayBitmap
 
 void ImageDocument::FreeBitmaps() {
     if (decoder_) FinishLoad(true);
-    displayBitmap_.reset();
-    sourceDib_.reset();
+    for (auto* bitmap : {&displayBitmap_, &sourceDib_}) {
+        PixelBlock block = DibSection::Recycle(std::move(*bitmap));
+        if (!block.empty()) spareBlocks_.push_back(std::move(block));
+    }
+    // One picture's worth: the two blocks freed last.
+    if (spareBlocks_.size() > 2) spareBlocks_.erase(spareBlocks_.begin(), spareBlocks_.end() - 2);
     palette_.reset();
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/base/LFile.h"
 #include "platform/base/ResourceModule.h"
@@ -58,6 +59,9 @@ public:
     bool LoadWhole(int requestedWidth, int requestedHeight, int ditherMode, bool cubePalette, bool wantSourceDib,
                    bool wantDisplayBitmap);
     bool LoadForConversion(bool wantSourceDib, bool wantDisplayBitmap);
+    // Forgets the bitmaps and the palette. The bitmaps' memory is kept for
+    // the next load while the document lives: a picture of the same size
+    // (a reload, the next one in a series) is decoded into it.
     void FreeBitmaps();
 
     int Progress() const;
@@ -99,6 +103,9 @@ private:
     std::unique_ptr<DibSection> displayBitmap_;
     std::unique_ptr<DibSection> sourceDib_;
     std::unique_ptr<Palette> palette_;
+    // The pixel memory of the bitmaps last freed, for the next load of a
+    // picture of the same size.
+    std::vector<PixelBlock> spareBlocks_;
     std::int32_t status_ = kStatusOk;
 };
 

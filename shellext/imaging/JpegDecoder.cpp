@@ -79,6 +79,7 @@ bool JpegDecoder::BeginDecode() {
     const std::size_t rowBytes = static_cast<std::size_t>(rowWidth_) * static_cast<std::size_t>(components_);
     scanlines_.assign(rowBytes * static_cast<std::size_t>(rowsPerRead_), 0);
     rowPointers_.resize(static_cast<std::size_t>(rowsPerRead_));
+    groupRows_.resize(static_cast<std::size_t>(rowsPerRead_));
     for (int i = 0; i < rowsPerRead_; ++i) rowPointers_[static_cast<std::size_t>(i)] = scanlines_.data() + rowBytes * static_cast<std::size_t>(i);
     groupCount_ = groupIndex_ = 0;
     lastRow_ = nullptr;
@@ -112,8 +113,17 @@ bool JpegDecoder::DecodeRows(int n, int* rectCount, ImageRect* rects) {
         } else {
             while (accumulator_ < rowCount_) {
                 if (groupIndex_ >= groupCount_) {
+                    // Every row read is shown as it is: the library writes
+                    // straight into the bitmap's rows.
+                    int want = rowsPerRead_;
+                    if (rowCount_ == outputHeight_ && DirectRow(rowsRead_) != nullptr) {
+                        want = std::min(rowsPerRead_, rowCount_ - rowsRead_);
+                        for (int k = 0; k < want; ++k) groupRows_[static_cast<std::size_t>(k)] = DirectRow(rowsRead_ + k);
+                    } else {
+                        std::copy(rowPointers_.begin(), rowPointers_.end(), groupRows_.begin());
+                    }
                     int got = 0;
-                    if (!JpegReadRows(session_, rowPointers_.data(), rowsPerRead_, &got)) return SetStatus(kStatusDataEnded);
+                    if (!JpegReadRows(session_, groupRows_.data(), want, &got)) return SetStatus(kStatusDataEnded);
                     if (got <= 0) return SetStatus(kStatusDataEnded);
                     groupCount_ = got;
                     groupIndex_ = 0;
@@ -121,7 +131,7 @@ bool JpegDecoder::DecodeRows(int n, int* rectCount, ImageRect* rects) {
                     // are the library's.
                     if (greyFrom_ < 0 && JpegDataEnded(session_)) greyFrom_ = JpegRowsWithData(session_);
                 }
-                lastRow_ = rowPointers_[static_cast<std::size_t>(groupIndex_++)];
+                lastRow_ = groupRows_[static_cast<std::size_t>(groupIndex_++)];
                 ++rowsRead_;
                 accumulator_ += outputHeight_;
             }
@@ -158,6 +168,7 @@ bool JpegDecoder::EndDecode() {
     scanlines_.clear();
     scanlines_.shrink_to_fit();
     rowPointers_.clear();
+    groupRows_.clear();
     greyRow_.clear();
     greyRow_.shrink_to_fit();
     groupCount_ = groupIndex_ = 0;

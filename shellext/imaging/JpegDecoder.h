@@ -44,6 +44,9 @@ private:
     int rowsPerRead_ = 1;
     std::vector<std::uint8_t> scanlines_;
     std::vector<std::uint8_t*> rowPointers_;
+    // The rows the current group was read into: the scanline buffer's, or
+    // the bitmap's own rows where the library's rows go there unchanged.
+    std::vector<std::uint8_t*> groupRows_;
     int groupCount_ = 0;
     int groupIndex_ = 0;
     const std::uint8_t* lastRow_ = nullptr;

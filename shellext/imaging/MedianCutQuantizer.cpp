@@ -1,6 +1,7 @@
 #include "shellext/imaging/MedianCutQuantizer.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 
 namespace suite {
@@ -17,38 +18,59 @@ constexpr int kBlockLog[3] = {2, 3, 2};
 
 int Clamp255(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
 
+// The error passed on, by its size: whole up to 16, half of the rest up to 48,
+// 32 beyond; as a table over -255..255. The sum it is asked for stays in that
+// range: a pixel's error is within +-255 and the sixteenths that reach one
+// pixel add up to at most 16 of them, so (sum + 8) >> 4 is within +-255.
+struct ErrorLimit {
+    std::array<int, 511> table{};
+    constexpr ErrorLimit() {
+        for (int e = -255; e <= 255; ++e) {
+            const int a = e < 0 ? -e : e;
+            const int limited = std::min({a, (a + 16) >> 1, 32});
+            table[static_cast<std::size_t>(e + 255)] = e < 0 ? -limited : limited;
+        }
+    }
+};
+constexpr ErrorLimit kErrorLimit;
+
+int LimitError(int e) { return kErrorLimit.table[static_cast<std::size_t>(e + 255)]; }
+
 }  // namespace
 
 MedianCutQuantizer::MedianCutQuantizer(int requestedColours, bool errorDiffusion, int width, const std::uint8_t* /*palette*/)
     : requested_(std::clamp(requestedColours, 1, 256)), width_(std::max(width, 0)), diffusion_(errorDiffusion) {
     histogram_.assign(32 * 64 * 32, 0);
-    if (diffusion_) {
-        errors_.assign((static_cast<std::size_t>(width_) + 2) * 3, 0);
-        int out = 0;
-        int in = 0;
-        for (; in < 16; ++in, ++out) {
-            errorLimit_[static_cast<std::size_t>(255 + in)] = out;
-            errorLimit_[static_cast<std::size_t>(255 - in)] = -out;
-        }
-        for (; in < 48; ++in, out += (in & 1) ? 0 : 1) {
-            errorLimit_[static_cast<std::size_t>(255 + in)] = out;
-            errorLimit_[static_cast<std::size_t>(255 - in)] = -out;
-        }
-        for (; in <= 255; ++in) {
-            errorLimit_[static_cast<std::size_t>(255 + in)] = out;
-            errorLimit_[static_cast<std::size_t>(255 - in)] = -out;
-        }
-    }
+    if (diffusion_) errors_.assign((static_cast<std::size_t>(width_) + 2) * 3, 0);
 }
 
 void MedianCutQuantizer::AddRow(const std::uint8_t* row) { AddPixels(row, width_); }
 
 void MedianCutQuantizer::AddPixels(const std::uint8_t* row, int count) {
     if (row == nullptr || paletteBuilt_) return;
+    // Neighbours often share a cell: a run of them is counted at once, so
+    // the cell is not written and read back for every pixel.
+    auto cellOf = [](const std::uint8_t* p) {
+        return (static_cast<std::size_t>(p[2] >> 3) << 11) | (static_cast<std::size_t>(p[1] >> 2) << 5) |
+               static_cast<std::size_t>(p[0] >> 3);
+    };
+    auto add = [this](std::size_t cell, unsigned n) {
+        std::uint16_t& c = histogram_[cell];
+        c = static_cast<std::uint16_t>(std::min(c + n, 0xFFFFu));  // counts stop at the top
+    };
+    if (count <= 0) return;
+    std::size_t run = cellOf(row);
+    unsigned length = 0;
     for (int x = 0; x < count; ++x, row += 3) {
-        std::uint16_t& c = Cell(row[2] >> 3, row[1] >> 2, row[0] >> 3);
-        if (c != 0xFFFF) ++c;
+        const std::size_t cell = cellOf(row);
+        if (cell != run) {
+            add(run, length);
+            run = cell;
+            length = 0;
+        }
+        ++length;
     }
+    add(run, length);
 }
 
 void MedianCutQuantizer::Shrink(Box& box) {
@@ -222,13 +244,6 @@ void MedianCutQuantizer::FillInverseBlock(int r, int g, int b) {
             }
 }
 
-int MedianCutQuantizer::Lookup(int red, int green, int blue) {
-    const int r = red >> kShift[0], g = green >> kShift[1], b = blue >> kShift[2];
-    std::uint16_t& cell = Cell(r, g, b);
-    if (cell == 0) FillInverseBlock(r, g, b);
-    return cell - 1;
-}
-
 void MedianCutQuantizer::MapRow(const std::uint8_t* src, std::uint8_t* dst) {
     if (src == nullptr || dst == nullptr) return;
     if (!paletteBuilt_) BuildPalette();
@@ -236,38 +251,64 @@ void MedianCutQuantizer::MapRow(const std::uint8_t* src, std::uint8_t* dst) {
         std::fill(dst, dst + width_, 0);
         return;
     }
+    // The palette index of a colour, filling the inverse map's block first
+    // when its cell is still empty. Through a pointer held here: the stores
+    // of indices could otherwise be taken to move the histogram.
+    std::uint16_t* const cells = histogram_.data();
+    auto lookup = [this, cells](int red, int green, int blue) {
+        const int r = red >> kShift[0], g = green >> kShift[1], b = blue >> kShift[2];
+        const std::uint16_t* cell =
+            cells + ((static_cast<std::size_t>(r) << 11) | (static_cast<std::size_t>(g) << 5) | static_cast<std::size_t>(b));
+        if (*cell == 0) [[unlikely]]
+            FillInverseBlock(r, g, b);
+        return *cell - 1;
+    };
     if (!diffusion_) {
-        for (int x = 0; x < width_; ++x, src += 3) dst[x] = static_cast<std::uint8_t>(Lookup(src[2], src[1], src[0]));
+        for (int x = 0; x < width_; ++x, src += 3) dst[x] = static_cast<std::uint8_t>(lookup(src[2], src[1], src[0]));
         return;
     }
+    // Floyd-Steinberg, serpentine. Errors are kept in sixteenths: each pixel
+    // passes 7/16 ahead, 3/16 behind below, 5/16 below and 1/16 ahead below.
     const int dir = rightToLeft_ ? -1 : 1;
     const int dir3 = dir * 3;
     int x = rightToLeft_ ? width_ - 1 : 0;
     std::int16_t* err = errors_.data() + (rightToLeft_ ? static_cast<std::size_t>(width_ + 1) * 3 : 0);
-    int cur[3] = {0, 0, 0}, below[3] = {0, 0, 0}, prevBelow[3] = {0, 0, 0};
+    const std::uint8_t* red = palette_[0].data();
+    const std::uint8_t* green = palette_[1].data();
+    const std::uint8_t* blue = palette_[2].data();
+    int cur0 = 0, cur1 = 0, cur2 = 0;
+    int below0 = 0, below1 = 0, below2 = 0;
+    int prev0 = 0, prev1 = 0, prev2 = 0;
+    // One component: the error to add, limited, then the value, clamped.
+    auto take = [](int cur, int e, int in) { return Clamp255(LimitError((cur + e + 8) >> 4) + in); };
+    // One component after the pixel's colour is chosen: spread its error.
+    auto spread = [](int& cur, int& below, int& prev, std::int16_t* slot) {
+        const int next = cur;
+        const int delta = cur * 2;
+        cur += delta;  // 3 parts behind below
+        *slot = static_cast<std::int16_t>(prev + cur);
+        cur += delta;  // 5 parts below
+        prev = below + cur;
+        below = next;
+        cur += delta;  // 7 parts ahead
+    };
     for (int i = 0; i < width_; ++i, x += dir, err += dir3) {
         const std::uint8_t* p = src + 3 * static_cast<std::size_t>(x);
-        const int in[3] = {p[2], p[1], p[0]};
-        for (int c = 0; c < 3; ++c) {
-            int e = (cur[c] + err[dir3 + c] + 8) >> 4;
-            e = errorLimit_[static_cast<std::size_t>(std::clamp(e, -255, 255) + 255)];
-            cur[c] = Clamp255(e + in[c]);
-        }
-        int index = Lookup(cur[0], cur[1], cur[2]);
+        cur0 = take(cur0, err[dir3], p[2]);
+        cur1 = take(cur1, err[dir3 + 1], p[1]);
+        cur2 = take(cur2, err[dir3 + 2], p[0]);
+        const int index = lookup(cur0, cur1, cur2);
         dst[x] = static_cast<std::uint8_t>(index);
-        for (int c = 0; c < 3; ++c) {
-            cur[c] -= palette_[static_cast<std::size_t>(c)][static_cast<std::size_t>(index)];
-            int nextBelow = cur[c];
-            int delta = cur[c] * 2;
-            cur[c] += delta;
-            err[c] = static_cast<std::int16_t>(prevBelow[c] + cur[c]);
-            cur[c] += delta;
-            prevBelow[c] = below[c] + cur[c];
-            below[c] = nextBelow;
-            cur[c] += delta;
-        }
+        cur0 -= red[index];
+        cur1 -= green[index];
+        cur2 -= blue[index];
+        spread(cur0, below0, prev0, err);
+        spread(cur1, below1, prev1, err + 1);
+        spread(cur2, below2, prev2, err + 2);
     }
-    for (int c = 0; c < 3; ++c) err[c] = static_cast<std::int16_t>(prevBelow[c]);
+    err[0] = static_cast<std::int16_t>(prev0);
+    err[1] = static_cast<std::int16_t>(prev1);
+    err[2] = static_cast<std::int16_t>(prev2);
     rightToLeft_ = !rightToLeft_;
 }
 

@@ -34,8 +34,7 @@ private:
     std::uint16_t& Cell(int r, int g, int b) { return histogram_[(static_cast<std::size_t>(r) << 11) | (static_cast<std::size_t>(g) << 5) | static_cast<std::size_t>(b)]; }
     void Shrink(Box& box);
     void ComputeColour(const Box& box, int index);
-    void FillInverseBlock(int r, int g, int b);
-    int Lookup(int red, int green, int blue);
+    [[gnu::noinline]] void FillInverseBlock(int r, int g, int b);  // rare: keeps the lookup small
 
     int requested_;
     int colours_ = 0;
@@ -45,7 +44,6 @@ private:
     std::array<std::array<std::uint8_t, 256>, 3> palette_{};  // red, green, blue planes
     std::vector<std::uint16_t> histogram_;
     std::vector<std::int16_t> errors_;
-    std::array<int, 511> errorLimit_{};  // -255..255
     bool rightToLeft_ = false;
 };
 

@@ -75,12 +75,14 @@ bool PcxDecoder::ScanLine(bool skip) {
     while (done < total) {
         int b = input_.NextByte(*this);
         if (b < 0) return false;
-        std::size_t count = 1;
-        if (b >= 192) {
-            count = static_cast<std::size_t>(b & 0x3F);
-            b = input_.NextByte(*this);
-            if (b < 0) return false;
+        if (b < 192) {  // one literal byte
+            if (!skip) scanLine_[done] = static_cast<std::uint8_t>(b);
+            ++done;
+            continue;
         }
+        std::size_t count = static_cast<std::size_t>(b & 0x3F);
+        b = input_.NextByte(*this);
+        if (b < 0) return false;
         count = std::min(count, total - done);
         if (!skip) std::memset(scanLine_.data() + done, b, count);
         done += count;
@@ -88,9 +90,10 @@ bool PcxDecoder::ScanLine(bool skip) {
     return true;
 }
 
-const std::uint8_t* PcxDecoder::ScanLineToRow() {
+// The row of the scan line: the scan line itself where it is the row, else
+// converted into row (width pixels of the row depth).
+const std::uint8_t* PcxDecoder::ScanLineToRow(std::uint8_t* row) {
     const std::uint8_t* line = scanLine_.data();
-    std::uint8_t* row = rowBuffer_.data();
     if (planes_ == 1) {
         switch (bitsPerPlane_) {
         case 4: UnpackBits4(line, row, width_); return row;
@@ -133,7 +136,10 @@ bool PcxDecoder::DecodeRows(int n, int* rectCount, ImageRect* rects) {
         }
         accumulator_ -= height_;
         if (!ScanLine(false)) return SetStatus(kStatusDataEnded);
-        const std::uint8_t* row = ScanLineToRow();
+        // Converted rows go straight into the bitmap where it shows them as
+        // they are.
+        std::uint8_t* target = DirectRow(rowsDone_);
+        const std::uint8_t* row = ScanLineToRow(target != nullptr ? target : rowBuffer_.data());
         if (row == nullptr) return SetStatus(kStatusDataEnded);
         if (!PutRow(row, rowsDone_)) return false;
         ++rowsDone_;

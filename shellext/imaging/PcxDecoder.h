@@ -23,7 +23,7 @@ public:
 private:
     // Decodes (or, with skip, passes over) one scan line of every plane.
     bool ScanLine(bool skip);
-    const std::uint8_t* ScanLineToRow();
+    const std::uint8_t* ScanLineToRow(std::uint8_t* row);
 
     int version_ = 0;
     int bitsPerPlane_ = 0;

@@ -143,5 +143,67 @@ TEST_F(DocumentTest, SecondColourPassOnAnEightBitScreen) {
     EXPECT_FALSE(refused.IsLoading());
 }
 
+// What a viewer shows of a load, as R, G, B: after each step the display
+// bitmap's rows inside the update rectangle; at the end (the partial result
+// kept) the whole display bitmap and source bitmap.
+std::vector<std::uint8_t> ViewLoad(ImageDocument& doc, int* status) {
+    if (!doc.BeginLoad(0, 0, 0, false, true, true, false)) {
+        *status = doc.Status();
+        return {};
+    }
+    std::vector<std::uint8_t> shown;
+    bool going = true;
+    while (going && doc.Progress() < kProgressComplete) {
+        going = doc.DecodeStep(37, nullptr, nullptr);
+        const std::vector<std::uint8_t> rgb = doc.DisplayBitmap()->ToRgb();
+        const ImageRect r = doc.GetUpdateRect();
+        const std::size_t line = static_cast<std::size_t>(doc.DisplayBitmap()->Width()) * 3;
+        shown.insert(shown.end(), rgb.begin() + static_cast<long>(r.top * line), rgb.begin() + static_cast<long>(r.bottom * line));
+    }
+    *status = doc.Status();
+    doc.FinishLoad(false);
+    for (const DibSection* dib : {doc.DisplayBitmap(), doc.SourceDib()}) {
+        const std::vector<std::uint8_t> rgb = dib->ToRgb();
+        shown.insert(shown.end(), rgb.begin(), rgb.end());
+    }
+    return shown;
+}
+
+// A reload of a picture of the same size is decoded into the memory of the
+// bitmaps the document held, and shows what a load into fresh memory shows,
+// also where the file ends early: rows never delivered stay black, rows the
+// decoder leaves at index 0 stay so.
+TEST_F(DocumentTest, ReloadUsesTheBitmapsMemoryAndShowsWhatAFreshLoadShows) {
+    struct Case {
+        const char* name;
+        const char* convert;  // ImageMagick output options and format
+        int keepPercent;      // of the file's bytes
+    };
+    for (const Case c : {Case{"bmp", "-type TrueColor BMP3", 30}, Case{"gif", "GIF", 40}, Case{"gif", "-interlace GIF GIF", 40},
+                         Case{"jpg", "-quality 90 JPEG", 50}}) {
+        SCOPED_TRACE(std::string(c.convert) + " " + std::to_string(c.keepPercent) + "%");
+        const std::string path = TempPath(std::string("reload.") + c.name);
+        const std::string whole = TempPath(std::string("reload-whole.") + c.name);
+        const std::string cut = TempPath(std::string("reload-cut.") + c.name);
+        ASSERT_EQ(Shell("convert-im6.q16 -size 300x200 gradient:red-blue -swirl 90 " + std::string(c.convert) + ":'" + whole +
+                        "' && head -c $(( $(stat -c %s '" + whole + "') * " + std::to_string(c.keepPercent) + " / 100 )) '" +
+                        whole + "' > '" + cut + "' && cp '" + whole + "' '" + path + "'"),
+                  0);
+        ImageDocument doc(path);
+        int status = 0;
+        ASSERT_FALSE(ViewLoad(doc, &status).empty()) << status;
+        const std::uint8_t* before[2] = {doc.DisplayBitmap()->Bits(), doc.SourceDib()->Bits()};
+
+        ASSERT_EQ(Shell("cp '" + cut + "' '" + path + "'"), 0);
+        const std::vector<std::uint8_t> reloaded = ViewLoad(doc, &status);
+        for (const DibSection* dib : {doc.DisplayBitmap(), doc.SourceDib()})
+            EXPECT_TRUE(dib->Bits() == before[0] || dib->Bits() == before[1]);
+        ImageDocument fresh(cut);
+        int freshStatus = 0;
+        EXPECT_EQ(reloaded, ViewLoad(fresh, &freshStatus));
+        EXPECT_EQ(status, freshStatus);
+    }
+}
+
 }  // namespace
 }  // namespace suite

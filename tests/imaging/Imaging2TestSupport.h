@@ -138,17 +138,20 @@ struct Decoded {
 
 // Decodes through the load protocol at outWidth x outHeight (0: natural)
 // into a source DIB, n rows per step.
+// The picture is read from the source bitmap, or with toDisplay from the
+// display bitmap alone (made bottom-up with bottomUp).
 inline Decoded DecodeAll(ImageDecoder& d, int outWidth = 0, int outHeight = 0, int rowsPerStep = 7,
-                         int ditherMode = 0) {
+                         int ditherMode = 0, bool toDisplay = false, bool bottomUp = false) {
     SetScreenBitsPerPixel(24);
     Decoded r;
     if (!d.OpenAndReadHeader()) {
         r.status = d.Status();
         return r;
     }
+    d.SetBottomUp(bottomUp);
     // As the image document chooses: 8 bits for images of 8 bits or less.
     const int depth = d.Bits() <= 8 ? 8 : 24;
-    if (!d.SetOutputKinds(true, false) || !d.SetOutputSize(outWidth, outHeight) ||
+    if (!d.SetOutputKinds(!toDisplay, toDisplay) || !d.SetOutputSize(outWidth, outHeight) ||
         !d.SetOutputFormat(depth, ditherMode, false) || !d.SetupOutput()) {
         r.status = d.Status();
         return r;
@@ -162,9 +165,10 @@ inline Decoded DecodeAll(ImageDecoder& d, int outWidth = 0, int outHeight = 0, i
     }
     r.ok = d.Progress() == 10000;
     r.status = d.Status();
-    r.width = d.SourceDib()->Width();
-    r.height = d.SourceDib()->Height();
-    r.rgb = d.SourceDib()->ToRgb();
+    const DibSection* picture = toDisplay ? d.DisplayBitmap() : d.SourceDib();
+    r.width = picture->Width();
+    r.height = picture->Height();
+    r.rgb = picture->ToRgb();
     d.Finish();
     return r;
 }

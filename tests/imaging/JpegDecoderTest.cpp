@@ -37,6 +37,33 @@ TEST(JpegDecoderTest, EqualsDjpegAtEveryScale) {
     }
 }
 
+// Rows the library writes straight into the display bitmap, top-down and
+// bottom-up, in steps that split its groups of rows.
+TEST(JpegDecoderTest, DisplayBitmapEqualsDjpeg) {
+    // Also a picture of an odd height in 2 x 2 subsampling: the last group
+    // of rows is shorter than the library's.
+    const std::string odd = TempPath("jpeg-odd.jpg");
+    ASSERT_EQ(Shell("convert-im6.q16 -size 37x29 gradient:red-blue -swirl 90 ppm:- | cjpeg -sample 2x2 > '" + odd + "'"), 0);
+    for (const std::string& name : {Fixture("jpeg-baseline.jpg"), Fixture("jpeg-progressive.jpg"), Fixture("jpeg-grey.jpg"), odd}) {
+        for (int k : {1, 2}) {
+            if (name == odd && k != 1) continue;  // a half of 37 x 29 is no scale of the library's
+            int w = 0, h = 0;
+            auto expected = Djpeg(name, k, &w, &h);
+            // A grey display shows its 256 levels through 236 palette greys.
+            if (name == Fixture("jpeg-grey.jpg"))
+                for (auto& v : expected)
+                    v = static_cast<std::uint8_t>(static_cast<int>(v * 0.9215686274509804) * 1.0851063829787233);
+            for (bool bottomUp : {false, true}) {
+                SCOPED_TRACE(name + " 1/" + std::to_string(k) + (bottomUp ? " bottom-up" : ""));
+                JpegDecoder d(name);
+                const Decoded got = DecodeAll(d, w, h, 5, 0, true, bottomUp);
+                ASSERT_TRUE(got.ok) << got.status;
+                EXPECT_TRUE(got.rgb == expected) << "largest difference " << MaxDifference(got.rgb, expected);
+            }
+        }
+    }
+}
+
 TEST(JpegDecoderTest, GreyFileGivesEightBitGreyRows) {
     JpegDecoder d(Fixture("jpeg-grey.jpg"));
     ASSERT_TRUE(d.OpenAndReadHeader());

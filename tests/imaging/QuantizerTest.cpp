@@ -177,6 +177,32 @@ TEST(MedianCutQuantizer, TenColoursGiveAtMostTenEntries) {
     EXPECT_EQ(pal[0] | pal[1] | pal[2], 0);
 }
 
+// The largest errors diffusion meets: a palette of black and white (the
+// histogram of the first rows) for rows of the colours farthest from both,
+// and of noise; every index is one of the palette's (no error runs outside
+// the limits it is kept to, which the sanitizers would report).
+TEST(MedianCutQuantizer, DiffusionOfExtremeErrorsStaysInRange) {
+    const int w = 61;
+    std::vector<std::uint8_t> bw(w * 3), extreme(w * 3), noise(w * 3);
+    for (int x = 0; x < w; ++x)
+        for (int c = 0; c < 3; ++c) {
+            bw[3 * x + c] = x % 2 ? 255 : 0;
+            extreme[3 * x + c] = static_cast<std::uint8_t>((x / 3) % 2 ? 127 + c : 128 - c);
+        }
+    std::uint32_t seed = 7;
+    MedianCutQuantizer q(2, true, w);
+    q.AddRow(bw.data());
+    q.BuildPalette();
+    std::uint8_t pal[768];
+    ASSERT_EQ(q.GetPalette(pal), 2);
+    std::vector<std::uint8_t> out(w);
+    for (int y = 0; y < 200; ++y) {
+        for (auto& v : noise) v = static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+        q.MapRow(y % 3 == 2 ? noise.data() : extreme.data(), out.data());
+        for (std::uint8_t i : out) ASSERT_LT(i, 2);
+    }
+}
+
 // An 8-bit BMP as djpeg writes it: the palette and the indices, top row first.
 struct IndexedImage {
     int width = 0, height = 0;

@@ -4,12 +4,7 @@
 # through, a character device and a FIFO are written directly and stay what
 # they are, a folder is refused with a message and a non-zero exit.
 # usage: save-kinds.sh BUILD_DIR     (needs root for mknod, ffmpeg and ImageMagick)
-set -u
-bin=$(cd "$1" && pwd)/tools
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/harness.sh"
 
 "$bin/lemtool" new metric 30 20 10 "$work/src.lem" || fail "lemtool new src"
 convert -size 32x24 gradient:red-blue -type TrueColor BMP3:"$work/src.bmp" || fail "ImageMagick convert"
