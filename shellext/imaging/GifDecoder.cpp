@@ -197,7 +197,9 @@ bool GifDecoder::BeginDecode() {
     rowWidth_ = width_;
     rowCount_ = height_;
     if (interlaced_) {
-        // The bitmaps start black (fresh zero pages, untouched until written).
+        // Black to start with: fresh bitmaps already are (zero pages, left
+        // untouched); recycled memory is cleared.
+        ClearBitmaps();
         updateRect_ = ImageRect{0, 0, outputWidth_, outputHeight_};
     }
     return SetStatus(kStatusOk);

@@ -70,8 +70,9 @@ bool PngDecoder::BeginDecode() {
     if (session_ == nullptr) return SetStatus(kStatusSetupFailed);
     const std::size_t rowBytes = RowBytes();
     if (interlaced_) {
-        // The bitmaps are black from the start (fresh zero pages): no pass of
-        // clearing them, which would take the memory of all their rows.
+        // Black to start with: fresh bitmaps already are (zero pages, left
+        // untouched); recycled memory is cleared.
+        ClearBitmaps();
         updateRect_ = ImageRect{0, 0, outputWidth_, outputHeight_};
         // Only the rows the output shows are assembled: one per output row.
         // They share the picture's memory budget with the bitmaps, and each
