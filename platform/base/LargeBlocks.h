@@ -7,6 +7,8 @@
 // takes one fault per 2 MB. Smaller blocks come from the usual heap.
 #include <cstddef>
 #include <new>
+#include <type_traits>
+#include <utility>
 
 namespace suite {
 
@@ -42,6 +44,29 @@ public:
 
     template <typename U>
     bool operator==(const LargeBlockAllocator<U>&) const noexcept { return true; }
+};
+
+// A LargeBlockAllocator for plain records that are written whole right
+// after they are made: resize(n) leaves the new elements as the memory holds
+// them (zero in a fresh block, anything in reused memory), so that a large
+// array is written once rather than first with default values and then
+// with its own. Elements made from a value (push_back, resize(n, value))
+// are copies as usual.
+template <typename T>
+class UnfilledBlockAllocator : public LargeBlockAllocator<T> {
+public:
+    UnfilledBlockAllocator() noexcept = default;
+    template <typename U>
+    UnfilledBlockAllocator(const UnfilledBlockAllocator<U>&) noexcept {}
+
+    template <typename U>
+    void construct(U*) noexcept {
+        static_assert(std::is_trivially_copyable_v<U> && std::is_trivially_destructible_v<U>);
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
 };
 
 }  // namespace suite

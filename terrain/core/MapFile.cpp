@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <new>
+#include <span>
 #include <string>
 
 #include "platform/base/AtomicSave.h"
@@ -57,40 +59,37 @@ private:
     int shown_ = 0;
 };
 
-// A run of Count 16-bit values of the stream, read a block at a time: Fill
-// reads the next block and says how many values it holds, Value(k) is the
-// k-th of them.
-class SmallValues {
-public:
-    SmallValues(TStream& stream, std::int32_t count) : stream_(stream), left_(count) {}
-    std::size_t Fill() {
-        const std::size_t n = std::min<std::size_t>(kBlock, static_cast<std::size_t>(std::max(left_, 0)));
-        stream_.ReadBuffer(block_.data(), 2 * n);
-        left_ -= static_cast<std::int32_t>(n);
-        return n;
-    }
-    std::int16_t Value(std::size_t k) const { return ValueAt(block_.data(), k); }
-    const std::uint8_t* Bytes() const { return block_.data(); }
-    static std::int16_t ValueAt(const std::uint8_t* bytes, std::size_t k) {
-        const std::uint8_t* p = bytes + 2 * k;
-        return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
-    }
-
-private:
-    static constexpr std::size_t kBlock = 8192;
-    TStream& stream_;
-    std::int32_t left_;
-    std::array<std::uint8_t, 2 * kBlock> block_{};
+// A run of 16-bit values of the file as stored, read in one piece.
+struct StoredValues {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t count = 0;
+    std::span<const std::uint8_t> Span() const { return {bytes.get(), 2 * count}; }
 };
 
-// Stores Count heights of a block into the points' Z and widens
-// Smallest..Largest by those that hold a height.
-void TakeHeights(const std::uint8_t* __restrict bytes, std::size_t count, TNetPoint* __restrict points, int& smallest,
-                 int& largest) {
-    for (std::size_t k = 0; k < count; ++k) points[k].Z = SmallValues::ValueAt(bytes, k);
+// Reads Count values. With someone watching, reports each of them and stops
+// after the one at which the user cancels: false, and Values holds those
+// taken so far.
+bool ReadStoredValues(TStream& stream, std::int32_t count, LoadProgress& status, StoredValues& values) {
+    const auto size = static_cast<std::size_t>(count);
+    values.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(2 * size);
+    stream.ReadBuffer(values.bytes.get(), 2 * size);
+    values.count = size;
+    if (!status.Watching()) return true;
+    for (std::int32_t i = 0; i < count; ++i) {
+        status.Step(i + 1, count);
+        if (status.Cancelled()) {
+            values.count = static_cast<std::size_t>(i) + 1;
+            return false;
+        }
+    }
+    return true;
+}
+
+// Widens Smallest..Largest by the heights that hold one.
+void WidenHeightRange(const StoredValues& heights, int& smallest, int& largest) {
     int low = smallest, high = largest;
-    for (std::size_t k = 0; k < count; ++k) {
-        const int z = SmallValues::ValueAt(bytes, k);
+    for (std::size_t k = 0; k < heights.count; ++k) {
+        const int z = StoredInt16(heights.bytes.get(), k);
         const bool counts = z != kNullHeight;
         low = std::min(low, counts ? z : low);
         high = std::max(high, counts ? z : high);
@@ -229,72 +228,71 @@ bool TNet::LoadFromStream(TStream& stream, Progress* progress) {
         status.Step(40, 100);
         status.Step(60, 100);
         status.Step(80, 100);
-        BuildCells(Header.Rows, Header.Columns);
+        ReserveGrid();
         status.Step(90, 100);
-        CreateGrid(Header.Rows, Header.Columns, corner0.X, corner3.X, corner0.Y, corner3.Y);
         status.Step(100, 100);
-        if (status.Cancelled()) return CancelLoad();
 
-        // Heights.
-        // A file may hold fewer heights than the grid (the rest stay null)
-        // and fewer terrain codes (the rest are terrain 0); a negative
-        // count, like every count of the format, means none.
-        const std::int32_t n = std::max<std::int32_t>(stream.ReadI32(), 0);
-        if (n > pointCount) {
-            return RefuseLoad(Invalid(std::to_string(n) + " heights for a grid of " + GridText(columns, rows) + " points"));
-        }
-        if (2 * std::int64_t{n} > stream.Remaining()) return RefuseLoad(Invalid("the file ends early"));
-        status.Caption("Loading Heights");
-        int largest = 0;
-        int smallest = 32000;
-        SmallValues heights(stream, n);
-        for (std::int32_t i = 0; i < n;) {
-            const std::size_t block = heights.Fill();
-            if (!status.Watching()) {
-                TakeHeights(heights.Bytes(), block, points_.data() + i, smallest, largest);
-                i += static_cast<std::int32_t>(block);
-                continue;
-            }
-            for (std::size_t k = 0; k < block; ++k, ++i) {
-                TakeHeights(heights.Bytes() + 2 * k, 1, points_.data() + i, smallest, largest);
-                status.Step(i + 1, n);
-                if (status.Cancelled()) return CancelLoad();
-            }
-        }
-        if (largest > 0) {
-            Header.MaxHeight = static_cast<std::int16_t>(largest);
-            Header.MinHeight = static_cast<std::int16_t>(smallest);
-        } else {
-            Header.MaxHeight = 1000;
-            Header.MinHeight = 0;
-        }
+        // The heights and terrain codes are read first and the grid is made
+        // from them in one go. A load stopped on the way still leaves the
+        // grid, with what was read and no cell shapes.
+        StoredValues heights, codes;
+        std::string refusal;
+        enum class Outcome { Read, Cancelled, Refused };
+        const auto readValues = [&]() {
+            if (status.Cancelled()) return Outcome::Cancelled;
+            try {
+                // A file may hold fewer heights than the grid (the rest stay
+                // null) and fewer terrain codes (the rest are terrain 0); a
+                // negative count, like every count of the format, means none.
+                const std::int32_t n = std::max<std::int32_t>(stream.ReadI32(), 0);
+                if (n > pointCount) {
+                    refusal = Invalid(std::to_string(n) + " heights for a grid of " + GridText(columns, rows) + " points");
+                    return Outcome::Refused;
+                }
+                if (2 * std::int64_t{n} > stream.Remaining()) {
+                    refusal = Invalid("the file ends early");
+                    return Outcome::Refused;
+                }
+                status.Caption("Loading Heights");
+                if (!ReadStoredValues(stream, n, status, heights)) return Outcome::Cancelled;
+                int largest = 0;
+                int smallest = 32000;
+                WidenHeightRange(heights, smallest, largest);
+                if (largest > 0) {
+                    Header.MaxHeight = static_cast<std::int16_t>(largest);
+                    Header.MinHeight = static_cast<std::int16_t>(smallest);
+                } else {
+                    Header.MaxHeight = 1000;
+                    Header.MinHeight = 0;
+                }
 
-        // Terrain codes.
-        const std::int32_t m = std::max<std::int32_t>(stream.ReadI32(), 0);
-        if (m > cellCount) {
-            return RefuseLoad(
-                Invalid(std::to_string(m) + " terrain codes for a grid of " + GridText(columns, rows) + " points"));
-        }
-        if (2 * std::int64_t{m} > stream.Remaining()) return RefuseLoad(Invalid("the file ends early"));
-        status.Caption("Loading Terrains");
-        SmallValues codes(stream, m);
-        TNetCell* cell = cells_.data();
-        for (std::int32_t i = 0; i < m;) {
-            const std::size_t block = codes.Fill();
-            if (!status.Watching()) {
-                for (std::size_t k = 0; k < block; ++k) (cell++)->Terrain = codes.Value(k);
-                i += static_cast<std::int32_t>(block);
-                continue;
+                const std::int32_t m = std::max<std::int32_t>(stream.ReadI32(), 0);
+                if (m > cellCount) {
+                    refusal = Invalid(std::to_string(m) + " terrain codes for a grid of " + GridText(columns, rows) +
+                                      " points");
+                    return Outcome::Refused;
+                }
+                if (2 * std::int64_t{m} > stream.Remaining()) {
+                    refusal = Invalid("the file ends early");
+                    return Outcome::Refused;
+                }
+                status.Caption("Loading Terrains");
+                if (!ReadStoredValues(stream, m, status, codes)) return Outcome::Cancelled;
+            } catch (const EReadError&) {
+                refusal = Invalid("the file ends early");
+                return Outcome::Refused;
             }
-            for (std::size_t k = 0; k < block; ++k) {
-                (cell++)->Terrain = codes.Value(k);
-                status.Step(++i, m);
-                if (status.Cancelled()) return CancelLoad();
-            }
-        }
+            return Outcome::Read;
+        };
+        const Outcome outcome = readValues();
         // Every cell takes the shape of its corners; those the file holds no
         // code for keep terrain 0.
-        TCellShaper::ShapeGrid(points_.data(), Header.Rows, Header.Columns, cells_.data(), Header.GridSpacing);
+        AppendGridPoints(Header.Rows, Header.Columns, corner0.X, corner3.X, corner0.Y, corner3.Y, heights.Span());
+        AppendGridCells(Header.Rows, Header.Columns, codes.Span(), outcome == Outcome::Read);
+        heights = {};
+        codes = {};
+        if (outcome == Outcome::Cancelled) return CancelLoad();
+        if (outcome == Outcome::Refused) return RefuseLoad(refusal);
 
         // Overlay objects.
         status.Caption("Loading Overlays");

@@ -50,14 +50,38 @@ void T3DObject::AppendPoint(const TNetPoint& p) {
 }
 
 void T3DObject::AppendPoints(std::size_t count) {
+    std::fill_n(AppendUnfilledPoints(count), count, TNetPoint{});
+}
+
+namespace {
+
+// Resizes a list of the map by Count elements left for the caller to write
+// and gives the first of them.
+template <typename List>
+auto AppendUnfilled(List& list, std::size_t count) {
+    const std::size_t first = list.size();
     try {
-        points_.resize(points_.size() + count);
+        list.resize(first + count);
     } catch (const std::bad_alloc&) {
         throw EMapMemory(kMsgMemoryAllocation);
     } catch (const std::length_error&) {
         throw EMapMemory(kMsgMemoryAllocation);
     }
+    return list.data() + first;
+}
+
+}  // namespace
+
+TNetPoint* T3DObject::AppendUnfilledPoints(std::size_t count) {
+    TNetPoint* first = AppendUnfilled(points_, count);
     pointCounter_ += static_cast<std::int32_t>(count);
+    return first;
+}
+
+TNetCell* T3DObject::AppendUnfilledCells(std::size_t count) {
+    TNetCell* first = AppendUnfilled(cells_, count);
+    cellCounter_ += static_cast<std::int32_t>(count);
+    return first;
 }
 
 TNetPoint* T3DObject::GetPoint(std::int32_t index) {
@@ -141,65 +165,105 @@ void TNet::CalcScale() {
     Header.ExtentUnits = extentUnits == 0 ? 1 : extentUnits;
 }
 
-void TNet::BuildCells(int rows, int cols) {
+void TNet::ReserveGrid() {
     const std::int64_t capacity = std::int64_t{Header.Rows} * Header.Columns;
-    if (capacity > 0 && capacity <= kMaxGridPoints) {
-        try {
-            points_.reserve(static_cast<std::size_t>(capacity));
-            cells_.reserve(static_cast<std::size_t>(capacity));
-        } catch (const std::bad_alloc&) {
-            throw EMapMemory(kMsgMemoryAllocation);
-        }
-    }
-    if (rows < 2 || cols < 2) return;
-    // The cells as AddGridCell makes them, appended in one step.
-    const std::size_t first = cells_.size();
-    const std::int64_t count = (std::int64_t{rows} - 1) * (std::int64_t{cols} - 1);
-    (void)Narrow<std::int32_t>((std::int64_t{rows} - 2) * cols + cols - 1);  // the last first corner fits
+    if (capacity <= 0 || capacity > kMaxGridPoints) return;
     try {
-        cells_.reserve(first + static_cast<std::size_t>(count));
+        points_.reserve(static_cast<std::size_t>(capacity));
+        cells_.reserve(static_cast<std::size_t>(capacity));
     } catch (const std::bad_alloc&) {
         throw EMapMemory(kMsgMemoryAllocation);
-    } catch (const std::length_error&) {
-        throw EMapMemory(kMsgMemoryAllocation);
     }
-    cells_.resize(first + static_cast<std::size_t>(count), TNetCell{});  // terrain 0, no shape yet
-    TNetCell* cell = cells_.data() + first;
+}
+
+void TNet::BuildCells(int rows, int cols) {
+    ReserveGrid();
+    AppendGridCells(rows, cols, {}, false);
+}
+
+namespace {
+
+// Every field of a cell, written one by one: a record put together first
+// and then copied whole makes the processor wait for its parts.
+void WriteCell(TNetCell& cell, std::int32_t firstCorner, std::int16_t terrain, bool isNull, std::int16_t mean,
+               std::int16_t aspect, std::int16_t slope) {
+    cell.FirstCorner = firstCorner;
+    cell.Terrain = terrain;
+    cell.IsNull = isNull;
+    cell.MeanHeight = mean;
+    cell.Aspect = aspect;
+    cell.Slope = slope;
+}
+
+}  // namespace
+
+void TNet::AppendGridCells(int rows, int cols, std::span<const std::uint8_t> codes, bool shaped) {
+    if (rows < 2 || cols < 2) return;
+    const std::int64_t count = (std::int64_t{rows} - 1) * (std::int64_t{cols} - 1);
+    (void)Narrow<std::int32_t>((std::int64_t{rows} - 2) * cols + cols - 1);  // the last first corner fits
+    TNetCell* cells = AppendUnfilledCells(static_cast<std::size_t>(count));
+    if (shaped) {
+        const std::size_t grid = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
+        TCellShaper::ShapeGrid(points_.data() + (points_.size() - grid), rows, cols, cells, Header.GridSpacing, codes);
+        return;
+    }
+    // Terrain from the codes given, no shape yet.
+    const std::size_t known = codes.size() / 2;
+    std::size_t i = 0;
     for (std::int32_t r = 1; r <= rows - 1; ++r) {
         const std::int32_t rowStart = (r - 1) * cols;
-        for (std::int32_t c = 1; c <= cols - 1; ++c) (cell++)->FirstCorner = rowStart + c;
+        for (std::int32_t c = 1; c <= cols - 1; ++c, ++i) {
+            const std::int16_t terrain = i < known ? StoredInt16(codes.data(), i) : std::int16_t{0};
+            WriteCell(cells[i], rowStart + c, terrain, false, kNullHeight, -1, 0);
+        }
     }
-    cellCounter_ += static_cast<std::int32_t>(count);
 }
 
 void TNet::CreateGrid(int rows, int cols, double xMin, double xMax, double yMin, double yMax) {
+    AppendGridPoints(rows, cols, xMin, xMax, yMin, yMax, {});
+}
+
+void TNet::AppendGridPoints(int rows, int cols, double xMin, double xMax, double yMin, double yMax,
+                            std::span<const std::uint8_t> heights) {
     const double stepX = (xMax - xMin) / cols;
     const double stepY = (yMin - yMax) / rows;
     Header.SetGridBound(0, xMin);
     Header.SetGridBound(1, yMin);
     Header.SetGridBound(2, xMax);
     Header.SetGridBound(3, yMax);
-    // Every row has the same run of x values: they are rounded once, in the
-    // first row, and the points of later rows reuse them.
-    std::vector<std::int16_t> xs;
-    xs.reserve(static_cast<std::size_t>(std::max(cols, 0)));
+    if (rows <= 0 || cols <= 0) return;
+    // Every row has the same run of x values and every point of a row the
+    // same y: they are rounded once.
+    std::vector<std::int16_t> xs(static_cast<std::size_t>(cols));
+    std::vector<std::int16_t> ys(static_cast<std::size_t>(rows));
+    double x = xMin;
+    for (std::int16_t& rounded : xs) {
+        rounded = NarrowToInt16(Round(x));
+        x += stepX;
+    }
     double y = yMax;
-    for (int r = 0; r < rows; ++r) {
-        if (r == 0) {
-            double x = xMin;
-            for (int c = 0; c < cols; ++c) {
-                AddPoint(x, y, kNullHeight);
-                xs.push_back(points_.back().X);
-                x += stepX;
-            }
-        } else {
-            const std::int16_t yRounded = NarrowToInt16(Round(y));
-            const std::size_t first = points_.size();
-            AppendPoints(static_cast<std::size_t>(cols));
-            TNetPoint* row = points_.data() + first;
-            for (int c = 0; c < cols; ++c) row[c] = TNetPoint{xs[static_cast<std::size_t>(c)], yRounded, kNullHeight};
-        }
+    for (std::int16_t& rounded : ys) {
+        rounded = NarrowToInt16(Round(y));
         y += stepY;
+    }
+    const std::size_t width = xs.size();
+    TNetPoint* point = AppendUnfilledPoints(width * ys.size());
+    const std::size_t known = heights.size() / 2;
+    std::size_t i = 0;
+    for (const std::int16_t rowY : ys) {
+        const std::size_t end = i + width;
+        // The run of this row that takes stored heights, then the rest.
+        const std::size_t stored = std::clamp(known, i, end);
+        for (std::size_t c = 0; i < stored; ++i, ++c, ++point) {
+            point->X = xs[c];
+            point->Y = rowY;
+            point->Z = StoredInt16(heights.data(), i);
+        }
+        for (std::size_t c = width - (end - i); i < end; ++i, ++c, ++point) {
+            point->X = xs[c];
+            point->Y = rowY;
+            point->Z = kNullHeight;
+        }
     }
 }
 
@@ -310,7 +374,8 @@ TCellShaper::TCellShaper(std::int16_t gridSpacing)
       aspects_(static_cast<std::size_t>((2 * kTable + 1) * (2 * kTable + 1)), kUnknown),
       slopes_(kSlopes, kUnknown) {}
 
-void TCellShaper::ShapeGrid(const TNetPoint* points, int rows, int cols, TNetCell* cells, std::int16_t gridSpacing) {
+void TCellShaper::ShapeGrid(const TNetPoint* points, int rows, int cols, TNetCell* cells, std::int16_t gridSpacing,
+                            std::span<const std::uint8_t> codes) {
     if (rows < 2 || cols < 2) return;
     // Starting a thread costs about as much as shaping 100,000 cells (its
     // stack and heap are new memory): a band is worth a thread from a
@@ -323,7 +388,7 @@ void TCellShaper::ShapeGrid(const TNetPoint* points, int rows, int cols, TNetCel
     auto band = [&](int k) {
         try {
             TCellShaper shaper(gridSpacing);
-            shaper.ShapeRows(points, cols, (rows - 1) * k / bands, (rows - 1) * (k + 1) / bands, cells);
+            shaper.ShapeRows(points, cols, (rows - 1) * k / bands, (rows - 1) * (k + 1) / bands, cells, codes);
         } catch (const std::bad_alloc&) {
             outOfMemory = true;
         }
@@ -341,7 +406,8 @@ void TCellShaper::ShapeGrid(const TNetPoint* points, int rows, int cols, TNetCel
     if (outOfMemory) throw EMapMemory(kMsgMemoryAllocation);
 }
 
-void TCellShaper::ShapeRows(const TNetPoint* points, int cols, int firstRow, int endRow, TNetCell* cells) {
+void TCellShaper::ShapeRows(const TNetPoint* points, int cols, int firstRow, int endRow, TNetCell* cells,
+                            std::span<const std::uint8_t> codes) {
     if (firstRow >= endRow || cols < 2) return;
     const auto width = static_cast<std::size_t>(cols);
     const std::size_t count = width - 1;
@@ -349,14 +415,21 @@ void TCellShaper::ShapeRows(const TNetPoint* points, int cols, int firstRow, int
     for (auto* v : {&means_, &keys_, &a_, &b_, &rises_, &nulls_}) v->resize(count);
     const TNetPoint* first = points + static_cast<std::size_t>(firstRow) * width;
     for (std::size_t c = 0; c < width; ++c) south_[c] = first[c].Z;
+    const std::size_t known = codes.size() / 2;
     for (int r = firstRow; r < endRow; ++r) {
         north_.swap(south_);
         const TNetPoint* below = points + (static_cast<std::size_t>(r) + 1) * width;
         for (std::size_t c = 0; c < width; ++c) south_[c] = below[c].Z;
         CornerFigures(north_.data(), south_.data(), count, means_.data(), keys_.data(), a_.data(), b_.data(),
                       rises_.data(), nulls_.data());
-        TNetCell* row = cells + static_cast<std::size_t>(r) * count;
+        const std::size_t rowFirst = static_cast<std::size_t>(r) * count;
+        TNetCell* row = cells + rowFirst;
+        // The first corner of each cell, 1-based, and its terrain code.
+        const auto cornerBase = static_cast<std::int32_t>(static_cast<std::size_t>(r) * width + 1);
+        const std::size_t stored = std::clamp(known, rowFirst, rowFirst + count) - rowFirst;
         for (std::size_t c = 0; c < count; ++c) {
+            row[c].FirstCorner = cornerBase + static_cast<std::int32_t>(c);
+            row[c].Terrain = c < stored ? StoredInt16(codes.data(), rowFirst + c) : std::int16_t{0};
             FinishKnown(row[c], means_[c], keys_[c], a_[c], b_[c], rises_[c], nulls_[c] != 0);
         }
     }

@@ -93,9 +93,13 @@ protected:
     void AppendPoint(const TNetPoint& point);
     // Appends Count points of all zeros (EMapMemory when they cannot be stored).
     void AppendPoints(std::size_t count);
+    // Appends Count points and cells whose every field the caller writes
+    // next; EMapMemory when they cannot be stored.
+    TNetPoint* AppendUnfilledPoints(std::size_t count);
+    TNetCell* AppendUnfilledCells(std::size_t count);
 
-    std::vector<TNetPoint, LargeBlockAllocator<TNetPoint>> points_;
-    std::vector<TNetCell, LargeBlockAllocator<TNetCell>> cells_;
+    std::vector<TNetPoint, UnfilledBlockAllocator<TNetPoint>> points_;
+    std::vector<TNetCell, UnfilledBlockAllocator<TNetCell>> cells_;
     TRect clip_;
     double kx_ = 0;
     double ky_ = 0;
@@ -198,6 +202,18 @@ public:
     const std::string& LoadMessageCaption() const { return loadCaption_; }
 
 private:
+    // Reserves Rows x Columns of the header in both lists.
+    void ReserveGrid();
+    // CreateGrid, the first points taking the heights of Heights (16-bit
+    // values, least significant byte first) instead of no height.
+    void AppendGridPoints(int rows, int cols, double xMin, double xMax, double yMin, double yMax,
+                          std::span<const std::uint8_t> heights);
+    // The cells of a rows x cols grid as BuildCells adds them, the first
+    // taking the terrain codes of Codes (as Heights above) instead of 0;
+    // Shaped: with the shapes of their corners, which must be the last
+    // rows x cols points.
+    void AppendGridCells(int rows, int cols, std::span<const std::uint8_t> codes, bool shaped);
+
     // ViewPoint and ScreenOfView with what the camera and distance give
     // them worked out once for many points.
     struct PointProjection;
@@ -223,6 +239,13 @@ constexpr std::int64_t kMaxGridPoints = 16777216;
 // when the save fails. Errors as SaveToStream, plus EFCreateError/EWriteError.
 void SaveMapFile(TNet& net, const std::string& fileName);
 
+// The K-th of a run of 16-bit values as the map file stores them, least
+// significant byte first.
+inline std::int16_t StoredInt16(const std::uint8_t* bytes, std::size_t k) {
+    const std::uint8_t* p = bytes + 2 * k;
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
+}
+
 // Cell shapes as TNet::CellShape gives them, for every cell of a map: the
 // angles of the height differences most maps have (up to kTable in size)
 // are worked out once and looked up after that.
@@ -238,12 +261,16 @@ public:
         Finish(cell, h[0] + h[1] + h[2] + h[3], h[0] - h[2], h[1] - h[3], highest - lowest, isNull);
     }
 
-    // Shapes the cells of a grid of Rows x Cols points as BuildCells makes
-    // them (row by row, each row west to east). The rows of cells from
-    // FirstRow to EndRow - 1 only, counting from 0.
-    void ShapeRows(const TNetPoint* points, int cols, int firstRow, int endRow, TNetCell* cells);
+    // Writes the cells of a grid of Rows x Cols points whole, as BuildCells
+    // makes them (row by row, each row west to east) with the shapes of
+    // their corners; the first take the terrain codes of Codes (16-bit
+    // values, least significant byte first), the others terrain 0. The rows
+    // of cells from FirstRow to EndRow - 1 only, counting from 0.
+    void ShapeRows(const TNetPoint* points, int cols, int firstRow, int endRow, TNetCell* cells,
+                   std::span<const std::uint8_t> codes = {});
     // All of them, a large grid in parallel bands of rows.
-    static void ShapeGrid(const TNetPoint* points, int rows, int cols, TNetCell* cells, std::int16_t gridSpacing);
+    static void ShapeGrid(const TNetPoint* points, int rows, int cols, TNetCell* cells, std::int16_t gridSpacing,
+                          std::span<const std::uint8_t> codes = {});
 
     // Whole degrees of |atan(b / a)| for a and b not 0, and of the slope of
     // a rise over the grid spacing (90 for a rise over no spacing).
