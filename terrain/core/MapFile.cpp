@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <new>
 #include <span>
 #include <string>
@@ -59,37 +58,30 @@ private:
     int shown_ = 0;
 };
 
-// A run of 16-bit values of the file as stored, read in one piece.
-struct StoredValues {
-    std::unique_ptr<std::uint8_t[]> bytes;
-    std::size_t count = 0;
-    std::span<const std::uint8_t> Span() const { return {bytes.get(), 2 * count}; }
-};
-
-// Reads Count values. With someone watching, reports each of them and stops
-// after the one at which the user cancels: false, and Values holds those
-// taken so far.
-bool ReadStoredValues(TStream& stream, std::int32_t count, LoadProgress& status, StoredValues& values) {
-    const auto size = static_cast<std::size_t>(count);
-    values.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(2 * size);
-    stream.ReadBuffer(values.bytes.get(), 2 * size);
-    values.count = size;
-    if (!status.Watching()) return true;
+// Reads Count 16-bit values as stored into Bytes and gives how many were
+// taken: all of them, or with someone watching, who sees each of them, those
+// up to the one at which the user cancels.
+std::int32_t ReadStoredValues(TStream& stream, std::int32_t count, LoadProgress& status, std::uint8_t* bytes) {
+    stream.ReadBuffer(bytes, 2 * static_cast<std::size_t>(count));
+    if (!status.Watching()) return count;
     for (std::int32_t i = 0; i < count; ++i) {
         status.Step(i + 1, count);
-        if (status.Cancelled()) {
-            values.count = static_cast<std::size_t>(i) + 1;
-            return false;
-        }
+        if (status.Cancelled()) return i + 1;
     }
-    return true;
+    return count;
+}
+
+// Where Count 16-bit values are read so that they end with the memory of a
+// list of records, which is then written from the start.
+std::uint8_t* TailOf(void* records, std::size_t recordBytes, std::int32_t count) {
+    return static_cast<std::uint8_t*>(records) + recordBytes - 2 * static_cast<std::size_t>(count);
 }
 
 // Widens Smallest..Largest by the heights that hold one.
-void WidenHeightRange(const StoredValues& heights, int& smallest, int& largest) {
+void WidenHeightRange(std::span<const std::uint8_t> heights, int& smallest, int& largest) {
     int low = smallest, high = largest;
-    for (std::size_t k = 0; k < heights.count; ++k) {
-        const int z = StoredInt16(heights.bytes.get(), k);
+    for (std::size_t k = 0; k < heights.size() / 2; ++k) {
+        const int z = StoredInt16(heights.data(), k);
         const bool counts = z != kNullHeight;
         low = std::min(low, counts ? z : low);
         high = std::max(high, counts ? z : high);
@@ -229,13 +221,18 @@ bool TNet::LoadFromStream(TStream& stream, Progress* progress) {
         status.Step(60, 100);
         status.Step(80, 100);
         ReserveGrid();
+        const TGridLines lines =
+            SetGridBounds(Header.Rows, Header.Columns, corner0.X, corner3.X, corner0.Y, corner3.Y);
+        TNetPoint* grid = AppendUnfilledPoints(static_cast<std::size_t>(pointCount));
+        TNetCell* cells = AppendUnfilledCells(static_cast<std::size_t>(cellCount));
         status.Step(90, 100);
         status.Step(100, 100);
 
-        // The heights and terrain codes are read first and the grid is made
-        // from them in one go. A load stopped on the way still leaves the
+        // The heights and terrain codes are read into the end of the points'
+        // and the cells' memory, and the grid is then written over them from
+        // the start in one go. A load stopped on the way still leaves the
         // grid, with what was read and no cell shapes.
-        StoredValues heights, codes;
+        std::span<const std::uint8_t> heights, codes;
         std::string refusal;
         enum class Outcome { Read, Cancelled, Refused };
         const auto readValues = [&]() {
@@ -254,7 +251,10 @@ bool TNet::LoadFromStream(TStream& stream, Progress* progress) {
                     return Outcome::Refused;
                 }
                 status.Caption("Loading Heights");
-                if (!ReadStoredValues(stream, n, status, heights)) return Outcome::Cancelled;
+                std::uint8_t* heightBytes = TailOf(grid, static_cast<std::size_t>(pointCount) * sizeof(TNetPoint), n);
+                const std::int32_t heightsTaken = ReadStoredValues(stream, n, status, heightBytes);
+                heights = {heightBytes, 2 * static_cast<std::size_t>(heightsTaken)};
+                if (heightsTaken < n) return Outcome::Cancelled;
                 int largest = 0;
                 int smallest = 32000;
                 WidenHeightRange(heights, smallest, largest);
@@ -277,7 +277,10 @@ bool TNet::LoadFromStream(TStream& stream, Progress* progress) {
                     return Outcome::Refused;
                 }
                 status.Caption("Loading Terrains");
-                if (!ReadStoredValues(stream, m, status, codes)) return Outcome::Cancelled;
+                std::uint8_t* codeBytes = TailOf(cells, static_cast<std::size_t>(cellCount) * sizeof(TNetCell), m);
+                const std::int32_t codesTaken = ReadStoredValues(stream, m, status, codeBytes);
+                codes = {codeBytes, 2 * static_cast<std::size_t>(codesTaken)};
+                if (codesTaken < m) return Outcome::Cancelled;
             } catch (const EReadError&) {
                 refusal = Invalid("the file ends early");
                 return Outcome::Refused;
@@ -287,10 +290,8 @@ bool TNet::LoadFromStream(TStream& stream, Progress* progress) {
         const Outcome outcome = readValues();
         // Every cell takes the shape of its corners; those the file holds no
         // code for keep terrain 0.
-        AppendGridPoints(Header.Rows, Header.Columns, corner0.X, corner3.X, corner0.Y, corner3.Y, heights.Span());
-        AppendGridCells(Header.Rows, Header.Columns, codes.Span(), outcome == Outcome::Read);
-        heights = {};
-        codes = {};
+        FillGridPoints(grid, lines, heights);
+        FillGridCells(cells, Header.Rows, Header.Columns, codes, outcome == Outcome::Read);
         if (outcome == Outcome::Cancelled) return CancelLoad();
         if (outcome == Outcome::Refused) return RefuseLoad(refusal);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <new>
 #include <numbers>
@@ -178,7 +179,10 @@ void TNet::ReserveGrid() {
 
 void TNet::BuildCells(int rows, int cols) {
     ReserveGrid();
-    AppendGridCells(rows, cols, {}, false);
+    if (rows < 2 || cols < 2) return;
+    (void)Narrow<std::int32_t>((std::int64_t{rows} - 2) * cols + cols - 1);  // the last first corner fits
+    const std::int64_t count = (std::int64_t{rows} - 1) * (std::int64_t{cols} - 1);
+    FillGridCells(AppendUnfilledCells(static_cast<std::size_t>(count)), rows, cols, {}, false);
 }
 
 namespace {
@@ -197,11 +201,8 @@ void WriteCell(TNetCell& cell, std::int32_t firstCorner, std::int16_t terrain, b
 
 }  // namespace
 
-void TNet::AppendGridCells(int rows, int cols, std::span<const std::uint8_t> codes, bool shaped) {
+void TNet::FillGridCells(TNetCell* cells, int rows, int cols, std::span<const std::uint8_t> codes, bool shaped) {
     if (rows < 2 || cols < 2) return;
-    const std::int64_t count = (std::int64_t{rows} - 1) * (std::int64_t{cols} - 1);
-    (void)Narrow<std::int32_t>((std::int64_t{rows} - 2) * cols + cols - 1);  // the last first corner fits
-    TNetCell* cells = AppendUnfilledCells(static_cast<std::size_t>(count));
     if (shaped) {
         const std::size_t grid = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
         TCellShaper::ShapeGrid(points_.data() + (points_.size() - grid), rows, cols, cells, Header.GridSpacing, codes);
@@ -213,6 +214,7 @@ void TNet::AppendGridCells(int rows, int cols, std::span<const std::uint8_t> cod
     for (std::int32_t r = 1; r <= rows - 1; ++r) {
         const std::int32_t rowStart = (r - 1) * cols;
         for (std::int32_t c = 1; c <= cols - 1; ++c, ++i) {
+            // The code may lie in the cells' memory ahead of this cell.
             const std::int16_t terrain = i < known ? StoredInt16(codes.data(), i) : std::int16_t{0};
             WriteCell(cells[i], rowStart + c, terrain, false, kNullHeight, -1, 0);
         }
@@ -220,47 +222,53 @@ void TNet::AppendGridCells(int rows, int cols, std::span<const std::uint8_t> cod
 }
 
 void TNet::CreateGrid(int rows, int cols, double xMin, double xMax, double yMin, double yMax) {
-    AppendGridPoints(rows, cols, xMin, xMax, yMin, yMax, {});
+    const TGridLines lines = SetGridBounds(rows, cols, xMin, xMax, yMin, yMax);
+    FillGridPoints(AppendUnfilledPoints(lines.Xs.size() * lines.Ys.size()), lines, {});
 }
 
-void TNet::AppendGridPoints(int rows, int cols, double xMin, double xMax, double yMin, double yMax,
-                            std::span<const std::uint8_t> heights) {
+TNet::TGridLines TNet::SetGridBounds(int rows, int cols, double xMin, double xMax, double yMin, double yMax) {
     const double stepX = (xMax - xMin) / cols;
     const double stepY = (yMin - yMax) / rows;
     Header.SetGridBound(0, xMin);
     Header.SetGridBound(1, yMin);
     Header.SetGridBound(2, xMax);
     Header.SetGridBound(3, yMax);
-    if (rows <= 0 || cols <= 0) return;
+    TGridLines lines;
+    if (rows <= 0 || cols <= 0) return lines;
     // Every row has the same run of x values and every point of a row the
     // same y: they are rounded once.
-    std::vector<std::int16_t> xs(static_cast<std::size_t>(cols));
-    std::vector<std::int16_t> ys(static_cast<std::size_t>(rows));
+    lines.Xs.resize(static_cast<std::size_t>(cols));
+    lines.Ys.resize(static_cast<std::size_t>(rows));
     double x = xMin;
-    for (std::int16_t& rounded : xs) {
+    for (std::int16_t& rounded : lines.Xs) {
         rounded = NarrowToInt16(Round(x));
         x += stepX;
     }
     double y = yMax;
-    for (std::int16_t& rounded : ys) {
+    for (std::int16_t& rounded : lines.Ys) {
         rounded = NarrowToInt16(Round(y));
         y += stepY;
     }
-    const std::size_t width = xs.size();
-    TNetPoint* point = AppendUnfilledPoints(width * ys.size());
+    return lines;
+}
+
+void TNet::FillGridPoints(TNetPoint* grid, const TGridLines& lines, std::span<const std::uint8_t> heights) {
+    const std::size_t width = lines.Xs.size();
     const std::size_t known = heights.size() / 2;
+    TNetPoint* point = grid;
     std::size_t i = 0;
-    for (const std::int16_t rowY : ys) {
+    for (const std::int16_t rowY : lines.Ys) {
         const std::size_t end = i + width;
         // The run of this row that takes stored heights, then the rest.
         const std::size_t stored = std::clamp(known, i, end);
         for (std::size_t c = 0; i < stored; ++i, ++c, ++point) {
-            point->X = xs[c];
+            const std::int16_t z = StoredInt16(heights.data(), i);
+            point->X = lines.Xs[c];
             point->Y = rowY;
-            point->Z = StoredInt16(heights.data(), i);
+            point->Z = z;
         }
         for (std::size_t c = width - (end - i); i < end; ++i, ++c, ++point) {
-            point->X = xs[c];
+            point->X = lines.Xs[c];
             point->Y = rowY;
             point->Z = kNullHeight;
         }
@@ -384,6 +392,14 @@ void TCellShaper::ShapeGrid(const TNetPoint* points, int rows, int cols, TNetCel
     const std::int64_t cellCount = (std::int64_t{rows} - 1) * (cols - 1);
     const unsigned machine = std::max(1u, std::thread::hardware_concurrency());
     const int bands = static_cast<int>(std::clamp<std::int64_t>(cellCount / kCellsPerBand, 1, std::min(machine, 4u)));
+    // Codes in the cells' own memory would be written over by another band.
+    std::vector<std::uint8_t> ownCodes;
+    const auto* cellBytes = reinterpret_cast<const std::uint8_t*>(cells);
+    if (bands > 1 && !codes.empty() && std::less_equal<>()(cellBytes, codes.data()) &&
+        std::less<>()(codes.data(), cellBytes + cellCount * static_cast<std::int64_t>(sizeof(TNetCell)))) {
+        ownCodes.assign(codes.begin(), codes.end());
+        codes = ownCodes;
+    }
     std::atomic<bool> outOfMemory = false;
     auto band = [&](int k) {
         try {
@@ -428,8 +444,10 @@ void TCellShaper::ShapeRows(const TNetPoint* points, int cols, int firstRow, int
         const auto cornerBase = static_cast<std::int32_t>(static_cast<std::size_t>(r) * width + 1);
         const std::size_t stored = std::clamp(known, rowFirst, rowFirst + count) - rowFirst;
         for (std::size_t c = 0; c < count; ++c) {
+            // The code may lie in the cells' memory ahead of this cell.
+            const std::int16_t terrain = c < stored ? StoredInt16(codes.data(), rowFirst + c) : std::int16_t{0};
             row[c].FirstCorner = cornerBase + static_cast<std::int32_t>(c);
-            row[c].Terrain = c < stored ? StoredInt16(codes.data(), rowFirst + c) : std::int16_t{0};
+            row[c].Terrain = terrain;
             FinishKnown(row[c], means_[c], keys_[c], a_[c], b_[c], rises_[c], nulls_[c] != 0);
         }
     }

@@ -204,15 +204,24 @@ public:
 private:
     // Reserves Rows x Columns of the header in both lists.
     void ReserveGrid();
-    // CreateGrid, the first points taking the heights of Heights (16-bit
-    // values, least significant byte first) instead of no height.
-    void AppendGridPoints(int rows, int cols, double xMin, double xMax, double yMin, double yMax,
-                          std::span<const std::uint8_t> heights);
-    // The cells of a rows x cols grid as BuildCells adds them, the first
-    // taking the terrain codes of Codes (as Heights above) instead of 0;
+    // The rounded x of each column and y of each row of a grid.
+    struct TGridLines {
+        std::vector<std::int16_t> Xs, Ys;
+    };
+    // Stores the bounds in the header and gives the lines of a rows x cols
+    // grid over them (CreateGrid); ERangeError when one does not fit.
+    TGridLines SetGridBounds(int rows, int cols, double xMin, double xMax, double yMin, double yMax);
+    // Writes the points of the grid whole, the first taking the heights of
+    // Heights (16-bit values, least significant byte first), the others no
+    // height. The heights may lie in the points' own memory, at or behind
+    // two thirds of it: each is read before anything is written over it.
+    static void FillGridPoints(TNetPoint* grid, const TGridLines& lines, std::span<const std::uint8_t> heights);
+    // Writes the cells of a rows x cols grid whole, as BuildCells makes
+    // them, the first taking the terrain codes of Codes (as Heights above;
+    // they may lie in the last eighth of the cells' memory) instead of 0.
     // Shaped: with the shapes of their corners, which must be the last
     // rows x cols points.
-    void AppendGridCells(int rows, int cols, std::span<const std::uint8_t> codes, bool shaped);
+    void FillGridCells(TNetCell* cells, int rows, int cols, std::span<const std::uint8_t> codes, bool shaped);
 
     // ViewPoint and ScreenOfView with what the camera and distance give
     // them worked out once for many points.
