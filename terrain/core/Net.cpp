@@ -444,11 +444,13 @@ void TCellShaper::ShapeRows(const TNetPoint* points, int cols, int firstRow, int
         const auto cornerBase = static_cast<std::int32_t>(static_cast<std::size_t>(r) * width + 1);
         const std::size_t stored = std::clamp(known, rowFirst, rowFirst + count) - rowFirst;
         for (std::size_t c = 0; c < count; ++c) {
-            // The code may lie in the cells' memory ahead of this cell.
+            // Everything is worked out before the cell is written: its code
+            // may lie in the cells' memory ahead of it.
             const std::int16_t terrain = c < stored ? StoredInt16(codes.data(), rowFirst + c) : std::int16_t{0};
-            row[c].FirstCorner = cornerBase + static_cast<std::int32_t>(c);
-            row[c].Terrain = terrain;
-            FinishKnown(row[c], means_[c], keys_[c], a_[c], b_[c], rises_[c], nulls_[c] != 0);
+            const std::int16_t aspect = KnownAspect(keys_[c], a_[c], b_[c]);
+            const std::int16_t slope = KnownSlope(rises_[c]);
+            WriteCell(row[c], cornerBase + static_cast<std::int32_t>(c), terrain, nulls_[c] != 0,
+                      static_cast<std::int16_t>(means_[c]), aspect, slope);
         }
     }
 }

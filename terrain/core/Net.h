@@ -311,20 +311,22 @@ private:
     void FinishKnown(TNetCell& cell, int mean, int key, int a, int b, int rise, bool isNull) {
         cell.IsNull = isNull;
         cell.MeanHeight = static_cast<std::int16_t>(mean);
-        if (key >= 0) {
-            std::int16_t& known = aspects_[static_cast<std::size_t>(key)];
-            if (known == kUnknown) known = AspectOf(a, b);
-            cell.Aspect = known;
-        } else {
-            cell.Aspect = AspectOf(a, b);
-        }
-        if (rise < kSlopes) {
-            std::int16_t& known = slopes_[static_cast<std::size_t>(rise)];
-            if (known == kUnknown) known = static_cast<std::int16_t>(Slope(rise, spacing_));
-            cell.Slope = known;
-        } else {
-            cell.Slope = static_cast<std::int16_t>(Slope(rise, spacing_));
-        }
+        cell.Aspect = KnownAspect(key, a, b);
+        cell.Slope = KnownSlope(rise);
+    }
+    // The aspect of a and b whose key is Key, and the slope of a rise,
+    // through the tables.
+    std::int16_t KnownAspect(int key, int a, int b) {
+        if (key < 0) return AspectOf(a, b);
+        std::int16_t& known = aspects_[static_cast<std::size_t>(key)];
+        if (known == kUnknown) known = AspectOf(a, b);
+        return known;
+    }
+    std::int16_t KnownSlope(int rise) {
+        if (rise >= kSlopes) return static_cast<std::int16_t>(Slope(rise, spacing_));
+        std::int16_t& known = slopes_[static_cast<std::size_t>(rise)];
+        if (known == kUnknown) known = static_cast<std::int16_t>(Slope(rise, spacing_));
+        return known;
     }
 
     static constexpr int kTable = 63;
