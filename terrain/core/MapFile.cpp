@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <new>
 #include <span>
 #include <string>
@@ -77,17 +78,23 @@ std::uint8_t* TailOf(void* records, std::size_t recordBytes, std::int32_t count)
     return static_cast<std::uint8_t*>(records) + recordBytes - 2 * static_cast<std::size_t>(count);
 }
 
-// Widens Smallest..Largest by the heights that hold one.
+// Widens Smallest..Largest by the heights that hold one. Written without a
+// branch so that it runs over many heights at a time: a height that holds
+// none stands in as the largest (smallest) 16-bit value.
 void WidenHeightRange(std::span<const std::uint8_t> heights, int& smallest, int& largest) {
-    int low = smallest, high = largest;
+    constexpr int kTop = std::numeric_limits<std::int16_t>::max();
+    constexpr int kBottom = std::numeric_limits<std::int16_t>::min();
+    int low = kTop, high = kBottom;
     for (std::size_t k = 0; k < heights.size() / 2; ++k) {
         const int z = StoredInt16(heights.data(), k);
-        const bool counts = z != kNullHeight;
-        low = std::min(low, counts ? z : low);
-        high = std::max(high, counts ? z : high);
+        const int none = z == kNullHeight;
+        low = std::min(low, z + none * (kTop - kNullHeight));
+        high = std::max(high, z - none * (kNullHeight - kBottom));
     }
-    smallest = low;
-    largest = high;
+    if (low <= high) {
+        smallest = std::min(smallest, low);
+        largest = std::max(largest, high);
+    }
 }
 
 // Kind first: it decides the object's class.
@@ -235,26 +242,35 @@ bool TNet::LoadFromStream(TStream& stream, Progress* progress) {
         std::span<const std::uint8_t> heights, codes;
         std::string refusal;
         enum class Outcome { Read, Cancelled, Refused };
+        // Reads a count and that many values into the end of a list of
+        // records: Read when all of them were taken.
+        const auto readRun = [&](std::int64_t limit, const char* what, const char* caption, void* records,
+                                 std::size_t recordBytes, std::span<const std::uint8_t>& values) {
+            const std::int32_t count = std::max<std::int32_t>(stream.ReadI32(), 0);
+            if (count > limit) {
+                refusal = Invalid(std::to_string(count) + " " + what + " for a grid of " + GridText(columns, rows) +
+                                  " points");
+                return Outcome::Refused;
+            }
+            if (2 * std::int64_t{count} > stream.Remaining()) {
+                refusal = Invalid("the file ends early");
+                return Outcome::Refused;
+            }
+            status.Caption(caption);
+            std::uint8_t* bytes = TailOf(records, recordBytes, count);
+            const std::int32_t taken = ReadStoredValues(stream, count, status, bytes);
+            values = {bytes, 2 * static_cast<std::size_t>(taken)};
+            return taken < count ? Outcome::Cancelled : Outcome::Read;
+        };
         const auto readValues = [&]() {
             if (status.Cancelled()) return Outcome::Cancelled;
             try {
                 // A file may hold fewer heights than the grid (the rest stay
                 // null) and fewer terrain codes (the rest are terrain 0); a
                 // negative count, like every count of the format, means none.
-                const std::int32_t n = std::max<std::int32_t>(stream.ReadI32(), 0);
-                if (n > pointCount) {
-                    refusal = Invalid(std::to_string(n) + " heights for a grid of " + GridText(columns, rows) + " points");
-                    return Outcome::Refused;
-                }
-                if (2 * std::int64_t{n} > stream.Remaining()) {
-                    refusal = Invalid("the file ends early");
-                    return Outcome::Refused;
-                }
-                status.Caption("Loading Heights");
-                std::uint8_t* heightBytes = TailOf(grid, static_cast<std::size_t>(pointCount) * sizeof(TNetPoint), n);
-                const std::int32_t heightsTaken = ReadStoredValues(stream, n, status, heightBytes);
-                heights = {heightBytes, 2 * static_cast<std::size_t>(heightsTaken)};
-                if (heightsTaken < n) return Outcome::Cancelled;
+                const Outcome heightsRead = readRun(pointCount, "heights", "Loading Heights", grid,
+                                                    static_cast<std::size_t>(pointCount) * sizeof(TNetPoint), heights);
+                if (heightsRead != Outcome::Read) return heightsRead;
                 int largest = 0;
                 int smallest = 32000;
                 WidenHeightRange(heights, smallest, largest);
@@ -265,27 +281,12 @@ bool TNet::LoadFromStream(TStream& stream, Progress* progress) {
                     Header.MaxHeight = 1000;
                     Header.MinHeight = 0;
                 }
-
-                const std::int32_t m = std::max<std::int32_t>(stream.ReadI32(), 0);
-                if (m > cellCount) {
-                    refusal = Invalid(std::to_string(m) + " terrain codes for a grid of " + GridText(columns, rows) +
-                                      " points");
-                    return Outcome::Refused;
-                }
-                if (2 * std::int64_t{m} > stream.Remaining()) {
-                    refusal = Invalid("the file ends early");
-                    return Outcome::Refused;
-                }
-                status.Caption("Loading Terrains");
-                std::uint8_t* codeBytes = TailOf(cells, static_cast<std::size_t>(cellCount) * sizeof(TNetCell), m);
-                const std::int32_t codesTaken = ReadStoredValues(stream, m, status, codeBytes);
-                codes = {codeBytes, 2 * static_cast<std::size_t>(codesTaken)};
-                if (codesTaken < m) return Outcome::Cancelled;
+                return readRun(cellCount, "terrain codes", "Loading Terrains", cells,
+                               static_cast<std::size_t>(cellCount) * sizeof(TNetCell), codes);
             } catch (const EReadError&) {
                 refusal = Invalid("the file ends early");
                 return Outcome::Refused;
             }
-            return Outcome::Read;
         };
         const Outcome outcome = readValues();
         // Every cell takes the shape of its corners; those the file holds no

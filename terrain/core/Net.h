@@ -14,7 +14,9 @@
 // message to show in LoadMessage(); SaveToStream, CalcScale and GetZFactor
 // throw.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -252,7 +254,13 @@ void SaveMapFile(TNet& net, const std::string& fileName);
 // significant byte first.
 inline std::int16_t StoredInt16(const std::uint8_t* bytes, std::size_t k) {
     const std::uint8_t* p = bytes + 2 * k;
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
+    if constexpr (std::endian::native == std::endian::little) {
+        std::int16_t value;  // as it stands: a plain load, which loops over many can do at once
+        std::memcpy(&value, p, sizeof value);
+        return value;
+    } else {
+        return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
+    }
 }
 
 // Cell shapes as TNet::CellShape gives them, for every cell of a map: the
