@@ -1,10 +1,11 @@
 #pragma once
-// An allocator for the big arrays of a map (its points and cells): a block
-// of half a megabyte or more is mapped from the system on its own, on 2 MB
-// boundaries, with the kernel asked for huge pages. A map is filled right
-// after it is allocated, and first touching megabytes of memory a 4 KB page
-// at a time costs more than reading the whole map file; with huge pages it
-// takes one fault per 2 MB. Smaller blocks come from the usual heap.
+// Large blocks mapped from the system on their own, on 2 MB boundaries,
+// with the kernel asked for huge pages: the big arrays of a map (its points
+// and cells), pictures and a decoder's work arrays. Such memory is written
+// right after it is allocated, and first touching megabytes a 4 KB page at a
+// time costs more than reading a whole map file; with huge pages it takes
+// one fault per 2 MB. The map's allocator takes smaller blocks from the
+// usual heap.
 #include <cstddef>
 #include <new>
 #include <type_traits>

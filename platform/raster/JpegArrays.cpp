@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 
-#include <sys/mman.h>
+#include <new>
 
 #include <jerror.h>
+
+#include "platform/base/LargeBlocks.h"
 
 namespace suite {
 
@@ -30,16 +32,17 @@ constexpr std::size_t kMappedBytes = std::size_t{4} << 20;
 
 JBLOCK* TakeZeroBlocks(std::size_t bytes) {
     if (bytes < kMappedBytes) return static_cast<JBLOCK*>(std::calloc(bytes, 1));
-    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) return nullptr;
-    madvise(p, bytes, MADV_HUGEPAGE);
-    return static_cast<JBLOCK*>(p);
+    try {
+        return static_cast<JBLOCK*>(AllocateLargeBlock(bytes));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 void GiveBackBlocks(JBLOCK* blocks, std::size_t bytes) {
     if (blocks == nullptr) return;
     if (bytes < kMappedBytes) std::free(blocks);
-    else munmap(blocks, bytes);
+    else FreeLargeBlock(blocks, bytes);
 }
 
 struct ArrayState {

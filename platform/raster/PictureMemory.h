@@ -18,6 +18,8 @@
 #include <new>
 #include <vector>
 
+#include "platform/base/LargeBlocks.h"
+
 namespace suite {
 
 inline constexpr std::size_t kPictureBudgetBytes = std::size_t{1} << 30;  // 1 GiB
@@ -53,7 +55,7 @@ using ZeroedBytes = std::vector<std::uint8_t, ZeroedAllocator<std::uint8_t>>;
 // huge pages; smaller ones come from calloc.
 class PixelBlock {
 public:
-    static constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+    static constexpr std::size_t kHugePageBytes = kLargePage;
 
     PixelBlock() = default;
     // Throws std::bad_alloc when the memory cannot be had.
@@ -73,7 +75,7 @@ private:
     void Release() noexcept;
     std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
-    std::size_t mapped_ = 0;  // bytes of the mapping, 0 for a calloc block
+    bool mapped_ = false;  // a mapping of its own, else a calloc block
 };
 
 }  // namespace suite

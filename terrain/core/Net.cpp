@@ -50,10 +50,6 @@ void T3DObject::AppendPoint(const TNetPoint& p) {
     ++pointCounter_;
 }
 
-void T3DObject::AppendPoints(std::size_t count) {
-    std::fill_n(AppendUnfilledPoints(count), count, TNetPoint{});
-}
-
 namespace {
 
 // Resizes a list of the map by Count elements left for the caller to write

@@ -93,8 +93,6 @@ public:
 protected:
     // Appends a point as it stands (EMapMemory when it cannot be stored).
     void AppendPoint(const TNetPoint& point);
-    // Appends Count points of all zeros (EMapMemory when they cannot be stored).
-    void AppendPoints(std::size_t count);
     // Appends Count points and cells whose every field the caller writes
     // next; EMapMemory when they cannot be stored.
     TNetPoint* AppendUnfilledPoints(std::size_t count);
