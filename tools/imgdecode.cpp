@@ -107,7 +107,7 @@ void WritePnm(const std::string& out, const DibSection& dib) {
         std::string(grey ? "P5" : "P6") + "\n" + std::to_string(dib.Width()) + " " + std::to_string(dib.Height()) + "\n255\n";
     file.WriteBuffer(header.data(), header.size());
     const std::size_t lineBytes = static_cast<std::size_t>(dib.Width()) * 3;
-    const int band = static_cast<int>(std::max<std::size_t>(1, (std::size_t{1} << 20) / lineBytes));
+    const int band = static_cast<int>(std::max<std::size_t>(1, (std::size_t{1} << 20) / std::max<std::size_t>(lineBytes, 1)));
     std::vector<std::uint8_t> rgb(lineBytes * static_cast<std::size_t>(band));
     for (int top = 0; top < dib.Height(); top += band) {
         const int lines = std::min(band, dib.Height() - top);
