@@ -115,4 +115,26 @@ void BM_SaveMapFile(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveMapFile)->Unit(benchmark::kMillisecond);
 
+// Shaping the cells of the map's grid into memory written before (the
+// work of the shaping alone), and into fresh memory (as a load does).
+void BM_ShapeGrid(benchmark::State& state) {
+    TNet net;
+    MakeMap(net);
+    const auto points = net.Points();
+    const bool fresh = state.range(0) != 0;
+    std::vector<TNetCell, UnfilledBlockAllocator<TNetCell>> warm(static_cast<std::size_t>(kSide - 1) * (kSide - 1));
+    for (auto _ : state) {
+        if (fresh) {
+            std::vector<TNetCell, UnfilledBlockAllocator<TNetCell>> cells(warm.size());
+            TCellShaper::ShapeGrid(points.data(), kSide, kSide, cells.data(), net.Header.GridSpacing);
+            benchmark::DoNotOptimize(cells.data());
+        } else {
+            TCellShaper::ShapeGrid(points.data(), kSide, kSide, warm.data(), net.Header.GridSpacing);
+            benchmark::DoNotOptimize(warm.data());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(warm.size()));
+}
+BENCHMARK(BM_ShapeGrid)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -70,4 +70,70 @@ public:
     }
 };
 
+// One block holding two arrays that are made together, a map's points and
+// cells: in mappings of their own, arrays of a few megabytes each leave two
+// partly used huge pages, and the kernel clears every page it hands out.
+// Each part starts on a 64-byte boundary.
+class LargeBlockPair {
+public:
+    LargeBlockPair() = default;
+    LargeBlockPair(const LargeBlockPair&) = delete;
+    LargeBlockPair& operator=(const LargeBlockPair&) = delete;
+    ~LargeBlockPair() { Release(); }
+
+    // Maps a block for parts of First and Second bytes, taking the place of
+    // the block before. Nothing happens while a part of the block before is
+    // in use or when the two together are below kLargeBlockMin. Throws
+    // std::bad_alloc.
+    void Prepare(std::size_t first, std::size_t second);
+    // Part K (0 or 1) when it is prepared, not in use and holds Bytes, and
+    // Bytes is more than half of it; null otherwise.
+    void* Take(int part, std::size_t bytes) noexcept;
+    // True when P is a part of the block: the part is no longer in use, and
+    // the block is unmapped when neither part is.
+    bool Give(const void* p) noexcept;
+
+private:
+    void Release() noexcept;
+
+    unsigned char* block_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t offsets_[2] = {};
+    std::size_t bytes_[2] = {};
+    bool used_[2] = {};
+};
+
+// An UnfilledBlockAllocator that takes its memory from part Part of a
+// LargeBlockPair where it can.
+template <typename T>
+class PairedBlockAllocator : public UnfilledBlockAllocator<T> {
+public:
+    PairedBlockAllocator() noexcept = default;
+    PairedBlockAllocator(LargeBlockPair* pair, int part) noexcept : pair_(pair), part_(part) {}
+    template <typename U>
+    PairedBlockAllocator(const PairedBlockAllocator<U>& other) noexcept : pair_(other.Pair()), part_(other.Part()) {}
+
+    T* allocate(std::size_t n) {
+        if (pair_ != nullptr && n <= static_cast<std::size_t>(-1) / sizeof(T)) {
+            if (void* p = pair_->Take(part_, n * sizeof(T))) return static_cast<T*>(p);
+        }
+        return UnfilledBlockAllocator<T>::allocate(n);
+    }
+    void deallocate(T* p, std::size_t n) noexcept {
+        if (pair_ != nullptr && pair_->Give(p)) return;
+        UnfilledBlockAllocator<T>::deallocate(p, n);
+    }
+
+    LargeBlockPair* Pair() const noexcept { return pair_; }
+    int Part() const noexcept { return part_; }
+    template <typename U>
+    bool operator==(const PairedBlockAllocator<U>& other) const noexcept {
+        return pair_ == other.Pair() && part_ == other.Part();
+    }
+
+private:
+    LargeBlockPair* pair_ = nullptr;
+    int part_ = 0;
+};
+
 }  // namespace suite

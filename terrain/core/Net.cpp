@@ -165,9 +165,13 @@ void TNet::CalcScale() {
 void TNet::ReserveGrid() {
     const std::int64_t capacity = std::int64_t{Header.Rows} * Header.Columns;
     if (capacity <= 0 || capacity > kMaxGridPoints) return;
+    const auto records = static_cast<std::size_t>(capacity);
     try {
-        points_.reserve(static_cast<std::size_t>(capacity));
-        cells_.reserve(static_cast<std::size_t>(capacity));
+        if (points_.capacity() < records && cells_.capacity() < records) {
+            grid_.Prepare(records * sizeof(TNetPoint), records * sizeof(TNetCell));
+        }
+        points_.reserve(records);
+        cells_.reserve(records);
     } catch (const std::bad_alloc&) {
         throw EMapMemory(kMsgMemoryAllocation);
     }
@@ -297,63 +301,6 @@ double TNet::GetZFactor() const {
     return static_cast<double>(std::int32_t{Header.WorldWidth} * Header.ExtentUnits) / divisor;
 }
 
-namespace {
-
-// Where the cell faces: the quarter from the signs of the two diagonal
-// differences (a north-west minus south-east, b north-east minus
-// south-west), -1 for a level cell.
-int AspectBase(int a, int b) {
-    if (b > 0 && a >= 0) return 0;
-    if (b <= 0 && a > 0) return 90;
-    if (b >= 0 && a < 0) return 270;
-    if (b < 0 && a <= 0) return 180;
-    return -1;
-}
-
-int Aspect(int a, int b, int turn) {
-    const int base = AspectBase(a, b);
-    if (a == 0 || b == 0) return base;
-    return (double(b) / a < 0) ? base + turn : base + 90 - turn;
-}
-
-}  // namespace
-
-namespace {
-
-// For a row of Count cells between two rows of heights (North and South,
-// Count + 1 each): per cell its mean height, its diagonal differences
-// (north-west minus south-east, north-east minus south-west) and their key
-// in the aspect table, its rise and whether a corner holds no height. The
-// arrays do not overlap.
-void CornerFigures(const int* __restrict n, const int* __restrict s, std::size_t count, int* __restrict means,
-                   int* __restrict keys, int* __restrict as, int* __restrict bs, int* __restrict rises,
-                   int* __restrict nulls) {
-    for (std::size_t c = 0; c < count; ++c) {
-        const int h0 = n[c], h1 = n[c + 1], h2 = s[c + 1], h3 = s[c];
-        means[c] = TCellShaper::MeanHeight(h0 + h1 + h2 + h3);
-        as[c] = h0 - h2;
-        bs[c] = h1 - h3;
-        keys[c] = TCellShaper::AspectKey(h0 - h2, h1 - h3);
-        rises[c] = std::max(std::max(h0, h1), std::max(h2, h3)) - std::min(std::min(h0, h1), std::min(h2, h3));
-        nulls[c] = (h0 == kNullHeight) | (h1 == kNullHeight) | (h2 == kNullHeight) | (h3 == kNullHeight);
-    }
-}
-
-}  // namespace
-
-int TCellShaper::Turn(int a, int b) {
-    constexpr double kDegrees = 180.0 / std::numbers::pi;
-    const double ratio = static_cast<double>(b) / static_cast<double>(a);
-    return static_cast<int>(std::trunc(std::fabs(std::atan(ratio)) * kDegrees));
-}
-
-int TCellShaper::Slope(int rise, std::int16_t gridSpacing) {
-    // A spacing of 0 would divide by zero: a rise over no run is vertical.
-    constexpr double kDegrees = 180.0 / std::numbers::pi;
-    if (gridSpacing == 0) return rise > 0 ? 90 : 0;
-    return static_cast<int>(std::trunc(std::atan(static_cast<double>(rise) / gridSpacing) * kDegrees));
-}
-
 void TNet::CellShape(const int h[4], std::int16_t& mean, std::int16_t& aspect, std::int16_t& slope,
                      bool& isNull) const {
     isNull = false;
@@ -371,88 +318,6 @@ void TNet::CellShape(const int h[4], std::int16_t& mean, std::int16_t& aspect, s
     const int b = h[1] - h[3];
     aspect = TCellShaper::AspectOf(a, b);
     slope = static_cast<std::int16_t>(TCellShaper::Slope(h[highest] - h[lowest], Header.GridSpacing));
-}
-
-TCellShaper::TCellShaper(std::int16_t gridSpacing)
-    : spacing_(gridSpacing),
-      aspects_(static_cast<std::size_t>((2 * kTable + 1) * (2 * kTable + 1)), kUnknown),
-      slopes_(kSlopes, kUnknown) {}
-
-void TCellShaper::ShapeGrid(const TNetPoint* points, int rows, int cols, TNetCell* cells, std::int16_t gridSpacing,
-                            std::span<const std::uint8_t> codes) {
-    if (rows < 2 || cols < 2) return;
-    // Starting a thread costs about as much as shaping 100,000 cells (its
-    // stack and heap are new memory): a band is worth a thread from a
-    // quarter of a million cells on.
-    constexpr std::int64_t kCellsPerBand = 250000;
-    const std::int64_t cellCount = (std::int64_t{rows} - 1) * (cols - 1);
-    const unsigned machine = std::max(1u, std::thread::hardware_concurrency());
-    const int bands = static_cast<int>(std::clamp<std::int64_t>(cellCount / kCellsPerBand, 1, std::min(machine, 4u)));
-    // Codes in the cells' own memory would be written over by another band.
-    std::vector<std::uint8_t> ownCodes;
-    const auto* cellBytes = reinterpret_cast<const std::uint8_t*>(cells);
-    if (bands > 1 && !codes.empty() && std::less_equal<>()(cellBytes, codes.data()) &&
-        std::less<>()(codes.data(), cellBytes + cellCount * static_cast<std::int64_t>(sizeof(TNetCell)))) {
-        ownCodes.assign(codes.begin(), codes.end());
-        codes = ownCodes;
-    }
-    std::atomic<bool> outOfMemory = false;
-    auto band = [&](int k) {
-        try {
-            TCellShaper shaper(gridSpacing);
-            shaper.ShapeRows(points, cols, (rows - 1) * k / bands, (rows - 1) * (k + 1) / bands, cells, codes);
-        } catch (const std::bad_alloc&) {
-            outOfMemory = true;
-        }
-    };
-    std::vector<std::thread> helpers;
-    for (int k = 1; k < bands; ++k) {
-        try {
-            helpers.emplace_back(band, k);
-        } catch (const std::system_error&) {
-            band(k);  // no thread to be had: this one does the band
-        }
-    }
-    band(0);
-    for (std::thread& t : helpers) t.join();
-    if (outOfMemory) throw EMapMemory(kMsgMemoryAllocation);
-}
-
-void TCellShaper::ShapeRows(const TNetPoint* points, int cols, int firstRow, int endRow, TNetCell* cells,
-                            std::span<const std::uint8_t> codes) {
-    if (firstRow >= endRow || cols < 2) return;
-    const auto width = static_cast<std::size_t>(cols);
-    const std::size_t count = width - 1;
-    for (auto* v : {&north_, &south_}) v->resize(width);
-    for (auto* v : {&means_, &keys_, &a_, &b_, &rises_, &nulls_}) v->resize(count);
-    const TNetPoint* first = points + static_cast<std::size_t>(firstRow) * width;
-    for (std::size_t c = 0; c < width; ++c) south_[c] = first[c].Z;
-    const std::size_t known = codes.size() / 2;
-    for (int r = firstRow; r < endRow; ++r) {
-        north_.swap(south_);
-        const TNetPoint* below = points + (static_cast<std::size_t>(r) + 1) * width;
-        for (std::size_t c = 0; c < width; ++c) south_[c] = below[c].Z;
-        CornerFigures(north_.data(), south_.data(), count, means_.data(), keys_.data(), a_.data(), b_.data(),
-                      rises_.data(), nulls_.data());
-        const std::size_t rowFirst = static_cast<std::size_t>(r) * count;
-        TNetCell* row = cells + rowFirst;
-        // The first corner of each cell, 1-based, and its terrain code.
-        const auto cornerBase = static_cast<std::int32_t>(static_cast<std::size_t>(r) * width + 1);
-        const std::size_t stored = std::clamp(known, rowFirst, rowFirst + count) - rowFirst;
-        for (std::size_t c = 0; c < count; ++c) {
-            // Everything is worked out before the cell is written: its code
-            // may lie in the cells' memory ahead of it.
-            const std::int16_t terrain = c < stored ? StoredInt16(codes.data(), rowFirst + c) : std::int16_t{0};
-            const std::int16_t aspect = KnownAspect(keys_[c], a_[c], b_[c]);
-            const std::int16_t slope = KnownSlope(rises_[c]);
-            WriteCell(row[c], cornerBase + static_cast<std::int32_t>(c), terrain, nulls_[c] != 0,
-                      static_cast<std::int16_t>(means_[c]), aspect, slope);
-        }
-    }
-}
-
-std::int16_t TCellShaper::AspectOf(int a, int b) {
-    return static_cast<std::int16_t>(Aspect(a, b, a != 0 && b != 0 ? Turn(a, b) : 0));
 }
 
 void TNet::CalcCellShapes() {

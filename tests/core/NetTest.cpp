@@ -1,6 +1,8 @@
 // The map model: grid layout, points and cells, scale, corners and shapes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/base/Errors.h"
 #include "terrain/core/MapErrors.h"
 #include "terrain/core/Net.h"
@@ -202,7 +204,8 @@ TEST(Net, CellShapes) {
 
 // The shapes of whole grids (map loading, CalcCellShapes) come from tables
 // of the angles met; they must be CellShape's, inside and outside the
-// tables, for nulls and for every spacing.
+// tables, for nulls and for every spacing; the cells take the terrain codes
+// given, also when the codes lie in the cells' own memory.
 TEST(Net, GridShapesAreCellShapes) {
     std::uint32_t seed = 12345;
     auto next = [&seed](int span) {
@@ -222,8 +225,35 @@ TEST(Net, GridShapesAreCellShapes) {
                 p.Z = static_cast<std::int16_t>(next(2 * roughness + 1) - roughness);
                 if (next(40) == 0) p.Z = kNullHeight;
             }
-            std::vector<TNetCell> cells((rows - 1) * (cols - 1));
-            TCellShaper::ShapeGrid(points.data(), rows, cols, cells.data(), static_cast<std::int16_t>(spacing));
+            // Terrain codes for all but the last few cells, as the file
+            // stores them: in a buffer of their own, or (as a load reads
+            // them) in the last bytes of the cells' own memory.
+            const std::size_t cellCount = static_cast<std::size_t>((rows - 1) * (cols - 1));
+            const std::size_t coded = cellCount - 3;
+            std::vector<std::uint8_t> codes(2 * coded);
+            for (std::size_t i = 0; i < coded; ++i) {
+                const int code = next(60) - 5;
+                codes[2 * i] = static_cast<std::uint8_t>(code & 0xFF);
+                codes[2 * i + 1] = static_cast<std::uint8_t>((code >> 8) & 0xFF);
+            }
+            std::vector<TNetCell> cells(cellCount), inPlace(cellCount);
+            TCellShaper::ShapeGrid(points.data(), rows, cols, cells.data(), static_cast<std::int16_t>(spacing), codes);
+            auto* tail = reinterpret_cast<std::uint8_t*>(inPlace.data() + cellCount) - codes.size();
+            std::copy(codes.begin(), codes.end(), tail);
+            TCellShaper::ShapeGrid(points.data(), rows, cols, inPlace.data(), static_cast<std::int16_t>(spacing),
+                                   {tail, codes.size()});
+            for (std::size_t i = 0; i < cellCount; ++i) {
+                const int code = i < coded ? static_cast<std::int16_t>(codes[2 * i] | codes[2 * i + 1] << 8) : 0;
+                const std::int32_t firstCorner = static_cast<std::int32_t>(i / (cols - 1) * cols + i % (cols - 1) + 1);
+                for (const auto* list : {&cells, &inPlace}) {
+                    ASSERT_EQ((*list)[i].Terrain, code) << i;
+                    ASSERT_EQ((*list)[i].FirstCorner, firstCorner) << i;
+                }
+                ASSERT_EQ(inPlace[i].IsNull, cells[i].IsNull) << i;
+                ASSERT_EQ(inPlace[i].MeanHeight, cells[i].MeanHeight) << i;
+                ASSERT_EQ(inPlace[i].Aspect, cells[i].Aspect) << i;
+                ASSERT_EQ(inPlace[i].Slope, cells[i].Slope) << i;
+            }
             TCellShaper shaper(static_cast<std::int16_t>(spacing));
             TNet net;
             net.Header.GridSpacing = static_cast<std::int16_t>(spacing);
