@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include <sys/stat.h>
+
 #include "platform/base/Errors.h"
 
 namespace suite {
@@ -83,6 +85,7 @@ TFileStream::TFileStream(const std::string& fileName, FileMode mode) : fileName_
         case FileMode::OpenReadWrite: how = "r+b"; break;
         case FileMode::Create: how = "w+b"; break;
     }
+    readOnly_ = mode == FileMode::OpenRead;
     file_ = std::fopen(fileName.c_str(), how);
     if (!file_) {
         if (mode == FileMode::Create) throw EFCreateError("Cannot create file " + fileName);
@@ -111,6 +114,11 @@ std::int64_t TFileStream::Seek(std::int64_t offset, SeekOrigin origin) {
 }
 
 std::int64_t TFileStream::Size() {
+    // What the file holds, with what is still buffered for it: a seek to
+    // the end would throw away the read buffer, and read it in again after.
+    if (!readOnly_ && std::fflush(file_) != 0) throw EWriteError("Stream write error");
+    struct stat status {};
+    if (fstat(fileno(file_), &status) == 0 && S_ISREG(status.st_mode)) return static_cast<std::int64_t>(status.st_size);
     off_t here = ftello(file_);
     fseeko(file_, 0, SEEK_END);
     off_t size = ftello(file_);

@@ -84,6 +84,7 @@ public:
 
 private:
     std::string fileName_;
+    bool readOnly_ = false;
     std::FILE* file_ = nullptr;
 };
 

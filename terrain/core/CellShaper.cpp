@@ -3,6 +3,7 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <new>
 #include <numbers>
@@ -65,7 +66,8 @@ void TCellShaper::ShapeGrid(const TNetPoint* points, int rows, int cols, TNetCel
     // quarter of a million cells on.
     constexpr std::int64_t kCellsPerBand = 250000;
     const std::int64_t cellCount = (std::int64_t{rows} - 1) * (cols - 1);
-    const unsigned machine = std::max(1u, std::thread::hardware_concurrency());
+    // (Asking the machine for its processors reads a system file.)
+    const unsigned machine = cellCount < 2 * kCellsPerBand ? 1u : std::max(1u, std::thread::hardware_concurrency());
     const int bands = static_cast<int>(std::clamp<std::int64_t>(cellCount / kCellsPerBand, 1, std::min(machine, 4u)));
     // Codes in the cells' own memory would be written over by another band.
     std::vector<std::uint8_t> ownCodes;
@@ -119,7 +121,8 @@ void TCellShaper::ShapeRows(const TNetPoint* points, int cols, int firstRow, int
     }
 }
 
-void TCellShaper::ShapeRowOneByOne(const int* north, const int* south, std::size_t from, std::size_t count,
+void TCellShaper::ShapeRowOneByOne(const std::int16_t* north, const std::int16_t* south, std::size_t from,
+                                   std::size_t count,
                                    std::int32_t firstCorner, const std::uint8_t* codes, std::size_t stored,
                                    TNetCell* cells) {
     for (std::size_t c = from; c < count; ++c) {
@@ -137,88 +140,94 @@ void TCellShaper::ShapeRowOneByOne(const int* north, const int* south, std::size
 #if defined(__SSE2__)
 namespace {
 
-// The cell record's 32-bit words as four lanes of a register hold them.
+// The cell record's 16-bit words as eight lanes of a register hold them.
 constexpr bool kCellsFromRegisters = std::endian::native == std::endian::little && sizeof(TNetCell) == 16 &&
                                      offsetof(TNetCell, Terrain) == 4 && offsetof(TNetCell, IsNull) == 6 &&
                                      offsetof(TNetCell, MeanHeight) == 8 && offsetof(TNetCell, Aspect) == 10 &&
                                      offsetof(TNetCell, Slope) == 12;
 
-__m128i Load(const int* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-__m128i Splat(int value) { return _mm_set1_epi32(value); }
+__m128i Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+__m128i Splat16(int value) { return _mm_set1_epi16(static_cast<short>(value)); }
 
-__m128i Larger(__m128i x, __m128i y) {
-    const __m128i yLarger = _mm_cmpgt_epi32(y, x);
-    return _mm_or_si128(_mm_andnot_si128(yLarger, x), _mm_and_si128(yLarger, y));
+// The 16-bit lanes 0-3 (Low) or 4-7 as 32-bit values.
+__m128i WidenLow(__m128i x) { return _mm_srai_epi32(_mm_unpacklo_epi16(x, x), 16); }
+__m128i WidenHigh(__m128i x) { return _mm_srai_epi32(_mm_unpackhi_epi16(x, x), 16); }
+
+// The mean of four heights from their 32-bit sums, halves to even:
+// (sum + 1 + the last bit of sum / 4) / 4, rounded down.
+__m128i MeanOf(__m128i sum) {
+    const __m128i odd = _mm_and_si128(_mm_srai_epi32(sum, 2), _mm_set1_epi32(1));
+    return _mm_srai_epi32(_mm_add_epi32(_mm_add_epi32(sum, _mm_set1_epi32(1)), odd), 2);
 }
 
-__m128i Smaller(__m128i x, __m128i y) {
-    const __m128i ySmaller = _mm_cmplt_epi32(y, x);
-    return _mm_or_si128(_mm_andnot_si128(ySmaller, x), _mm_and_si128(ySmaller, y));
-}
-
-// What four cells side by side need, a lane each, from their corner heights
-// (north-west, north-east, south-east, south-west): as TCellShaper::Shape
-// works them out.
-struct FourCells {
-    __m128i Mean;         // halves to even
+// What eight cells side by side need, a 16-bit lane each, from their corner
+// heights (north-west, north-east, south-east, south-west): as
+// TCellShaper::Shape works them out.
+struct EightCells {
+    __m128i Mean;
     __m128i AspectPlace;  // key + 1 in the aspect table, 0 outside it
-    __m128i SlopePlace;   // the rise, at most kSlopes
+    __m128i SlopePlace;   // the rise, at most kSlopes (unsigned)
     __m128i IsNull;       // all ones when a corner holds no height
 };
 
-FourCells FiguresOf(__m128i h0, __m128i h1, __m128i h2, __m128i h3, int table, int slopes) {
-    FourCells cells;
-    const __m128i sum = _mm_add_epi32(_mm_add_epi32(h0, h1), _mm_add_epi32(h2, h3));
-    const __m128i whole = _mm_srai_epi32(sum, 2);
-    const __m128i quarters = _mm_and_si128(sum, Splat(3));
-    const __m128i odd = _mm_cmpeq_epi32(_mm_and_si128(whole, Splat(1)), Splat(1));
-    const __m128i roundUp =
-        _mm_or_si128(_mm_cmpgt_epi32(quarters, Splat(2)), _mm_and_si128(_mm_cmpeq_epi32(quarters, Splat(2)), odd));
-    cells.Mean = _mm_sub_epi32(whole, roundUp);
+EightCells FiguresOf(__m128i h0, __m128i h1, __m128i h2, __m128i h3, int table, int slopes) {
+    EightCells cells;
+    const __m128i sumLow = _mm_add_epi32(_mm_add_epi32(WidenLow(h0), WidenLow(h1)), _mm_add_epi32(WidenLow(h2), WidenLow(h3)));
+    const __m128i sumHigh =
+        _mm_add_epi32(_mm_add_epi32(WidenHigh(h0), WidenHigh(h1)), _mm_add_epi32(WidenHigh(h2), WidenHigh(h3)));
+    cells.Mean = _mm_packs_epi32(MeanOf(sumLow), MeanOf(sumHigh));  // a mean of 16-bit heights fits
 
-    const __m128i a = _mm_sub_epi32(h0, h2), b = _mm_sub_epi32(h1, h3);
+    // Differences past 16 bits saturate, far outside the table all the same.
+    const __m128i a = _mm_subs_epi16(h0, h2), b = _mm_subs_epi16(h1, h3);
     const auto inside = [&](__m128i d) {
-        return _mm_and_si128(_mm_cmpgt_epi32(d, Splat(-table - 1)), _mm_cmplt_epi32(d, Splat(table + 1)));
+        return _mm_and_si128(_mm_cmpgt_epi16(d, Splat16(-table - 1)), _mm_cmplt_epi16(d, Splat16(table + 1)));
     };
-    // (a + table) x 127 + b + table + 1: a table row of 2 x table + 1 = 127.
-    const __m128i tableRow = _mm_add_epi32(a, Splat(table));
-    const __m128i rowStart = _mm_sub_epi32(_mm_slli_epi32(tableRow, 7), tableRow);
-    const __m128i place = _mm_add_epi32(rowStart, _mm_add_epi32(b, Splat(table + 1)));
+    const __m128i rowStart = _mm_mullo_epi16(_mm_add_epi16(a, Splat16(table)), Splat16(2 * table + 1));
+    const __m128i place = _mm_add_epi16(rowStart, _mm_add_epi16(b, Splat16(table + 1)));
     cells.AspectPlace = _mm_and_si128(_mm_and_si128(inside(a), inside(b)), place);
 
-    const __m128i highest = Larger(Larger(h0, h1), Larger(h2, h3));
-    const __m128i lowest = Smaller(Smaller(h0, h1), Smaller(h2, h3));
-    cells.SlopePlace = Smaller(_mm_sub_epi32(highest, lowest), Splat(slopes));
+    // The rise is exact as an unsigned 16-bit value.
+    const __m128i highest = _mm_max_epi16(_mm_max_epi16(h0, h1), _mm_max_epi16(h2, h3));
+    const __m128i lowest = _mm_min_epi16(_mm_min_epi16(h0, h1), _mm_min_epi16(h2, h3));
+    const __m128i rise = _mm_sub_epi16(highest, lowest);
+    cells.SlopePlace = _mm_sub_epi16(rise, _mm_subs_epu16(rise, Splat16(slopes)));
 
-    const auto none = [](__m128i h) { return _mm_cmpeq_epi32(h, Splat(kNullHeight)); };
+    const auto none = [](__m128i h) { return _mm_cmpeq_epi16(h, Splat16(kNullHeight)); };
     cells.IsNull = _mm_or_si128(_mm_or_si128(none(h0), none(h1)), _mm_or_si128(none(h2), none(h3)));
     return cells;
 }
 
-// Terrain codes C to C + 3 of a row whose first Stored codes are given, 0
-// for the others; zero-extended.
-__m128i FourTerrains(const std::uint8_t* codes, std::size_t c, std::size_t stored) {
-    if (c + 4 <= stored) {
-        const __m128i stored16 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(codes + 2 * c));
-        return _mm_unpacklo_epi16(stored16, _mm_setzero_si128());
-    }
-    int t[4];
-    for (std::size_t k = 0; k < 4; ++k) t[k] = c + k < stored ? StoredInt16(codes, c + k) : 0;
-    return _mm_setr_epi32(t[0], t[1], t[2], t[3]);
+// The entries of a table at eight places (unsigned 16-bit lanes), put in
+// the lanes one by one without going through memory.
+__m128i LookUp(const std::int16_t* table, __m128i places) {
+    __m128i entries = _mm_cvtsi32_si128(table[_mm_extract_epi16(places, 0)]);
+    entries = _mm_insert_epi16(entries, table[_mm_extract_epi16(places, 1)], 1);
+    entries = _mm_insert_epi16(entries, table[_mm_extract_epi16(places, 2)], 2);
+    entries = _mm_insert_epi16(entries, table[_mm_extract_epi16(places, 3)], 3);
+    entries = _mm_insert_epi16(entries, table[_mm_extract_epi16(places, 4)], 4);
+    entries = _mm_insert_epi16(entries, table[_mm_extract_epi16(places, 5)], 5);
+    entries = _mm_insert_epi16(entries, table[_mm_extract_epi16(places, 6)], 6);
+    return _mm_insert_epi16(entries, table[_mm_extract_epi16(places, 7)], 7);
 }
 
-// Four cell records from their words a lane each (a 16-bit field in the low
-// half of a word), stored whole with their padding zero.
-void StoreFourCells(TNetCell* out, __m128i firstCorner, __m128i terrain, __m128i isNull, __m128i mean,
-                    __m128i aspect, __m128i slope) {
-    const __m128i low16 = Splat(0xFFFF);
-    const __m128i terrainNull = _mm_or_si128(_mm_and_si128(terrain, low16), _mm_and_si128(isNull, Splat(1 << 16)));
-    const __m128i meanAspect = _mm_or_si128(_mm_and_si128(mean, low16), _mm_slli_epi32(aspect, 16));
-    const __m128i slopeWord = _mm_and_si128(slope, low16);
+// Terrain codes C to C + 7 of a row whose first Stored codes are given, 0
+// for the others.
+__m128i EightTerrains(const std::uint8_t* codes, std::size_t c, std::size_t stored) {
+    if (c + 8 <= stored) return Load(codes + 2 * c);
+    if (c >= stored) return _mm_setzero_si128();
+    alignas(16) std::int16_t t[8] = {};
+    std::memcpy(t, codes + 2 * c, 2 * (stored - c));
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(t));
+}
+
+// Four cell records from their first corners and their 16-bit fields as
+// 32-bit lanes (terrain and null flag, mean and aspect, slope and padding),
+// stored whole.
+void StoreFourCells(TNetCell* out, __m128i firstCorner, __m128i terrainNull, __m128i meanAspect, __m128i slope) {
     const __m128i first01 = _mm_unpacklo_epi32(firstCorner, terrainNull);
-    const __m128i second01 = _mm_unpacklo_epi32(meanAspect, slopeWord);
+    const __m128i second01 = _mm_unpacklo_epi32(meanAspect, slope);
     const __m128i first23 = _mm_unpackhi_epi32(firstCorner, terrainNull);
-    const __m128i second23 = _mm_unpackhi_epi32(meanAspect, slopeWord);
+    const __m128i second23 = _mm_unpackhi_epi32(meanAspect, slope);
     auto* records = reinterpret_cast<__m128i*>(out);
     _mm_storeu_si128(records, _mm_unpacklo_epi64(first01, second01));
     _mm_storeu_si128(records + 1, _mm_unpackhi_epi64(first01, second01));
@@ -226,46 +235,59 @@ void StoreFourCells(TNetCell* out, __m128i firstCorner, __m128i terrain, __m128i
     _mm_storeu_si128(records + 3, _mm_unpackhi_epi64(first23, second23));
 }
 
+// Eight cell records from their fields a 16-bit lane each (IsNull all ones
+// or zero), stored whole with their padding zero.
+void StoreEightCells(TNetCell* out, __m128i firstCorners0, __m128i firstCorners4, __m128i terrain, __m128i isNull,
+                     __m128i mean, __m128i aspect, __m128i slope) {
+    const __m128i nullFlag = _mm_and_si128(isNull, Splat16(1));
+    const __m128i zero = _mm_setzero_si128();
+    StoreFourCells(out, firstCorners0, _mm_unpacklo_epi16(terrain, nullFlag), _mm_unpacklo_epi16(mean, aspect),
+                   _mm_unpacklo_epi16(slope, zero));
+    StoreFourCells(out + 4, firstCorners4, _mm_unpackhi_epi16(terrain, nullFlag), _mm_unpackhi_epi16(mean, aspect),
+                   _mm_unpackhi_epi16(slope, zero));
+}
+
 }  // namespace
 #endif
 
-void TCellShaper::ShapeRow(const int* north, const int* south, std::size_t count, std::int32_t firstCorner,
-                           const std::uint8_t* codes, std::size_t stored, TNetCell* cells) {
+void TCellShaper::ShapeRow(const std::int16_t* north, const std::int16_t* south, std::size_t count,
+                           std::int32_t firstCorner, const std::uint8_t* codes, std::size_t stored, TNetCell* cells) {
     std::size_t c = 0;
 #if defined(__SSE2__)
     if constexpr (kCellsFromRegisters) {
-        static_assert(2 * kTable + 1 == 127);
-        __m128i corners = _mm_add_epi32(Splat(firstCorner), _mm_setr_epi32(0, 1, 2, 3));
-        for (; c + 4 <= count; c += 4) {
-            const FourCells four =
+        static_assert((2 * kTable + 1) * (2 * kTable + 1) < 32768 && kSlopes < 32768);
+        __m128i corners = _mm_add_epi32(_mm_set1_epi32(firstCorner), _mm_setr_epi32(0, 1, 2, 3));
+        const __m128i four = _mm_set1_epi32(4);
+        for (; c + 8 <= count; c += 8) {
+            const EightCells eight =
                 FiguresOf(Load(north + c), Load(north + c + 1), Load(south + c + 1), Load(south + c), kTable, kSlopes);
-            alignas(16) int aspectPlaces[4], slopePlaces[4];
-            _mm_store_si128(reinterpret_cast<__m128i*>(aspectPlaces), four.AspectPlace);
-            _mm_store_si128(reinterpret_cast<__m128i*>(slopePlaces), four.SlopePlace);
-            int aspect[4], slope[4], unknown = 0;
-            for (int k = 0; k < 4; ++k) {
-                aspect[k] = aspects_[static_cast<std::size_t>(aspectPlaces[k])];
-                slope[k] = slopes_[static_cast<std::size_t>(slopePlaces[k])];
-                unknown |= (aspect[k] == kUnknown) | (slope[k] == kUnknown);
-            }
-            if (unknown != 0) [[unlikely]] {
+            __m128i aspect = LookUp(aspects_.data(), eight.AspectPlace);
+            __m128i slope = LookUp(slopes_.data(), eight.SlopePlace);
+            const __m128i unknown = Splat16(kUnknown);
+            if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(aspect, unknown), _mm_cmpeq_epi16(slope, unknown))) != 0)
+                [[unlikely]] {
                 // Angles met for the first time, or outside the tables.
-                for (std::size_t k = 0; k < 4; ++k) {
+                alignas(16) std::int16_t aspects[8], slopes[8];
+                _mm_store_si128(reinterpret_cast<__m128i*>(aspects), aspect);
+                _mm_store_si128(reinterpret_cast<__m128i*>(slopes), slope);
+                for (std::size_t k = 0; k < 8; ++k) {
                     const int h[4] = {north[c + k], north[c + k + 1], south[c + k + 1], south[c + k]};
                     const int a = h[0] - h[2], b = h[1] - h[3];
-                    if (aspect[k] == kUnknown) aspect[k] = KnownAspect(AspectKey(a, b), a, b);
-                    if (slope[k] == kUnknown) {
-                        slope[k] = KnownSlope(std::max(std::max(h[0], h[1]), std::max(h[2], h[3])) -
-                                              std::min(std::min(h[0], h[1]), std::min(h[2], h[3])));
+                    if (aspects[k] == kUnknown) aspects[k] = KnownAspect(AspectKey(a, b), a, b);
+                    if (slopes[k] == kUnknown) {
+                        slopes[k] = KnownSlope(std::max(std::max(h[0], h[1]), std::max(h[2], h[3])) -
+                                               std::min(std::min(h[0], h[1]), std::min(h[2], h[3])));
                     }
                 }
+                aspect = _mm_load_si128(reinterpret_cast<const __m128i*>(aspects));
+                slope = _mm_load_si128(reinterpret_cast<const __m128i*>(slopes));
             }
             // The codes are taken before the cells are written: they may lie
             // in the cells' memory.
-            StoreFourCells(cells + c, corners, FourTerrains(codes, c, stored), four.IsNull, four.Mean,
-                           _mm_setr_epi32(aspect[0], aspect[1], aspect[2], aspect[3]),
-                           _mm_setr_epi32(slope[0], slope[1], slope[2], slope[3]));
-            corners = _mm_add_epi32(corners, Splat(4));
+            const __m128i terrain = EightTerrains(codes, c, stored);
+            const __m128i cornersOf4 = _mm_add_epi32(corners, four);
+            StoreEightCells(cells + c, corners, cornersOf4, terrain, eight.IsNull, eight.Mean, aspect, slope);
+            corners = _mm_add_epi32(cornersOf4, four);
         }
     }
 #endif

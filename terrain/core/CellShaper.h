@@ -82,12 +82,12 @@ private:
     }
     // One row of Count cells between the heights of two rows of points
     // (North and South, Count + 1 each) whose first corner is FirstCorner,
-    // taking the first Stored terrain codes of Codes: four cells at a time
+    // taking the first Stored terrain codes of Codes: eight cells at a time
     // where the processor can, the last ones (or all) one by one.
-    void ShapeRow(const int* north, const int* south, std::size_t count, std::int32_t firstCorner,
+    void ShapeRow(const std::int16_t* north, const std::int16_t* south, std::size_t count, std::int32_t firstCorner,
                   const std::uint8_t* codes, std::size_t stored, TNetCell* cells);
     // Cells From to Count - 1 of such a row, one by one.
-    void ShapeRowOneByOne(const int* north, const int* south, std::size_t from, std::size_t count,
+    void ShapeRowOneByOne(const std::int16_t* north, const std::int16_t* south, std::size_t from, std::size_t count,
                           std::int32_t firstCorner, const std::uint8_t* codes, std::size_t stored, TNetCell* cells);
 
     static constexpr int kTable = 63;
@@ -102,7 +102,7 @@ private:
     std::vector<std::int16_t> aspects_;
     std::vector<std::int16_t> slopes_;
     // Scratch of ShapeRows: the heights of two rows of points.
-    std::vector<int> north_, south_;
+    std::vector<std::int16_t> north_, south_;
 };
 
 }  // namespace suite
