@@ -32,6 +32,7 @@
 #include "terrain/core/Net.h"
 #include "terrain/core/NewMap.h"
 #include "terrain/editor/Export.h"
+#include "tools/lemtool/Heights.h"
 
 using namespace suite;
 
@@ -177,19 +178,12 @@ void Dump(TNet& net, std::ostream& out) {
     field("PlaneSeed", List(h.PlaneSeed));
     field("FreqSeed", List(h.FreqSeed));
 
-    int nulls = 0, low = std::numeric_limits<int>::max(), high = std::numeric_limits<int>::min();
-    for (const TNetPoint& point : net.Points()) {
-        const int z = point.Z;
-        const bool counts = z != kNullHeight;
-        nulls += counts ? 0 : 1;
-        low = std::min(low, counts ? z : low);
-        high = std::max(high, counts ? z : high);
-    }
-    const bool any = nulls < net.GetPointCount();
+    const THeightSummary heights = SummariseHeights(net.Points());
+    const bool any = heights.Nulls < net.GetPointCount();
     field("Points", std::to_string(net.GetPointCount()));
     field("Cells", std::to_string(net.GetCellCount()));
-    field("NullHeights", std::to_string(nulls));
-    field("HeightRange", any ? std::to_string(low) + " " + std::to_string(high) : "none");
+    field("NullHeights", std::to_string(heights.Nulls));
+    field("HeightRange", any ? std::to_string(heights.Lowest) + " " + std::to_string(heights.Highest) : "none");
     field("Overlays", std::to_string(net.Overlays.size()));
     for (std::size_t i = 0; i < net.Overlays.size(); ++i) {
         const TGraphObject& o = *net.Overlays[i];
