@@ -199,7 +199,7 @@ EightCells FiguresOf(__m128i h0, __m128i h1, __m128i h2, __m128i h3, int table, 
 
 // The entries of a table at eight places (unsigned 16-bit lanes), put in
 // the lanes one by one without going through memory.
-__m128i LookUp(const std::int16_t* table, __m128i places) {
+[[gnu::always_inline]] inline __m128i LookUp(const std::int16_t* table, __m128i places) {
     __m128i entries = _mm_cvtsi32_si128(table[_mm_extract_epi16(places, 0)]);
     entries = _mm_insert_epi16(entries, table[_mm_extract_epi16(places, 1)], 1);
     entries = _mm_insert_epi16(entries, table[_mm_extract_epi16(places, 2)], 2);
