@@ -122,9 +122,8 @@ void TCellShaper::ShapeRows(const TNetPoint* points, int cols, int firstRow, int
 }
 
 void TCellShaper::ShapeRowOneByOne(const std::int16_t* north, const std::int16_t* south, std::size_t from,
-                                   std::size_t count,
-                                   std::int32_t firstCorner, const std::uint8_t* codes, std::size_t stored,
-                                   TNetCell* cells) {
+                                   std::size_t count, std::int32_t firstCorner, const std::uint8_t* codes,
+                                   std::size_t stored, TNetCell* cells) {
     for (std::size_t c = from; c < count; ++c) {
         // The code is taken before the cell is written: it may lie in the
         // cell's memory.
@@ -172,7 +171,8 @@ struct EightCells {
 
 EightCells FiguresOf(__m128i h0, __m128i h1, __m128i h2, __m128i h3, int table, int slopes) {
     EightCells cells;
-    const __m128i sumLow = _mm_add_epi32(_mm_add_epi32(WidenLow(h0), WidenLow(h1)), _mm_add_epi32(WidenLow(h2), WidenLow(h3)));
+    const __m128i sumLow =
+        _mm_add_epi32(_mm_add_epi32(WidenLow(h0), WidenLow(h1)), _mm_add_epi32(WidenLow(h2), WidenLow(h3)));
     const __m128i sumHigh =
         _mm_add_epi32(_mm_add_epi32(WidenHigh(h0), WidenHigh(h1)), _mm_add_epi32(WidenHigh(h2), WidenHigh(h3)));
     cells.Mean = _mm_packs_epi32(MeanOf(sumLow), MeanOf(sumHigh));  // a mean of 16-bit heights fits
