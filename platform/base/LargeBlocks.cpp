@@ -40,8 +40,8 @@ void LargeBlockPair::Prepare(std::size_t first, std::size_t second) {
     const std::size_t secondOffset = (first + kAlign - 1) / kAlign * kAlign;
     if (secondOffset < first || secondOffset + second < secondOffset) throw std::bad_alloc();
     const std::size_t size = secondOffset + second;
-    if (size < kLargeBlockMin) return;
     Release();
+    if (size < kLargeBlockMin) return;
     block_ = static_cast<unsigned char*>(AllocateLargeBlock(size));
     size_ = size;
     offsets_[0] = 0;

@@ -82,8 +82,8 @@ public:
     ~LargeBlockPair() { Release(); }
 
     // Maps a block for parts of First and Second bytes, taking the place of
-    // the block before. Nothing happens while a part of the block before is
-    // in use or when the two together are below kLargeBlockMin. Throws
+    // the block before; none when the two together are below kLargeBlockMin.
+    // Nothing happens while a part of the block before is in use. Throws
     // std::bad_alloc.
     void Prepare(std::size_t first, std::size_t second);
     // Part K (0 or 1) when it is prepared, not in use and holds Bytes, and

@@ -118,7 +118,9 @@ std::int64_t TFileStream::Size() {
     // the end would throw away the read buffer, and read it in again after.
     if (!readOnly_ && std::fflush(file_) != 0) throw EWriteError("Stream write error");
     struct stat status {};
-    if (fstat(fileno(file_), &status) == 0 && S_ISREG(status.st_mode)) return static_cast<std::int64_t>(status.st_size);
+    if (fstat(fileno(file_), &status) == 0 && S_ISREG(status.st_mode)) {
+        return static_cast<std::int64_t>(status.st_size);
+    }
     off_t here = ftello(file_);
     fseeko(file_, 0, SEEK_END);
     off_t size = ftello(file_);

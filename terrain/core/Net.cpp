@@ -1,15 +1,10 @@
 #include "terrain/core/Net.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <new>
-#include <numbers>
-#include <system_error>
-#include <thread>
-#include <utility>
+#include <stdexcept>
 
 #include "platform/base/Arith.h"
 #include "terrain/core/MapErrors.h"

@@ -13,10 +13,7 @@
 // Errors: see MapErrors.h. LoadFromStream returns false and leaves the
 // message to show in LoadMessage(); SaveToStream, CalcScale and GetZFactor
 // throw.
-#include <algorithm>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
