@@ -61,9 +61,9 @@ TCellShaper::TCellShaper(std::int16_t gridSpacing)
 void TCellShaper::ShapeGrid(const TNetPoint* points, int rows, int cols, TNetCell* cells, std::int16_t gridSpacing,
                             std::span<const std::uint8_t> codes) {
     if (rows < 2 || cols < 2) return;
-    // Starting a thread costs about as much as shaping 100,000 cells (its
-    // stack and heap are new memory): a band is worth a thread from a
-    // quarter of a million cells on.
+    // Starting a thread costs about as much as shaping a large band of
+    // cells (its stack and heap are new memory): a band is worth a thread
+    // from a quarter of a million cells on.
     constexpr std::int64_t kCellsPerBand = 250000;
     const std::int64_t cellCount = (std::int64_t{rows} - 1) * (cols - 1);
     // (Asking the machine for its processors reads a system file.)
