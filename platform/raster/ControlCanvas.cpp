@@ -27,7 +27,9 @@ const Image24& ControlCanvas::Shown() const {
 
 void ControlCanvas::TakeOver() {
     if (drawnOver_) return;
-    if (Surface.Width() != width_ || Surface.Height() != height_) Surface.Resize(width_, height_, kWhite);
+    // Fresh pixels cost nothing until written; only what the picture does
+    // not cover is made white.
+    Surface.Resize(width_, height_, 0);
     const bool covers = picture_ && picture_->Width() >= width_ && picture_->Height() >= height_;
     if (!covers) Surface.Fill(kWhite);
     if (picture_) Canvas::BitBlt(0, 0, width_, height_, *picture_, 0, 0);
@@ -72,6 +74,7 @@ void ControlCanvas::BitBlt(int x, int y, int width, int height, const Image24& s
     if (paint) {
         picture_ = &source;
         drawnOver_ = false;
+        Surface.Resize(0, 0);
         Changed();
         return;
     }

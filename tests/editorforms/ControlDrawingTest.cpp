@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,11 @@
 #include "terrain/editor/DefNet.h"
 #include "terrain/editor/forms/DefineNetHost.h"
 #include "terrain/editor/forms/HeightDlg.h"
+
+// Colours in failure messages as r,g,b.
+inline void PrintTo(const QColor& colour, std::ostream* out) {
+    *out << colour.red() << "," << colour.green() << "," << colour.blue();
+}
 
 namespace {
 
