@@ -23,17 +23,9 @@ if [ "${4:-}" != --inside ]; then
   exit 0
 fi
 
-unset QT_QPA_PLATFORM
-export XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data
-printf 'leak:libdbus-1.so\n' > "$WORK/lsan.supp"
-export LSAN_OPTIONS=suppressions=$WORK/lsan.supp
-"$tolvan" "$WORK/map.lem" > "$WORK/tolvan.log" 2>&1 &
-pid=$!
-trap 'kill $pid 2>/dev/null || true' EXIT
+. "$(dirname "$0")/tolvan-xvfb.sh"
+start_tolvan "$tolvan" "$WORK/map.lem"
 
-find_window() {
-  timeout 30 xdotool search --sync --name "$1" | head -1 || true
-}
 shoot() {
   import -window root "$WORK/$1.png"
   if [ -n "$shots" ]; then mkdir -p "$shots" && cp "$WORK/$1.png" "$shots/"; fi
@@ -58,12 +50,6 @@ wait_pixel() {
   return 1
 }
 
-about=$(find_window '^About Tolvan$')
-[ -n "$about" ] || { echo "no about box"; cat "$WORK/tolvan.log"; exit 1; }
-timeout 5 xdotool windowfocus --sync "$about" 2>/dev/null || true
-xdotool key Return
-main=$(find_window '^Tolvan - International Edition$')
-[ -n "$main" ] || { echo "no main window"; cat "$WORK/tolvan.log"; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$main")"
 # The view's top-left corner on the screen; the tool buttons above it
 # ("C" manual contour, "O" objects); the "Objects" page of the palette
@@ -118,11 +104,10 @@ shoot contour-cancelled
 timeout 5 xdotool windowfocus --sync "$main" 2>/dev/null || true
 xdotool key alt+f
 xdotool key x
-for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done
-if kill -0 $pid 2>/dev/null; then
-  # Closing asks to save the changed map; the answer is No.
-  xdotool key n
-  for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done
-fi
-if kill -0 $pid 2>/dev/null; then echo "tolvan did not close"; exit 1; fi
+# Closing asks to save the changed map; the answer is No.
+prompt=$(find_window '^Tolvan$')
+[ -n "$prompt" ] || { echo "no question to save the map"; exit 1; }
+timeout 5 xdotool windowfocus --sync "$prompt" 2>/dev/null || true
+xdotool key n
+tolvan_ended || { echo "tolvan did not close"; exit 1; }
 wait $pid || { echo "tolvan failed"; cat "$WORK/tolvan.log"; exit 1; }
