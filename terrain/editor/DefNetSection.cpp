@@ -55,7 +55,7 @@ void TDefineNet::SampleSectionSegment() {
 }
 
 void TDefineNet::SectionMouseDown(int x, int y) {
-    Canvas* canvas = InvertingCanvas();
+    InvertingCanvas();
     if (!SectionIdle) {
         ShapeStart = ShapeEnd;
         InvertLine(ShapeStart, {x, y});
@@ -72,7 +72,7 @@ void TDefineNet::SectionMouseDown(int x, int y) {
     SendSectionRange();
     ShapeStart = ShapeEnd = {x, y};
     SectionPoints.push_back({x / Scale, y / Scale});
-    if (canvas) DrawSectionDot({x, y});
+    DrawSectionDot({x, y});
     SampleSectionSegment();
 }
 

@@ -207,6 +207,27 @@ TEST_F(ControlDrawingTest, SelectionHandlesFollowTheObjectAndGoWithTheSelection)
     EXPECT_EQ(At(Plan(), {105, 105}), kBlue) << "the line moved";
 }
 
+TEST_F(ControlDrawingTest, RubberBandFollowsTheMouseAndGoesBeforeTheHeightIsAsked) {
+    view.SetTool(etLevelArea, nullptr);
+    Press({20, 20});
+    Move({100, 80});
+    const QImage wide = Shot();
+    EXPECT_EQ(At(wide, {60, 20}), kBlack);
+    EXPECT_EQ(At(wide, {99, 50}), kBlack);
+    Move({60, 60});
+    const QImage narrow = Shot();
+    EXPECT_EQ(At(narrow, {99, 50}), kWhite);
+    EXPECT_EQ(At(narrow, {59, 40}), kBlack);
+    QImage asked;
+    WhenAsked([&] {
+        asked = Shot();
+        CancelDialog();
+    });
+    Release({70, 70});
+    EXPECT_EQ(asked, Plan()) << "released elsewhere than the last move, the band leaves no trace";
+    EXPECT_EQ(Shot(), Plan());
+}
+
 TEST_F(ControlDrawingTest, ManualContourPathShowsUntilTheDialogIsAnswered) {
     view.SetTool(etManualContour, nullptr);
     // Grid point (2, 2) lies at pixel (20, 20); (9, 2) at (92, 20).
