@@ -202,9 +202,21 @@ TEST_F(ControlDrawingTest, SelectionHandlesFollowTheObjectAndGoWithTheSelection)
     view.Invalidate();
     host->repaint();
     EXPECT_EQ(At(Shot(), moved), kBlack);
+    view.SetPenColour(RGB(255, 0, 0));
+    view.UpdateSelectedProperties();
+    EXPECT_EQ(At(Shot(), moved), kBlack) << "a recoloured object keeps its handles";
+    EXPECT_EQ(At(Plan(), {105, 105}), kRed) << "the line moved";
+    // At half the zoom the handles stand round the object's box there, its
+    // top-left corner at (20, 27.5 rounded): the left side of that handle
+    // is column 16.
+    view.Zoom = 5;
+    ASSERT_TRUE(view.SizeViewBitmap());
+    host->SyncSize();
+    view.Redraw(true);
+    view.Invalidate();
+    EXPECT_EQ(At(Shot(), {16, 28}), kBlack);
     view.SetObjectShape(osLine);
     EXPECT_EQ(Shot(), Plan());
-    EXPECT_EQ(At(Plan(), {105, 105}), kBlue) << "the line moved";
 }
 
 TEST_F(ControlDrawingTest, RubberBandFollowsTheMouseAndGoesBeforeTheHeightIsAsked) {
