@@ -111,7 +111,7 @@ void TTolvanForm::ShowAtZoom() {
     DefineNet.SizeViewBitmap();
     DefineNetHost->SyncSize();
     DefineNet.Redraw(true);
-    DefineNetHost->update();
+    DefineNet.Invalidate();
 }
 
 bool TTolvanForm::ConfirmLoseChanges() {
@@ -220,7 +220,7 @@ void TTolvanForm::FlipZoomButtonClick() {
 void TTolvanForm::RedrawButtonClick() {
     DefineNet.Redraw(true);
     DefineNet.EraseSectionPath();
-    DefineNetHost->update();
+    DefineNet.Invalidate();
 }
 
 void TTolvanForm::LoadBMPButtonClick() {
@@ -238,7 +238,7 @@ void TTolvanForm::LoadBMPButtonClick() {
     DefineNet.BackgroundBitmap = FromQImage(picture);
     DefineNet.BackgroundLoaded = true;
     DefineNet.Redraw(true);
-    DefineNetHost->update();
+    DefineNet.Invalidate();
 }
 
 void TTolvanForm::DisplayCheckClick() {
@@ -247,7 +247,7 @@ void TTolvanForm::DisplayCheckClick() {
     DefineNet.ShowOverlays = ObjectsCheck->isChecked();
     DefineNet.ShowBackground = BackCheck->isChecked();
     DefineNet.Redraw(true);
-    DefineNetHost->update();
+    DefineNet.Invalidate();
 }
 
 }  // namespace suite
