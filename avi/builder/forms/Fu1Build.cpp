@@ -116,7 +116,13 @@ void TAVIListWnd::CreateBuildControls() {
     BuildPanel->setFrameShape(QFrame::Panel);
     BuildPanel->setFrameShadow(QFrame::Raised);
     BuildPanel->setAutoFillBackground(true);
-    BuildPanel->setPalette(QApplication::palette());
+    // The program's own colours, set role by role: a palette taken as it is
+    // would give way to the black of the window behind the panel, and the
+    // panel's captions would be black on black.
+    QPalette panelColours = QApplication::palette();
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::Text})
+        panelColours.setColor(role, panelColours.color(role));
+    BuildPanel->setPalette(panelColours);
     auto* layout = new QVBoxLayout(BuildPanel);
     layout->setContentsMargins(12, 12, 12, 12);
     auto label = [this, layout](const char* name) {
