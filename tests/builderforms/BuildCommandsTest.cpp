@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <thread>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "avi/builder/FrameBitmap.h"
@@ -287,11 +289,17 @@ TEST_F(BuildCommandsTest, ATargetThatCannotBeWrittenIsNamedWithTheReason) {
         std::string target;
         std::string reason;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {readOnly, "Permission denied"},
         {File("folder.avi"), "it is a folder"},
         {File("nowhere/new.avi"), "No such file or directory"},
     };
+    // A folder without write permission stops everyone but the superuser.
+    if (::geteuid() != 0) {
+        fs::create_directories(dir_ / "locked");
+        fs::permissions(dir_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+        cases.push_back({File("locked/new.avi"), "Permission denied"});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
         ui_.Clear();
@@ -302,6 +310,7 @@ TEST_F(BuildCommandsTest, ATargetThatCannotBeWrittenIsNamedWithTheReason) {
     }
     EXPECT_EQ(test::FileText(readOnly), "the old file");
     for (const auto& e : fs::directory_iterator(dir_)) EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+    if (fs::exists(dir_ / "locked")) fs::permissions(dir_ / "locked", fs::perms::owner_all);
 }
 
 using DesktopOpenerTest = BuildTestBase<DesktopOpenerUi>;
