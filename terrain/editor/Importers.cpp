@@ -33,7 +33,7 @@ void TImporters::Import(int filterIndex, const std::string& fileName) {
         throw EImportFailed(ImportFailureText(e.what(), fileName, e.Line()));
     } catch (const std::bad_alloc&) {
         throw EImportFailed(ImportFailureText(kMsgMemoryAllocation, fileName, 0));
-    } catch (const std::exception& e) {
+    } catch (const ESuiteError& e) {
         throw EImportFailed(ImportFailureText(e.what(), fileName, 0));
     }
 }
