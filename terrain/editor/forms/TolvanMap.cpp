@@ -17,7 +17,6 @@
 #include "terrain/editor/NewMapSize.h"
 #include "terrain/editor/TerrainSettings.h"
 #include "terrain/editor/forms/DefineNetHost.h"
-#include "terrain/editor/ImportErrors.h"
 #include "terrain/editor/MapCreation.h"
 #include "terrain/editor/forms/NewMapDlg.h"
 #include "terrain/editor/forms/Tolvan.h"
@@ -48,9 +47,7 @@ bool TTolvanForm::CreateMap(int units, int columns, int rows, double spacing) {
     WaitCursor wait;
     bool created = false;
     try {
-        const long long points = static_cast<long long>(columns) * rows;
-        if (points > kMaxNewMapPoints) throw EInvalidData(kMsgCreateTooManyPoints);
-        if (points < kMinNewMapPoints) throw EInvalidData(kMsgCreateTooFewPoints);
+        CheckCreateMapSize(columns, rows);
         const TTerrainSettings terrains = ReadTerrainSettings();
         // Built once aside first, so a refused size leaves the map as it is.
         TNet trial;
@@ -74,17 +71,13 @@ bool TTolvanForm::LoadMap(const std::string& fileName) {
         TFileStream stream(fileName, FileMode::OpenRead);
         loaded = DefineNet.LoadFromStream(stream);
     } catch (const std::exception& e) {
-        mapExists_ = false;
         DefineNet.Clear();
-        DefineNet.ViewBitmap.Resize(0, 0);
-        DefineNetHost->SyncSize();
+        ShowNoMap();
         Ui().ShowError(e.what());
         return false;
     }
     if (!loaded) {
-        mapExists_ = false;
-        DefineNet.ViewBitmap.Resize(0, 0);
-        DefineNetHost->SyncSize();
+        ShowNoMap();
         if (!DefineNet.LoadMessage().empty()) Ui().ShowError(DefineNet.LoadMessage(), DefineNet.LoadMessageCaption());
         return false;
     }
@@ -105,6 +98,12 @@ void TTolvanForm::MapChanged() {
     UpdateTerrainPalette();
     UpdateMapInfo();
     ShowAtZoom();
+}
+
+void TTolvanForm::ShowNoMap() {
+    mapExists_ = false;
+    DefineNet.ViewBitmap.Resize(0, 0);
+    DefineNetHost->SyncSize();
 }
 
 void TTolvanForm::ShowAtZoom() {
