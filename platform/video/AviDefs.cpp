@@ -31,4 +31,11 @@ FourCC FourCCUpper(FourCC code) {
     return out;
 }
 
+bool WholeSoundBlocks(const std::vector<std::uint8_t>& waveFormat) {
+    constexpr unsigned kPcm = 0x0001, kFloat = 0x0003, kExtensible = 0xFFFE;
+    if (waveFormat.size() < 2) return true;
+    const unsigned tag = waveFormat[0] | (waveFormat[1] << 8);
+    return tag == kPcm || tag == kFloat || tag == kExtensible;
+}
+
 }  // namespace suite

@@ -27,6 +27,10 @@ constexpr std::uint32_t MMIO_TOUPPER = 0x0010;
 FourCC mmioStringToFOURCC(const std::string& text, std::uint32_t flags);
 // Upper-cases the ASCII letters of a code, to compare codes without case.
 FourCC FourCCUpper(FourCC code);
+// True when a sound format (a WAVEFORMAT block) is made of whole samples of
+// its block size: PCM and float sound. The last block of compressed sound
+// (MP3 frames in blocks of 576 bytes) may be short and still hold sound.
+bool WholeSoundBlocks(const std::vector<std::uint8_t>& waveFormat);
 
 constexpr FourCC streamtypeVIDEO = MakeFourCC('v', 'i', 'd', 's');
 constexpr FourCC streamtypeAUDIO = MakeFourCC('a', 'u', 'd', 's');
