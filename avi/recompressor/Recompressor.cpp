@@ -171,6 +171,9 @@ SaveRoadResult RunSaveRoad(SaveRoad road, const std::string& source, RecompressH
     host.SetBusy(true);
     busy = true;
     outcome.result = avi.SaveCompressed(*target, [&](int percent) { return host.SaveProgress(percent) ? 1 : 0; });
+    // The save is over: its messages show over the window as it is again.
+    host.SetBusy(false);
+    busy = false;
     if (outcome.result == AVIERR_USERABORT) {
         Ui().ShowMessage("The save was cancelled. " + *target + " was not written.");
     } else if (outcome.result == AVIERR_FILEREAD) {
