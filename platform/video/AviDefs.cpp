@@ -32,10 +32,10 @@ FourCC FourCCUpper(FourCC code) {
 }
 
 bool WholeSoundBlocks(const std::vector<std::uint8_t>& waveFormat) {
-    constexpr unsigned kPcm = 0x0001, kFloat = 0x0003, kExtensible = 0xFFFE;
+    constexpr unsigned kMpeg = 0x0050, kMpegLayer3 = 0x0055;
     if (waveFormat.size() < 2) return true;
     const unsigned tag = waveFormat[0] | (waveFormat[1] << 8);
-    return tag == kPcm || tag == kFloat || tag == kExtensible;
+    return tag != kMpeg && tag != kMpegLayer3;
 }
 
 }  // namespace suite

@@ -28,8 +28,9 @@ FourCC mmioStringToFOURCC(const std::string& text, std::uint32_t flags);
 // Upper-cases the ASCII letters of a code, to compare codes without case.
 FourCC FourCCUpper(FourCC code);
 // True when a sound format (a WAVEFORMAT block) is made of whole samples of
-// its block size: PCM and float sound. The last block of compressed sound
-// (MP3 frames in blocks of 576 bytes) may be short and still hold sound.
+// its block size: PCM, and coded sound whose blocks are its frames (ADPCM).
+// MPEG sound is not: its frames run across blocks (MP3 in blocks of 576
+// bytes), so a short last block still holds sound.
 bool WholeSoundBlocks(const std::vector<std::uint8_t>& waveFormat);
 
 constexpr FourCC streamtypeVIDEO = MakeFourCC('v', 'i', 'd', 's');

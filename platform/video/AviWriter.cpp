@@ -333,11 +333,12 @@ HRESULT AviWriter::Write(int stream, std::int64_t position, std::int64_t samples
         if (hr != AVIERR_OK) return hr;
         s.length += 1;
     } else {
-        // PCM fills whole samples; the last sample of compressed sound may
-        // be shorter than the sample size (frames that do not fill whole
-        // blocks).
-        const bool whole = static_cast<std::uint64_t>(samples) * s.info.dwSampleSize == size;
-        if (!whole && (WholeSoundBlocks(s.format) || SamplesIn(s, size) != samples)) return AVIERR_BADSIZE;
+        // PCM fills whole samples; a sample of MPEG sound may be shorter
+        // than the sample size (the last block of frames that do not fill
+        // whole blocks), never longer.
+        const std::uint64_t full = static_cast<std::uint64_t>(samples) * s.info.dwSampleSize;
+        const bool fits = WholeSoundBlocks(s.format) ? size == full : size <= full && size > 0;
+        if (!fits) return AVIERR_BADSIZE;
         // Samples of a fixed size are appended in order.
         HRESULT hr = AppendChunk(ChunkId(stream, "wb"), data, static_cast<std::uint32_t>(size), AVIIF_KEYFRAME);
         if (hr != AVIERR_OK) return hr;

@@ -464,9 +464,9 @@ MediaFile ParseWave(TStream& s, std::int64_t end) {
     st.info.dwSampleSize = blockAlign;
     st.info.dwQuality = 0xFFFFFFFFu;
     st.formats.push_back({0, std::move(format)});
-    // Every byte of compressed sound is kept: a last block shorter than the
-    // block size (frames that do not fill whole blocks) is a sample of its
-    // own. PCM keeps its whole samples.
+    // Every byte of MPEG sound is kept: a last block shorter than the block
+    // size (frames that do not fill whole blocks) is a sample of its own.
+    // Other sound keeps its whole blocks.
     file.cutShort = data.Cut();
     MediaChunk m;
     m.offset = data.dataStart;
@@ -527,7 +527,9 @@ MediaFile ParseMediaFile(TStream& s) {
     if (form == kAvi) file = ParseAvi(s, end, fileSize);
     else if (form == kWave) file = ParseWave(s, end);
     else throw EFileInvalid("Not an AVI or WAVE file");
-    if (riffSize >= 4 && 8 + static_cast<std::int64_t>(riffSize) > fileSize) file.cutShort = true;
+    // One byte of slack: writers often count the pad byte of an odd last
+    // chunk that they never wrote.
+    if (riffSize >= 4 && 8 + static_cast<std::int64_t>(riffSize) > fileSize + 1) file.cutShort = true;
     return file;
 }
 

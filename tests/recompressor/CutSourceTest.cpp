@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "avi/recompressor/Recompressor.h"
+#include "platform/base/Stream.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "platform/video/SaveOptions.h"
 #include "tests/video/VideoTestSupport.h"
@@ -21,8 +22,8 @@ using namespace videotest;
 namespace fs = std::filesystem;
 
 std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
+    const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 void WriteAll(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
