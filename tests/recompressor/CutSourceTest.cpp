@@ -1,8 +1,9 @@
 // Sources that end early and sound whose blocks do not divide its data: an
 // AVI that ffmpeg wrote, cut inside a frame, inside a sound chunk and between
 // chunks, is recompressed to the frames and sound it holds whole; MP3 frames
-// in a WAV are copied byte for byte; and the messages give the system's
-// reason when a file cannot be opened or written.
+// in a WAV are copied byte for byte; a read failure names the source; and
+// the messages give the system's reason when a file cannot be opened or
+// written.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -173,6 +174,31 @@ TEST_F(CutFixture, Mp3FramesInAWaveAreCopiedByteForByte) {
         EXPECT_TRUE(saved == data);
         EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
     }
+}
+
+// Cuts the source short once it is open, when the save dialog is answered.
+class ShrinkingSource : public OneTarget {
+public:
+    ShrinkingSource(std::string source, std::string target) : OneTarget(std::move(target)), source_(std::move(source)) {}
+    std::optional<std::string> ChooseTarget(const std::string& title) override {
+        fs::resize_file(source_, fs::file_size(source_) / 2);
+        return OneTarget::ChooseTarget(title);
+    }
+
+private:
+    std::string source_;
+};
+
+TEST_F(CutFixture, AReadFailureNamesTheSourceNotTheTarget) {
+    const std::string source = dir.Path("clip.avi"), target = dir.Path("out.avi");
+    int status = -1;
+    RunCommand("ffmpeg -v error -y -f lavfi -i testsrc=size=32x24:rate=10 -t 1 -c:v rawvideo -pix_fmt bgr24 " + Quote(source),
+               &status);
+    ASSERT_EQ(status, 0);
+    ShrinkingSource host(source, target);
+    EXPECT_FALSE(RunSaveRoad(SaveRoad::Compress, source, host).saved);
+    EXPECT_EQ(ui.LastMessage(), "Unable to read " + source + ": File Read Error\n" + target + " was not written.");
+    EXPECT_FALSE(fs::exists(target));
 }
 
 TEST_F(CutFixture, MessagesGiveTheSystemsReason) {
