@@ -116,8 +116,7 @@ int RunScriptCommand(int argc, char** argv) {
         } else if (a == "--prefix" && more) {
             flight.Prefix = argv[++i];
             if (flight.Prefix.find('/') != std::string::npos) {
-                std::fprintf(stderr, "landview: --prefix is the start of a file name, not a path: \"%s\"\n",
-                             flight.Prefix.c_str());
+                std::fprintf(stderr, "landview: %s (--prefix %s)\n", kMsgPrefixIsPath.c_str(), flight.Prefix.c_str());
                 return 1;
             }
             flight.Prefix = flight.Prefix.substr(0, 5);

@@ -131,6 +131,10 @@ void FlightCamera(const TAnimationPath& path, int i, double zf, double viewAngle
 int RunFlight(TViewNet& view, TMapHeader& paramCopy, const TAnimationPath& path, const FlightSettings& settings,
               std::string* stopped) {
     Tell(stopped, {});
+    if (settings.Prefix.find('/') != std::string::npos) {
+        Tell(stopped, kMsgPrefixIsPath);
+        return 0;
+    }
     if (path.PathCount < 2) {
         Tell(stopped, kMsgPathTooShort);
         return 0;

@@ -24,6 +24,7 @@ constexpr int kPanoramaBandWidth = 16;
 constexpr int kPanoramaBandLeft = 292;
 constexpr double kPanoramaPerspective = 0.92;
 inline const std::string kMsgPanoramaBitmap = "The panorama bitmap cannot be created";
+inline const std::string kMsgPrefixIsPath = "The frame name prefix must not hold \"/\": it starts a file name in the frames folder";
 inline const std::string kMsgPathTooShort = "The script has fewer than 3 path points: there is nothing to draw";
 // Why step I of a run cannot be drawn (Step names it: "Frame 004", "Band 4").
 std::string MsgCameraOnTarget(const std::string& step);

@@ -160,6 +160,16 @@ TEST(ViewerCommands, LoadAndRunScripts) {
     Trigger(*rig.viewer, "LoadScript");
     Trigger(*rig.viewer, "RunScript");
     EXPECT_EQ(rig.ui.LastMessage(), MsgCameraOnTarget("Frame 000"));
+    // A prefix is the start of a file name, never a way out of the folder.
+    rig.answers["AnimParams"] = [](QDialog& d) {
+        d.findChild<QLineEdit*>("FilePattern")->setText("../..");
+        return static_cast<int>(QDialog::Accepted);
+    };
+    WriteText(still.string(), CircleScript("Flight", 3));
+    rig.ui.AnswerFile(still.string());
+    Trigger(*rig.viewer, "LoadScript");
+    Trigger(*rig.viewer, "RunScript");
+    EXPECT_EQ(rig.ui.LastMessage(), kMsgPrefixIsPath);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(rig.folder / "still"),
                             std::filesystem::directory_iterator()),
               1);
