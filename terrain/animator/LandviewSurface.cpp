@@ -37,14 +37,15 @@ namespace {
 constexpr int kMaxThreads = 64;
 // Cells projected ahead of the drawing: enough to share out, few enough to
 // stay in the caches.
-constexpr int kChunkCells = 16384;
+constexpr int kChunkCells = 32768;
 // Bands per thread: the picture's rows are not equally busy, so threads
 // take bands in turn until none is left. A band is at least a few rows
 // high: a cell that reaches several bands is set up once in each.
 constexpr int kBandsPerThread = 2;
 constexpr int kMinBandRows = 8;
-// Pieces of a chunk's lines per thread, projected in turn.
-constexpr int kPiecesPerThread = 2;
+// Pieces of a chunk's lines per thread, projected in turn (each piece
+// projects the points of one line more than it draws).
+constexpr int kPiecesPerThread = 1;
 // Below this much work (cells, plus pixels in 64s) one thread draws:
 // waking the others would cost more than they save. Above it, each thread
 // is given at least kWorkPerThread.

@@ -16,7 +16,7 @@ constexpr std::uint64_t kTaskBits = 0xFFFFFFFFu;
 // How long a thread watches for what it waits for before it sleeps: the
 // rounds of a picture follow each other within microseconds, and a thread
 // that slept must wait to be run again, on a busy machine for milliseconds.
-constexpr auto kWatch = std::chrono::microseconds(50);
+constexpr auto kWatch = std::chrono::microseconds(20);
 
 void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
