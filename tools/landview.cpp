@@ -17,11 +17,12 @@
 //     runs an animation script as the animator does: a flight writes the
 //     frames PREFIX000.bmp, PREFIX001.bmp, ... into DIR; a panorama writes
 //     the strip DIR/panorama.bmp.
-//     --prefix P           frame-name prefix, at most 5 characters (default none)
+//     --prefix P           frame-name prefix, at most 5 characters, no "/" (default none)
 //     --size WxH           flight frame size (default 275x200)
 //     --angle A            flight view angle below level, degrees 0..90 (default 0)
 //     --antialias          average each flight frame with the one before
-// Prints the frames written and the frames per second.
+// Prints the frames written and the frames per second; exits 1 when the
+// run writes no frame or stops before the path's end (and says why).
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -49,6 +50,13 @@ int Usage() {
                  "usage: landview MAP.lem OUT.bmp|OUT.wmf [--size WxH] [--camera X,Y,Z] [--target X,Y,Z]\n"
                  "                [--scheme N] [--perspective P] [--background RRGGBB] [--actors DIR]\n"
                  "                [--cell-index] [--mesh FILE] [--repeat N]\n");
+    return 2;
+}
+
+int ScriptUsage() {
+    std::fprintf(stderr,
+                 "usage: landview MAP.lem --script PATH.srp --frames DIR [--prefix P] [--size WxH] [--angle A]\n"
+                 "                [--antialias]\n");
     return 2;
 }
 
@@ -93,13 +101,6 @@ void ReportMessages(const ScriptedUiServices& ui) {
     for (const std::string& m : ui.Messages()) std::fprintf(stderr, "landview: %s\n", m.c_str());
 }
 
-int ScriptUsage() {
-    std::fprintf(stderr,
-                 "usage: landview MAP.lem --script PATH.srp --frames DIR [--prefix P] [--size WxH] [--angle A]\n"
-                 "                [--antialias]\n");
-    return 2;
-}
-
 // landview MAP.lem --script PATH.srp --frames DIR [options]
 int RunScriptCommand(int argc, char** argv) {
     const std::string mapFile = argv[1];
@@ -113,9 +114,14 @@ int RunScriptCommand(int argc, char** argv) {
         } else if (a == "--frames" && more) {
             folder = argv[++i];
         } else if (a == "--prefix" && more) {
-            flight.Prefix = std::string(argv[++i]).substr(0, 5);
+            flight.Prefix = argv[++i];
+            if (flight.Prefix.find('/') != std::string::npos) {
+                std::fprintf(stderr, "landview: %s (--prefix %s)\n", kMsgPrefixIsPath.c_str(), flight.Prefix.c_str());
+                return 1;
+            }
+            flight.Prefix = flight.Prefix.substr(0, 5);
         } else if (a == "--size" && more) {
-            if (std::sscanf(argv[++i], "%dx%d", &flight.FrameSize.X, &flight.FrameSize.Y) != 2) return ScriptUsage();
+            if (!ParseViewSize(argv[++i], flight.FrameSize.X, flight.FrameSize.Y)) return 1;
         } else if (a == "--angle" && more) {
             flight.ViewAngle = std::clamp(std::atof(argv[++i]), 0.0, 90.0);
         } else if (a == "--antialias") {
@@ -143,14 +149,15 @@ int RunScriptCommand(int argc, char** argv) {
         TMapHeader params = view.Header;
         const auto start = std::chrono::steady_clock::now();
         int frames = 0;
+        std::string stopped;
         if (path->PathType == kPathFlight) {
-            frames = RunFlight(view, params, *path, flight);
+            frames = RunFlight(view, params, *path, flight, &stopped);
         } else {
             PanoramaSettings panorama;
             panorama.FileName = (std::filesystem::path(folder) / "panorama.bmp").string();
-            if (!RunPanorama(view, params, *path, panorama, &frames)) {
+            if (!RunPanorama(view, params, *path, panorama, &frames, &stopped)) {
                 report();
-                std::fprintf(stderr, "landview: %s\n", kMsgPanoramaBitmap.c_str());
+                std::fprintf(stderr, "landview: %s\n", (stopped.empty() ? kMsgPanoramaBitmap : stopped).c_str());
                 return 1;
             }
         }
@@ -159,6 +166,16 @@ int RunScriptCommand(int argc, char** argv) {
                     path->PathType == kPathFlight ? "frames" : "bands", seconds,
                     seconds > 0 ? frames / seconds : 0.0);
         report();
+        // A run that stops short of the path's end, or draws nothing, has
+        // not done what was asked.
+        if (!stopped.empty()) {
+            std::fprintf(stderr, "landview: %s\n", stopped.c_str());
+            return 1;
+        }
+        if (frames == 0) {
+            std::fprintf(stderr, "landview: no frame written\n");
+            return 1;
+        }
         return 0;
     } catch (const std::exception& e) {
         report();
@@ -171,7 +188,10 @@ int RunScriptCommand(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[2], "--script") == 0) return RunScriptCommand(argc, argv);
-    if (argc < 3) return Usage();
+    if (argc < 3) {
+        Usage();
+        return ScriptUsage();
+    }
     const std::string mapFile = argv[1];
     const std::string outFile = argv[2];
     int width = 0, height = 0, scheme = -1, repeat = 1;

@@ -117,7 +117,10 @@ bool WriteAll(int fd, const char* p, std::size_t count) {
 
 }  // namespace
 
-TAtomicSave::TAtomicSave(const std::string& target) {
+// Bytes gathered before they are written to the file.
+constexpr std::size_t kGatherBytes = std::size_t{1} << 18;
+
+TAtomicSave::TAtomicSave(const std::string& target, SaveFlush flush) : flush_(flush) {
     target_ = ResolveTarget(target, direct_);
     fs::path path(target_);
     fs::path folder = direct_ ? PrivateTempDir() : path.parent_path();
@@ -146,6 +149,7 @@ TAtomicSave::~TAtomicSave() {
 }
 
 void TAtomicSave::Discard() noexcept {
+    pending_.clear();
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
@@ -165,13 +169,27 @@ std::size_t TAtomicSave::Read(void*, std::size_t) { return 0; }
 
 std::size_t TAtomicSave::Write(const void* buffer, std::size_t count) {
     if (fd_ < 0) throw EWriteError("Error writing " + target_ + ": save already ended");
-    if (!WriteAll(fd_, static_cast<const char*>(buffer), count))
-        throw EWriteError("Error writing " + target_ + ": " + SystemText(errno));
+    const char* bytes = static_cast<const char*>(buffer);
+    if (pending_.size() + count > kGatherBytes) Drain();
+    if (count >= kGatherBytes) {
+        if (!WriteAll(fd_, bytes, count)) throw EWriteError("Error writing " + target_ + ": " + SystemText(errno));
+    } else {
+        if (pending_.capacity() < kGatherBytes) pending_.reserve(kGatherBytes);
+        pending_.insert(pending_.end(), bytes, bytes + count);
+    }
     return count;
+}
+
+void TAtomicSave::Drain() {
+    if (pending_.empty()) return;
+    const bool written = WriteAll(fd_, pending_.data(), pending_.size());
+    pending_.clear();
+    if (!written) throw EWriteError("Error writing " + target_ + ": " + SystemText(errno));
 }
 
 std::int64_t TAtomicSave::Seek(std::int64_t offset, SeekOrigin origin) {
     if (fd_ < 0) throw EWriteError("Error writing " + target_ + ": save already ended");
+    Drain();
     int whence = origin == SeekOrigin::Begin ? SEEK_SET : origin == SeekOrigin::Current ? SEEK_CUR : SEEK_END;
     off_t pos = ::lseek(fd_, static_cast<off_t>(offset), whence);
     if (pos < 0) throw EWriteError("Error seeking in " + target_ + ": " + SystemText(errno));
@@ -180,6 +198,7 @@ std::int64_t TAtomicSave::Seek(std::int64_t offset, SeekOrigin origin) {
 
 std::int64_t TAtomicSave::Size() {
     if (fd_ < 0) return 0;
+    Drain();
     struct stat st {};
     if (::fstat(fd_, &st) != 0) throw EWriteError("Error writing " + target_ + ": " + SystemText(errno));
     return st.st_size;
@@ -187,19 +206,25 @@ std::int64_t TAtomicSave::Size() {
 
 void TAtomicSave::Commit() {
     if (committed_ || fd_ < 0) throw EWriteError("Error writing " + target_ + ": save already ended");
+    try {
+        Drain();
+    } catch (const EWriteError&) {
+        Discard();
+        throw;
+    }
     if (direct_) CommitDirect();
     else CommitByRename();
     committed_ = true;
 }
 
 void TAtomicSave::CommitByRename() {
-    if (::fsync(fd_) != 0) Fail(errno);
+    if (flush_ == SaveFlush::BeforeRename && ::fsync(fd_) != 0) Fail(errno);
     int closed = ::close(fd_);
     fd_ = -1;
     if (closed != 0) Fail(errno);
     if (::rename(tempName_.c_str(), target_.c_str()) != 0) Fail(errno);
     tempName_.clear();
-    SyncFolder(fs::path(target_).parent_path());
+    if (flush_ == SaveFlush::BeforeRename) SyncFolder(fs::path(target_).parent_path());
 }
 
 void TAtomicSave::CommitDirect() {
@@ -219,6 +244,13 @@ void TAtomicSave::CommitDirect() {
     }
     if (::close(out) != 0 && errno != EINTR) Fail(errno);
     Discard();
+}
+
+void FlushFileSystemOf(const std::string& folder) noexcept {
+    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return;
+    ::syncfs(dir);
+    ::close(dir);
 }
 
 void AtomicSaveText(const std::string& target, std::string_view contents) {

@@ -13,10 +13,12 @@
 //   a folder                       refused (EFCreateError)
 // The temporary file beside a target is hidden and names the writing process;
 // a save removes those of processes that no longer exist from its folder.
+// Writes are gathered in memory and reach the file a large block at a time.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/Stream.h"
 
@@ -27,9 +29,15 @@ namespace suite {
 // the new contents away. Errors: EFCreateError when the target is a folder or
 // the temporary file cannot be made, EWriteError when writing, flushing,
 // renaming or writing out to a device fails.
+// When the new contents reach the disk: before the rename (the default),
+// or later, when the caller flushes the folder's file system once for a run
+// of many files (FlushFileSystemOf). Either way the rename is atomic: the
+// target is the old file or the whole new one, never a part.
+enum class SaveFlush { BeforeRename, ByCaller };
+
 class TAtomicSave final : public TStream {
 public:
-    explicit TAtomicSave(const std::string& target);
+    explicit TAtomicSave(const std::string& target, SaveFlush flush = SaveFlush::BeforeRename);
     ~TAtomicSave() override;
 
     std::size_t Read(void* buffer, std::size_t count) override;
@@ -46,13 +54,22 @@ private:
     void CommitByRename();
     void CommitDirect();
     [[noreturn]] void Fail(int error);
+    // Writes out the gathered bytes.
+    void Drain();
 
     std::string target_;    // the file that is replaced (a symbolic link is followed)
     std::string tempName_;
     int fd_ = -1;
     bool direct_ = false;   // target is a device, FIFO or socket
     bool committed_ = false;
+    SaveFlush flush_ = SaveFlush::BeforeRename;
+    std::vector<char> pending_;  // written, not yet in the file
 };
+
+// Brings everything written to the file system that holds Folder (file
+// contents and names) to the disk; best effort, for the end of a run of
+// saves made with SaveFlush::ByCaller.
+void FlushFileSystemOf(const std::string& folder) noexcept;
 
 // Replaces the whole file with the given bytes in one atomic save.
 void AtomicSaveText(const std::string& target, std::string_view contents);

@@ -15,7 +15,9 @@
 #include "platform/ui/UiServices.h"
 #include "terrain/animator/ActorPlacement.h"
 #include "terrain/animator/Backgrounds.h"
+#include "terrain/animator/FrameWriter.h"
 #include "terrain/animator/ImageFilters.h"
+#include "terrain/animator/RenderCrew.h"
 #include "terrain/animator/ShadeTransform.h"
 #include "terrain/animator/TextureMap.h"
 #include "terrain/animator/ViewerRules.h"
@@ -675,10 +677,8 @@ void TViewNet::DrawLabels() {
 
 // ---------------------------------------------------------------- output
 
-void TViewNet::SaveAsBitmap(const std::string& fileName) {
-    TAtomicSave file(fileName);
-    Image.WriteBmp(file);
-    file.Commit();
+void TViewNet::SaveAsBitmap(const std::string& fileName, SaveFlush flush) {
+    SaveBmpAtomically(Image, fileName, flush);
 }
 
 bool TViewNet::SetImageSize(const TPoint& size) {

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/AtomicSave.h"
 #include "platform/raster/Canvas.h"
 #include "platform/raster/Geometry.h"
 #include "platform/raster/Image24.h"
@@ -31,6 +32,7 @@
 namespace suite {
 
 class Progress;
+class RenderCrew;
 
 // The settings key of the animator.
 inline const std::string kAnimatorKey = "software\\Harrowfen\\Morrisk\\2.0";
@@ -179,8 +181,9 @@ public:
                            int mode, Progress* status);
 
     // --- output ---
-    // Writes the view image as a 24-bit BMP (atomically).
-    virtual void SaveAsBitmap(const std::string& fileName);
+    // Writes the view image as a 24-bit BMP (atomically); Flush says when
+    // it reaches the disk.
+    virtual void SaveAsBitmap(const std::string& fileName, SaveFlush flush = SaveFlush::BeforeRename);
     // Renders the view again into a metafile and writes it; the view image
     // is left as it was. False (and no file) when the render did not complete.
     virtual bool SaveAsMetafile(const std::string& fileName);
@@ -226,6 +229,8 @@ private:
     // The polygon of a cell of the surface from its corners in view space
     // (ProjectViewCell); a folded cell cut by the view gives its facing part.
     bool ProjectSurfaceCell(TCellPolygon& polygon, const TViewVertex* const corners[4], double distance) const;
+    // The threads that draw with this one, made when first needed.
+    RenderCrew& Crew();
 
     std::unique_ptr<Canvas> imageCanvas_;
     // DrawSurface's buffers, kept from frame to frame: two chunks of cell
@@ -233,6 +238,7 @@ private:
     std::array<std::vector<TCellPolygon>, 2> surfacePolygons_;
     std::vector<std::vector<TViewVertex>> surfaceViews_;
     std::vector<std::vector<std::uint8_t>> surfaceViewed_;
+    std::unique_ptr<RenderCrew> crew_;
     std::uint8_t lastQuadrant_ = 0;
     std::chrono::steady_clock::time_point lastPoll_{};
     bool polled_ = false;

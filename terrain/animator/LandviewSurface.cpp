@@ -8,13 +8,14 @@
 // chunk are shared out for projecting, while the chunk before is drawn by
 // horizontal bands of the picture, each band with its own canvas that draws
 // only the band's rows. Every band sees every cell in painter's order, so
-// each pixel comes out exactly as one thread draws it. The threads meet
-// once per chunk; the progress form is asked only at a meeting, while no
-// thread draws, so that a repaint it makes shows a picture at rest.
+// each pixel comes out exactly as one thread draws it. The pieces of lines
+// and the bands are tasks of one round per chunk, taken in turn by the
+// view's crew of threads (kept from picture to picture); the progress form
+// is asked only between rounds, while no thread draws, so that a repaint
+// it makes shows a picture at rest.
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <barrier>
 #include <functional>
 #include <cstdlib>
 #include <exception>
@@ -26,6 +27,7 @@
 
 #include "platform/ui/Progress.h"
 #include "terrain/animator/Landview.h"
+#include "terrain/animator/RenderCrew.h"
 #include "terrain/core/Camera.h"
 
 namespace suite {
@@ -35,13 +37,20 @@ namespace {
 constexpr int kMaxThreads = 64;
 // Cells projected ahead of the drawing: enough to share out, few enough to
 // stay in the caches.
-constexpr int kChunkCells = 16384;
+constexpr int kChunkCells = 32768;
 // Bands per thread: the picture's rows are not equally busy, so threads
-// take bands in turn until none is left.
-constexpr int kBandsPerThread = 4;
+// take bands in turn until none is left. A band is at least a few rows
+// high: a cell that reaches several bands is set up once in each.
+constexpr int kBandsPerThread = 2;
+constexpr int kMinBandRows = 8;
+// Pieces of a chunk's lines per thread, projected in turn (each piece
+// projects the points of one line more than it draws).
+constexpr int kPiecesPerThread = 1;
 // Below this much work (cells, plus pixels in 64s) one thread draws:
-// waking the others would cost more than they save.
+// waking the others would cost more than they save. Above it, each thread
+// is given at least kWorkPerThread.
 constexpr std::int64_t kThreadedWork = 16384;
+constexpr std::int64_t kWorkPerThread = 2048;
 
 // The lines of cells of a quadrant in painter's order. A line is a row of
 // cells (columns 1..Columns-1 of row Fixed) or a column of cells (rows
@@ -101,40 +110,6 @@ struct PainterLines {
     std::int32_t Point(int p, int j) const { return AlongRow ? p * Columns + j + 1 : j * Columns + p; }
 };
 
-// Where the threads meet after each step. At a meeting the stop flag is
-// read once for all of them, so that they all go on or all end together,
-// and OnMeet runs while all of them wait.
-class Meeting {
-public:
-    Meeting(int threads, const std::atomic<bool>& stop, std::function<void()> onMeet)
-        : stop_(stop), onMeet_(std::move(onMeet)) {
-        if (threads > 1) barrier_ = std::make_unique<std::barrier<Halt>>(threads, Halt{this});
-    }
-    // True when the threads are to end.
-    bool Wait() {
-        if (barrier_) {
-            barrier_->arrive_and_wait();
-        } else {
-            Meet();
-        }
-        return halt_;
-    }
-
-private:
-    void Meet() {
-        halt_ = stop_.load();
-        if (onMeet_) onMeet_();
-    }
-    struct Halt {
-        Meeting* meeting;
-        void operator()() noexcept { meeting->Meet(); }
-    };
-    const std::atomic<bool>& stop_;
-    std::function<void()> onMeet_;
-    bool halt_ = false;
-    std::unique_ptr<std::barrier<Halt>> barrier_;
-};
-
 // Tells the lines where the eye the picture is projected from stands along
 // them, from the first and last grid points of a line of points.
 void SetPainterEye(PainterLines& lines, TViewNet& net, double distance) {
@@ -163,6 +138,11 @@ int RenderThreadCount() {
     return std::clamp(static_cast<int>(machine), 1, kMaxThreads);
 }
 
+RenderCrew& TViewNet::Crew() {
+    if (!crew_) crew_ = std::make_unique<RenderCrew>();
+    return *crew_;
+}
+
 bool TViewNet::DrawSurface(std::uint8_t quadrant, int mode, double distance, int frameCount, Progress* status) {
     const int columns = Header.Columns;
     const int rows = Header.Rows;
@@ -177,18 +157,22 @@ bool TViewNet::DrawSurface(std::uint8_t quadrant, int mode, double distance, int
     int threads = Threads > 0 ? std::min(Threads, kMaxThreads) : RenderThreadCount();
     if (actors || DisplayDepth <= 8 || ImageCanvas != imageCanvas_.get()) threads = 1;
     const std::int64_t effort = std::int64_t{lines.Count} * lines.Length +
-                              std::int64_t{Image.Width()} * Image.Height() / 64;
-    if (effort < kThreadedWork && Threads <= 0) threads = 1;
-    threads = std::clamp(threads, 1, std::max(Image.Height(), 1));
+                                std::int64_t{Image.Width()} * Image.Height() / 64;
+    if (Threads <= 0) {
+        threads = effort < kThreadedWork ? 1
+                                         : static_cast<int>(std::clamp<std::int64_t>(effort / kWorkPerThread, 1, threads));
+    }
+    const int height = Image.Height();
+    threads = std::clamp(threads, 1, std::max(height, 1));
+    if (threads > 1) threads = Crew().Reserve(threads);
 
     Canvas& whole = *ImageCanvas;
-    const int height = Image.Height();
     std::vector<std::unique_ptr<Canvas>> bandCanvases;
     std::vector<Canvas*> bands;
     if (threads == 1) {
         bands.push_back(&whole);
     } else {
-        const int count = std::min(threads * kBandsPerThread, height);
+        const int count = std::clamp(std::min(threads * kBandsPerThread, height / kMinBandRows), 1, height);
         for (int b = 0; b < count; ++b) {
             auto band = std::make_unique<Canvas>(Image);
             band->Pen = whole.Pen;
@@ -205,6 +189,8 @@ bool TViewNet::DrawSurface(std::uint8_t quadrant, int mode, double distance, int
     const int chunkLines = std::clamp(std::max(kChunkCells / std::max(lines.Length, 1), threads), 1, lines.Count);
     const int chunks = (lines.Count + chunkLines - 1) / chunkLines;
     const std::size_t chunkCells = static_cast<std::size_t>(chunkLines) * static_cast<std::size_t>(lines.Length);
+    // The lines of a chunk are projected in pieces, taken in turn.
+    const int pieces = threads == 1 ? 1 : std::min(threads * kPiecesPerThread, chunkLines);
     std::array<std::vector<TCellPolygon>, 2>& polygons = surfacePolygons_;
     for (int c = 0; c < std::min(chunks, 2); ++c) {
         if (polygons[static_cast<std::size_t>(c)].size() < chunkCells) polygons[static_cast<std::size_t>(c)].resize(chunkCells);
@@ -215,17 +201,17 @@ bool TViewNet::DrawSurface(std::uint8_t quadrant, int mode, double distance, int
     }
     // Per band: whether it has drawn the first cell that shows.
     std::vector<std::uint8_t> settled(bands.size(), 0);
-    // Per chunk buffer, thread and band: the cells of the thread's lines
-    // that reach the band, in painter's order (their places in the chunk);
-    // and per chunk buffer and thread the place of its first cell that
-    // shows (-1: none).
+    // Per chunk buffer, piece and band: the cells of the piece's lines that
+    // reach the band, in painter's order (their places in the chunk); and
+    // per chunk buffer and piece the place of its first cell that shows
+    // (-1: none).
     const std::size_t bandCount = bands.size();
     std::array<std::vector<std::vector<std::uint32_t>>, 2> reaching;
     std::array<std::vector<long>, 2> firstShown;
     if (threads > 1) {
         for (std::size_t c = 0; c < 2; ++c) {
-            reaching[c].resize(static_cast<std::size_t>(threads) * bandCount);
-            firstShown[c].assign(static_cast<std::size_t>(threads), -1);
+            reaching[c].resize(static_cast<std::size_t>(pieces) * bandCount);
+            firstShown[c].assign(static_cast<std::size_t>(pieces), -1);
         }
     }
     // The band of row Y (inside the picture).
@@ -239,30 +225,24 @@ bool TViewNet::DrawSurface(std::uint8_t quadrant, int mode, double distance, int
     long counter = 1;
     int lastPercent = -1;
     std::atomic<bool> stop{false};
-    std::atomic<int> nextBand{0};
-    bool askNow = false;  // the progress form is asked at this meeting
     bool cancelledByUser = false;
     std::exception_ptr failure;
     std::mutex failureLock;
-    Meeting meeting(threads, stop, [&] {
-        nextBand.store(0);
-        askNow = threads > 1 && status && PollDue();
-    });
     auto cancelled = [&]() { return status && PollDue() && status->Poll(); };
 
-    // Thread T's lines of chunk S: their points into view space, then their
-    // polygons. A cell whose corners are not the grid's own is projected
-    // from its own corners.
-    auto project = [&](int s, int t, std::vector<TViewVertex>& views, std::vector<std::uint8_t>& viewed,
+    // Piece P of chunk S: the points of its lines into view space, then
+    // their polygons. A cell whose corners are not the grid's own is
+    // projected from its own corners.
+    auto project = [&](int s, int piece, std::vector<TViewVertex>& views, std::vector<std::uint8_t>& viewed,
                        std::vector<const TNetPoint*>& sources) {
         const int first = s * chunkLines;
         const int count = std::min(chunkLines, lines.Count - first);
-        const int from = first + count * t / threads;
-        const int to = first + count * (t + 1) / threads;  // exclusive
+        const int from = first + count * piece / pieces;
+        const int to = first + count * (piece + 1) / pieces;  // exclusive
         const std::size_t buffer = static_cast<std::size_t>(s % 2);
         if (threads > 1) {
-            for (std::size_t b = 0; b < bandCount; ++b) reaching[buffer][static_cast<std::size_t>(t) * bandCount + b].clear();
-            firstShown[buffer][static_cast<std::size_t>(t)] = -1;
+            for (std::size_t b = 0; b < bandCount; ++b) reaching[buffer][static_cast<std::size_t>(piece) * bandCount + b].clear();
+            firstShown[buffer][static_cast<std::size_t>(piece)] = -1;
         }
         if (from >= to) return;
         const int base = std::min(lines.Fixed(from), lines.Fixed(to - 1));
@@ -311,8 +291,8 @@ bool TViewNet::DrawSurface(std::uint8_t quadrant, int mode, double distance, int
                     if (ok) ProjectSurfaceCell(polygon, view, distance);
                 }
                 if (threads == 1 || !CellShows(index, polygon)) continue;
-                long& firstOfThread = firstShown[buffer][static_cast<std::size_t>(t)];
-                if (firstOfThread < 0) firstOfThread = static_cast<long>(at);
+                long& firstOfPiece = firstShown[buffer][static_cast<std::size_t>(piece)];
+                if (firstOfPiece < 0) firstOfPiece = static_cast<long>(at);
                 int top = polygon.Vertices[0].Y, bottom = top;
                 for (int v = 1; v < polygon.VertexCount; ++v) {
                     top = std::min<int>(top, polygon.Vertices[static_cast<std::size_t>(v)].Y);
@@ -322,113 +302,113 @@ bool TViewNet::DrawSurface(std::uint8_t quadrant, int mode, double distance, int
                 const std::size_t firstBand = bandOf(std::max(top, 0));
                 const std::size_t lastBand = bandOf(std::min(bottom, height - 1));
                 for (std::size_t b = firstBand; b <= lastBand; ++b) {
-                    reaching[buffer][static_cast<std::size_t>(t) * bandCount + b].push_back(
+                    reaching[buffer][static_cast<std::size_t>(piece) * bandCount + b].push_back(
                         static_cast<std::uint32_t>(at));
                 }
             }
         }
     };
 
-    // Chunk S drawn: by one thread, or by bands that the threads take in turn.
-    auto draw = [&](int s) {
-        const int first = s * chunkLines;
-        const int last = std::min(first + chunkLines, lines.Count);  // exclusive
-        const std::vector<TCellPolygon>& in = polygons[static_cast<std::size_t>(s % 2)];
-        auto at = [&](int line, int k) {
-            return static_cast<std::size_t>(line - first) * static_cast<std::size_t>(lines.Length) +
-                   static_cast<std::size_t>(k);
-        };
-        if (threads == 1) {
-            // One thread: cells, then their actors, line by line, the
-            // progress and the user's cancel in between.
+    auto at = [&](int first, int line, int k) {
+        return static_cast<std::size_t>(line - first) * static_cast<std::size_t>(lines.Length) +
+               static_cast<std::size_t>(k);
+    };
+
+    if (threads == 1) {
+        // One thread: each chunk projected, then its cells and their
+        // actors drawn line by line, the progress and the user's cancel in
+        // between.
+        std::vector<const TNetPoint*> sources;
+        for (int s = 0; s < chunks && !stop; ++s) {
+            project(s, 0, surfaceViews_[0], surfaceViewed_[0], sources);
+            const std::vector<TCellPolygon>& in = polygons[static_cast<std::size_t>(s % 2)];
+            const int first = s * chunkLines;
+            const int last = std::min(first + chunkLines, lines.Count);  // exclusive
             for (int line = first; line < last && !stop; ++line) {
                 StepProgress(status, counter, lastPercent);
                 const int fixed = lines.Fixed(line);
                 for (int k = 0; k < lines.Length && !stop; ++k) {
                     const TPoint cell = lines.Cell(fixed, k);
                     ++counter;
-                    DrawCell(whole, cell.X + cell.Y * cellColumns, in[at(line, k)], cell, mode, distance);
+                    DrawCell(whole, cell.X + cell.Y * cellColumns, in[at(first, line, k)], cell, mode, distance);
                     if (cancelled()) cancelledByUser = stop = true;
                 }
                 for (int k = 0; actors && k < lines.Length && !stop; ++k) {
                     const TPoint cell = lines.Cell(fixed, k);
-                    DrawCellActor(cell.X + cell.Y * cellColumns, in[at(line, k)], cell, mode, distance,
+                    DrawCellActor(cell.X + cell.Y * cellColumns, in[at(first, line, k)], cell, mode, distance,
                                   frameCount != 0, quadrant);
                     if (cancelled()) cancelledByUser = stop = true;
                 }
             }
-            return;
         }
-        // A band draws the cells whose polygon reaches its rows (a cell's
-        // fill, outline and texture lie within them) and, wherever it lies,
-        // the first cell of the picture that shows: drawing that cell can
-        // change the pen every later cell is drawn with, and after it
-        // nothing does.
+        return !cancelledByUser;
+    }
+
+    // Several threads: round S projects the pieces of chunk S while the
+    // bands draw chunk S - 1. A band draws the cells whose polygon reaches
+    // its rows (a cell's fill, outline and texture lie within them) and,
+    // wherever it lies, the first cell of the picture that shows: drawing
+    // that cell can change the pen every later cell is drawn with, and
+    // after it nothing does.
+    const int cellsPerLine = lines.Length;
+    auto drawBand = [&](int s, std::size_t bi, long firstShowing) {
         const std::size_t buffer = static_cast<std::size_t>(s % 2);
-        long firstShowing = -1;
-        for (const long f : firstShown[buffer]) {
-            if (f >= 0) {
-                firstShowing = f;
-                break;
-            }
-        }
-        const int cellsPerLine = lines.Length;
-        auto drawAt = [&](Canvas& band, std::size_t place) {
+        const std::vector<TCellPolygon>& in = polygons[buffer];
+        Canvas& band = *bands[bi];
+        auto drawAt = [&](std::size_t place) {
             const int line = s * chunkLines + static_cast<int>(place / static_cast<std::size_t>(cellsPerLine));
-            const TPoint cell = lines.Cell(lines.Fixed(line), static_cast<int>(place % static_cast<std::size_t>(cellsPerLine)));
+            const TPoint cell =
+                lines.Cell(lines.Fixed(line), static_cast<int>(place % static_cast<std::size_t>(cellsPerLine)));
             DrawCell(band, cell.X + cell.Y * cellColumns, in[place], cell, mode, distance);
         };
-        for (int b = nextBand++; b < static_cast<int>(bandCount) && !stop; b = nextBand++) {
-            const auto bi = static_cast<std::size_t>(b);
-            Canvas& band = *bands[bi];
-            long drawnFirst = -1;
-            if (!settled[bi] && firstShowing >= 0) {
-                drawAt(band, static_cast<std::size_t>(firstShowing));
-                settled[bi] = 1;
-                drawnFirst = firstShowing;
-            }
-            for (int t = 0; t < threads; ++t) {
-                for (const std::uint32_t place : reaching[buffer][static_cast<std::size_t>(t) * bandCount + bi]) {
-                    if (static_cast<long>(place) == drawnFirst) continue;
-                    drawAt(band, place);
-                }
+        long drawnFirst = -1;
+        if (!settled[bi] && firstShowing >= 0) {
+            drawAt(static_cast<std::size_t>(firstShowing));
+            settled[bi] = 1;
+            drawnFirst = firstShowing;
+        }
+        for (int piece = 0; piece < pieces && !stop; ++piece) {
+            for (const std::uint32_t place : reaching[buffer][static_cast<std::size_t>(piece) * bandCount + bi]) {
+                if (static_cast<long>(place) == drawnFirst) continue;
+                drawAt(place);
             }
         }
     };
-
-    auto work = [&](int t) {
-        std::vector<TViewVertex>& views = surfaceViews_[static_cast<std::size_t>(t)];
-        std::vector<std::uint8_t>& viewed = surfaceViewed_[static_cast<std::size_t>(t)];
-        std::vector<const TNetPoint*> sources;
-        for (int s = 0; s <= chunks; ++s) {
+    std::vector<std::vector<const TNetPoint*>> sources(static_cast<std::size_t>(threads));
+    for (int s = 0; s <= chunks && !stop; ++s) {
+        const int projecting = s < chunks ? pieces : 0;
+        const int drawing = s > 0 ? static_cast<int>(bandCount) : 0;
+        long firstShowing = -1;
+        if (drawing > 0) {
+            for (const long f : firstShown[static_cast<std::size_t>((s - 1) % 2)]) {
+                if (f >= 0) {
+                    firstShowing = f;
+                    break;
+                }
+            }
+        }
+        Crew().Run(projecting + drawing, threads, [&](int task, int worker) {
+            if (stop) return;
+            const auto w = static_cast<std::size_t>(worker);
             try {
-                if (s < chunks) project(s, t, views, viewed, sources);
-                if (s > 0) draw(s - 1);
+                if (task < drawing) {
+                    drawBand(s - 1, static_cast<std::size_t>(task), firstShowing);
+                } else {
+                    project(s, task - drawing, surfaceViews_[w], surfaceViewed_[w], sources[w]);
+                }
             } catch (...) {
                 const std::lock_guard lock(failureLock);
                 if (!failure) failure = std::current_exception();
                 stop = true;
             }
-            if (meeting.Wait()) return;
-            if (askNow) {
-                // All threads wait while the first asks the form.
-                if (t == 0) {
-                    const long drawn = static_cast<long>(std::min(s * chunkLines, lines.Count)) * lines.Length;
-                    StepProgress(status, counter + drawn, lastPercent);
-                    if (status->Poll()) cancelledByUser = stop = true;
-                }
-                if (meeting.Wait()) return;
-            }
+        });
+        // Between rounds no thread draws: a repaint the progress form makes
+        // shows a picture at rest.
+        if (status && !stop && PollDue()) {
+            const long drawn = static_cast<long>(std::min(s * chunkLines, lines.Count)) * lines.Length;
+            StepProgress(status, counter + drawn, lastPercent);
+            if (status->Poll()) cancelledByUser = stop = true;
         }
-    };
-
-    if (threads == 1) {
-        work(0);
-    } else {
-        std::vector<std::jthread> helpers;
-        helpers.reserve(static_cast<std::size_t>(threads - 1));
-        for (int t = 1; t < threads; ++t) helpers.emplace_back(work, t);
-        work(0);
     }
     if (failure) std::rethrow_exception(failure);
     return !cancelledByUser;

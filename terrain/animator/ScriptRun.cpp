@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <system_error>
 
 #include "platform/base/Arith.h"
 #include "platform/base/AtomicSave.h"
 #include "platform/raster/Canvas.h"
+#include "terrain/animator/FrameWriter.h"
 #include "terrain/core/Camera.h"
 
 namespace suite {
@@ -37,6 +40,39 @@ TPoint LimitedTo(TPoint client, TPoint frame) {
     return {std::min(client.X, frame.X), std::min(client.Y, frame.Y)};
 }
 
+// Brings the frames of a run to the disk when it ends, however it ends.
+class FolderFlush {
+public:
+    explicit FolderFlush(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    ~FolderFlush() {
+        if (written_) FlushFileSystemOf(folder_.string());
+    }
+    FolderFlush(const FolderFlush&) = delete;
+    FolderFlush& operator=(const FolderFlush&) = delete;
+    void Written() { written_ = true; }
+
+private:
+    std::filesystem::path folder_;
+    bool written_ = false;
+};
+
+// Why a step seen from these angles cannot be drawn: a number that is not
+// finite, or (at the distance the picture is drawn from) no distance at
+// all. Empty when it can be drawn.
+std::string UndrawableStep(const std::string& step, double azimuth, double elevation, double distance,
+                           double drawnFrom) {
+    if (!std::isfinite(azimuth) || !std::isfinite(elevation) || !std::isfinite(distance) ||
+        !std::isfinite(drawnFrom)) {
+        return MsgPointOutOfRange(step);
+    }
+    if (drawnFrom == 0) return MsgCameraOnTarget(step);
+    return {};
+}
+
+void Tell(std::string* stopped, const std::string& why) {
+    if (stopped) *stopped = why;
+}
+
 // Copies the whole of Source onto the whole of Target, scaled.
 void CopyScaled(Image24& target, const Image24& source) {
     Canvas canvas(target);
@@ -44,6 +80,14 @@ void CopyScaled(Image24& target, const Image24& source) {
 }
 
 }  // namespace
+
+std::string MsgCameraOnTarget(const std::string& step) {
+    return step + " cannot be drawn: the camera is on its target";
+}
+
+std::string MsgPointOutOfRange(const std::string& step) {
+    return step + " cannot be drawn: a number of its path points is out of range";
+}
 
 std::string FrameFileName(const std::string& prefix, int frame) {
     char number[16];
@@ -84,7 +128,17 @@ void FlightCamera(const TAnimationPath& path, int i, double zf, double viewAngle
     }
 }
 
-int RunFlight(TViewNet& view, TMapHeader& paramCopy, const TAnimationPath& path, const FlightSettings& settings) {
+int RunFlight(TViewNet& view, TMapHeader& paramCopy, const TAnimationPath& path, const FlightSettings& settings,
+              std::string* stopped) {
+    Tell(stopped, {});
+    if (settings.Prefix.find('/') != std::string::npos) {
+        Tell(stopped, kMsgPrefixIsPath);
+        return 0;
+    }
+    if (path.PathCount < 2) {
+        Tell(stopped, kMsgPathTooShort);
+        return 0;
+    }
     if (!view.SetImageSize(settings.FrameSize)) return 0;
     const ViewBackup backup(view.Header);
     const TPoint client = LimitedTo(settings.ClientSize, settings.FrameSize);
@@ -102,6 +156,17 @@ int RunFlight(TViewNet& view, TMapHeader& paramCopy, const TAnimationPath& path,
     const int last = path.PathCount - 2;
     double firstDistance = 0;
     int written = 0;
+    FolderFlush flush(settings.Folder);
+    // With several drawing threads a thread of its own writes each frame
+    // while the next is drawn.
+    std::optional<FrameWriter> writer;
+    if ((view.Threads > 0 ? view.Threads : RenderThreadCount()) > 1) {
+        try {
+            writer.emplace(SaveFlush::ByCaller);
+        } catch (const std::system_error&) {
+            // no thread to be had: the frames are written in turn
+        }
+    }
     for (int i = 0; i <= last; ++i) {
         TVector3& camera = view.Header.Camera;
         TVector3& target = view.Header.Target;
@@ -109,6 +174,12 @@ int RunFlight(TViewNet& view, TMapHeader& paramCopy, const TAnimationPath& path,
         double azimuth = 0, elevation = 0, distance = 0;
         CameraAngles(camera, target, azimuth, elevation, distance);
         if (i == 0) firstDistance = distance;
+        const std::string why = UndrawableStep("Frame " + FrameFileName("", i).substr(0, 3), azimuth, elevation,
+                                               distance, firstDistance);
+        if (!why.empty()) {
+            Tell(stopped, why);
+            break;
+        }
         if (!view.RenderView(i, last, false, kModeFlight, azimuth, elevation, firstDistance)) break;
         paramCopy.RegenerateShading = view.Header.RegenerateShading;
         if (antiAlias) {
@@ -116,16 +187,24 @@ int RunFlight(TViewNet& view, TMapHeader& paramCopy, const TAnimationPath& path,
             if (i > 0) BlendFrames(view.Image, previous);
             std::swap(previous, current);
         }
-        view.SaveAsBitmap((settings.Folder / FrameFileName(settings.Prefix, i)).string());
+        flush.Written();
+        const std::string name = (settings.Folder / FrameFileName(settings.Prefix, i)).string();
+        if (writer) {
+            writer->Write(view.Image, name);
+        } else {
+            view.SaveAsBitmap(name, SaveFlush::ByCaller);
+        }
         ++written;
         if (settings.FrameDone) settings.FrameDone(i);
     }
+    if (writer) writer->Finish();
     return written;
 }
 
 bool RunPanorama(TViewNet& view, TMapHeader& paramCopy, const TAnimationPath& path, const PanoramaSettings& settings,
-                 int* bands) {
+                 int* bands, std::string* stopped) {
     if (bands) *bands = 0;
+    Tell(stopped, path.PathCount < 2 ? kMsgPathTooShort : std::string());
     if (!view.SetImageSize(kPanoramaViewSize)) return false;
     const ViewBackup backup(view.Header);
     view.Header.Perspective = kPanoramaPerspective;
@@ -151,6 +230,12 @@ bool RunPanorama(TViewNet& view, TMapHeader& paramCopy, const TAnimationPath& pa
         target = {p.TargetX, p.TargetY, ahead.Z / units};
         double azimuth = 0, elevation = 0, distance = 0;
         CameraAngles(camera, target, azimuth, elevation, distance);
+        const std::string why =
+            UndrawableStep("Band " + std::to_string(i), azimuth, elevation, distance, distance);
+        if (!why.empty()) {
+            Tell(stopped, why);
+            break;
+        }
         if (!view.RenderView(i, last, false, kModePanorama, azimuth, elevation, distance)) break;
         paramCopy.RegenerateShading = view.Header.RegenerateShading;
         Canvas canvas(strip);

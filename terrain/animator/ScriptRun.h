@@ -24,6 +24,11 @@ constexpr int kPanoramaBandWidth = 16;
 constexpr int kPanoramaBandLeft = 292;
 constexpr double kPanoramaPerspective = 0.92;
 inline const std::string kMsgPanoramaBitmap = "The panorama bitmap cannot be created";
+inline const std::string kMsgPrefixIsPath = "The frame name prefix must not hold \"/\": it starts a file name in the frames folder";
+inline const std::string kMsgPathTooShort = "The script has fewer than 3 path points: there is nothing to draw";
+// Why step I of a run cannot be drawn (Step names it: "Frame 004", "Band 4").
+std::string MsgCameraOnTarget(const std::string& step);
+std::string MsgPointOutOfRange(const std::string& step);
 
 struct FlightSettings {
     std::string Prefix;             // frame-name prefix, at most 5 characters
@@ -67,16 +72,21 @@ void FlightCamera(const TAnimationPath& path, int i, double zf, double viewAngle
 
 // Renders the flight. The renderer's image takes the frame size; its camera
 // and target are put back at the end. ParamCopy's RegenerateShading follows
-// the renderer's after each frame. A cancelled frame ends the run. Returns
-// the number of frames written.
-int RunFlight(TViewNet& view, TMapHeader& paramCopy, const TAnimationPath& path, const FlightSettings& settings);
+// the renderer's after each frame. A cancelled frame ends the run. The
+// frames reach the disk together when the run ends. Returns the number of
+// frames written; Stopped (when given) says why the run drew fewer frames
+// than the path has steps, or none at all (empty when the user cancelled
+// or every frame was drawn).
+int RunFlight(TViewNet& view, TMapHeader& paramCopy, const TAnimationPath& path, const FlightSettings& settings,
+              std::string* stopped = nullptr);
 
 // Renders the panorama strip and saves it, also after a cancelled band
 // (then with the finished bands only). The renderer's image becomes 600 x
 // 440; perspective, camera and target are put back at the end. False when
 // the strip cannot be made (no bands: nothing is written). Returns the
-// number of bands drawn through Bands.
+// number of bands drawn through Bands, and through Stopped why fewer bands
+// were drawn than the path has steps (as RunFlight).
 bool RunPanorama(TViewNet& view, TMapHeader& paramCopy, const TAnimationPath& path, const PanoramaSettings& settings,
-                 int* bands = nullptr);
+                 int* bands = nullptr, std::string* stopped = nullptr);
 
 }  // namespace suite

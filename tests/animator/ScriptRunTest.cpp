@@ -133,6 +133,84 @@ TEST(ScriptRun, LandviewWritesFlightFramesAndPanoramaStrip) {
     EXPECT_NE(printed.find(kMsgNoPathData), std::string::npos) << printed;
 }
 
+// landview --script refuses what it cannot do, with a reason and a status
+// other than 0, and writes no frame it was not asked for: bad sizes, a
+// prefix that is a path, paths too short or without a drawable frame.
+TEST(ScriptRun, LandviewRefusesRunsThatDrawNothing) {
+    SettingsSandbox sandbox("script-refused");
+    const auto dir = TestFolder("landview-refused");
+    struct Remove {
+        std::filesystem::path folder;
+        ~Remove() { std::filesystem::remove_all(folder); }
+    } remove{dir};
+    const std::string landview = std::string(SUITE_BINARY_DIR) + "/tools/landview";
+    ASSERT_TRUE(std::filesystem::exists(landview)) << "build the landview tool first";
+    TNet net;
+    MakeTestMap(net);
+    const std::string map = (dir / "map.lem").string();
+    SaveMapFile(net, map);
+    const std::string head = "[Path Type]\r\nPathType=Flight\r\n[Path Data]\r\n";
+    const std::string tail = "[Control Points]\r\n10,20,300\r\n";
+    const std::string circle = CircleScript("Flight", 4);
+    auto lines = [&](std::initializer_list<const char*> points) {
+        std::string s = head;
+        for (const char* p : points) s += std::string(p) + "\r\n";
+        return s + tail;
+    };
+    struct Case {
+        std::string name;
+        std::string script;
+        std::string options;
+        int code;
+        std::string said;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {"good", circle, "--prefix f", 0, "2 frames", {"f000.bmp", "f001.bmp"}},
+        {"size-zero", circle, "--size 0x0", 1, "Invalid view size", {}},
+        {"size-negative", circle, "--size -5x-5", 1, "Invalid view size", {}},
+        {"size-huge", circle, "--size 100000x100000", 1, "Invalid view size", {}},
+        {"size-text", circle, "--size wide", 1, "--size takes WIDTHxHEIGHT", {}},
+        {"prefix-path", circle, "--prefix ../../x", 1, kMsgPrefixIsPath, {}},
+        {"prefix-inside", circle, "--prefix a/b", 1, kMsgPrefixIsPath, {}},
+        {"on-target", lines({"5,5,300,5,5", "9,9,300,0,0", "7,7,300,0,0"}), "", 1,
+         MsgCameraOnTarget("Frame 000"), {}},
+        {"not-numbers", lines({"a,b,c,d,e", "f,g,h,i,j", "k,l,m,n,o"}), "", 1, MsgCameraOnTarget("Frame 000"), {}},
+        {"out-of-range", lines({"1e300,0,300,0,0", "9,9,300,0,0", "7,7,300,0,0"}), "", 1,
+         MsgPointOutOfRange("Frame 000"), {}},
+        // Frame 1 takes its target height from point 3 (0-based).
+        {"late-out-of-range", lines({"900,0,300,0,0", "800,50,300,0,0", "700,90,300,0,0", "600,120,1e300,0,0"}), "",
+         1, MsgPointOutOfRange("Frame 001"), {"000.bmp"}},
+        {"two-points", lines({"900,0,300,0,0", "800,50,300,0,0"}), "", 1, kMsgPathTooShort, {}},
+        {"no-points", lines({}), "", 1, kMsgPathTooShort, {}},
+    };
+    for (const Case& c : cases) {
+        const auto frames = dir / c.name / "frames";
+        std::filesystem::create_directories(frames);
+        const auto script = dir / c.name / "path.srp";
+        WriteText(script.string(), c.script);
+        int code = 0;
+        const std::string printed = RunCommand(landview + " " + map + " --script " + script.string() + " --frames " +
+                                                   frames.string() + " " + c.options + " 2>&1",
+                                               code);
+        EXPECT_EQ(code, c.code) << c.name << "\n" << printed;
+        EXPECT_NE(printed.find(c.said), std::string::npos) << c.name << "\n" << printed;
+        EXPECT_EQ(Names(frames), c.files) << c.name;
+        // Nothing beside the frames folder but the script.
+        EXPECT_EQ(Names(dir / c.name), (std::vector<std::string>{"frames", "path.srp"})) << c.name;
+    }
+    EXPECT_EQ(Names(dir), (std::vector<std::string>{"good", "late-out-of-range", "map.lem", "no-points",
+                                                    "not-numbers", "on-target", "out-of-range", "prefix-inside",
+                                                    "prefix-path", "size-huge", "size-negative", "size-text",
+                                                    "size-zero", "two-points"}));
+    // Without arguments both forms are shown.
+    int code = 0;
+    const std::string usage = RunCommand(landview + " 2>&1", code);
+    EXPECT_EQ(code, 2);
+    EXPECT_NE(usage.find("OUT.bmp|OUT.wmf"), std::string::npos) << usage;
+    EXPECT_NE(usage.find("--script PATH.srp --frames DIR"), std::string::npos) << usage;
+}
+
 // With averaging, frame 0 is the raw render and frame k the mean of raw
 // frames k and k - 1; the renderer's camera comes back after the run.
 TEST(ScriptRun, AntiAliasAveragesWithThePreviousRawFrame) {

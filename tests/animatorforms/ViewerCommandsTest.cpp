@@ -149,6 +149,31 @@ TEST(ViewerCommands, LoadAndRunScripts) {
     EXPECT_EQ(rig.viewer->ClientSize(), QSize(320, 240));
     EXPECT_EQ(rig.viewer->Renderer()->Image.Width(), 640);
 
+    // A flight whose first camera stands on its target draws nothing, and
+    // says so.
+    std::filesystem::create_directories(rig.folder / "still");
+    const auto still = rig.folder / "still" / "still.srp";
+    WriteText(still.string(), "[Path Type]\r\nPathType=Flight\r\n[Path Data]\r\n" + PathLine(5, 5, 300, 5, 5) +
+                                  "\r\n" + PathLine(9, 9, 300, 0, 0) + "\r\n" + PathLine(7, 7, 300, 0, 0) +
+                                  "\r\n[Control Points]\r\n10,20,300\r\n");
+    rig.ui.AnswerFile(still.string());
+    Trigger(*rig.viewer, "LoadScript");
+    Trigger(*rig.viewer, "RunScript");
+    EXPECT_EQ(rig.ui.LastMessage(), MsgCameraOnTarget("Frame 000"));
+    // A prefix is the start of a file name, never a way out of the folder.
+    rig.answers["AnimParams"] = [](QDialog& d) {
+        d.findChild<QLineEdit*>("FilePattern")->setText("../..");
+        return static_cast<int>(QDialog::Accepted);
+    };
+    WriteText(still.string(), CircleScript("Flight", 3));
+    rig.ui.AnswerFile(still.string());
+    Trigger(*rig.viewer, "LoadScript");
+    Trigger(*rig.viewer, "RunScript");
+    EXPECT_EQ(rig.ui.LastMessage(), kMsgPrefixIsPath);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(rig.folder / "still"),
+                            std::filesystem::directory_iterator()),
+              1);
+
     // A panorama: no file chosen is an error; then a 50-point strip.
     const auto pano = rig.folder / "pano.srp";
     WriteText(pano.string(), CircleScript("OutPanorama", 50));

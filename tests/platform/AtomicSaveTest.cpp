@@ -51,6 +51,40 @@ protected:
     fs::path folder_;
 };
 
+// Writes are gathered before they reach the file: small and large writes,
+// a seek back to mend a header and the size asked on the way all see the
+// bytes in order, with a flush per save or left to the caller.
+TEST_F(AtomicSaveTest, GatheredWritesKeepTheirOrder) {
+    for (const auto flush : {suite::SaveFlush::BeforeRename, suite::SaveFlush::ByCaller}) {
+        const fs::path file = folder_ / "frame.bmp";
+        std::string expected;
+        {
+            TAtomicSave save(file.string(), flush);
+            save.WriteU32(0);  // mended below
+            expected.append(4, '\0');
+            for (int i = 0; i < 70000; ++i) {
+                const char c = static_cast<char>('a' + i % 26);
+                save.WriteBuffer(&c, 1);
+                expected += c;
+            }
+            const std::string big((std::size_t{1} << 19) + 3, 'Z');
+            save.WriteBuffer(big.data(), big.size());
+            expected += big;
+            EXPECT_EQ(save.Size(), static_cast<std::int64_t>(expected.size()));
+            save.Seek(0, suite::SeekOrigin::Begin);
+            save.WriteU32(0x34333231);
+            expected.replace(0, 4, "1234");
+            save.Seek(0, suite::SeekOrigin::End);
+            save.WriteBuffer("end", 3);
+            expected += "end";
+            save.Commit();
+        }
+        suite::FlushFileSystemOf(folder_.string());
+        EXPECT_EQ(FileText(file), expected);
+        EXPECT_EQ(EntriesInFolder(), 1u);
+    }
+}
+
 TEST_F(AtomicSaveTest, CommitReplacesTheFileAndKeepsItsMode) {
     fs::path file = folder_ / "map.lem";
     std::ofstream(file) << "old contents";

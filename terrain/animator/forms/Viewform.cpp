@@ -522,7 +522,10 @@ void TViewer::RunFlight() {
     };
     const BusyScope busy(busy_, menuBar());
     try {
-        suite::RunFlight(*renderer_, ParamCopy, *Path, settings);
+        // A run that draws nothing, or stops before the path's end, says why.
+        std::string stopped;
+        suite::RunFlight(*renderer_, ParamCopy, *Path, settings, &stopped);
+        if (!stopped.empty()) Ui().ShowError(stopped);
     } catch (const std::exception& e) {
         Ui().ShowError(e.what());
     }
@@ -546,7 +549,13 @@ void TViewer::RunPanorama() {
     };
     const BusyScope busy(busy_, menuBar());
     try {
-        if (!suite::RunPanorama(*renderer_, ParamCopy, *Path, settings)) Ui().ShowError(kMsgPanoramaBitmap);
+        std::string stopped;
+        const bool made = suite::RunPanorama(*renderer_, ParamCopy, *Path, settings, nullptr, &stopped);
+        if (!stopped.empty()) {
+            Ui().ShowError(stopped);
+        } else if (!made) {
+            Ui().ShowError(kMsgPanoramaBitmap);
+        }
     } catch (const std::exception& e) {
         Ui().ShowError(e.what());
     }
