@@ -2,6 +2,7 @@
 #include "avi/builder/BuildRun.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "avi/builder/Dibfx.h"
 #include "avi/builder/JpegOptions.h"
@@ -101,6 +102,7 @@ bool TBuildRun::Take(const std::string& fileName, bool mayChangePalette, std::in
         NotWritten();
         return true;
     }
+    lastTraded_ = false;
     if (!LoadImage(fileName)) {
         ShowStatus(status_.CommentLabel, "Unable to load " + fileName);
         NotWritten();
@@ -120,7 +122,13 @@ bool TBuildRun::Take(const std::string& fileName, bool mayChangePalette, std::in
     const bool written = video_.WriteFrame(context_.WorkDIB.DIB, newPalette);
     if (video_.PaletteFailed) GlobalPalette = previousPalette;
     if (!written || video_.PaletteFailed) NotWritten();
-    if (written) lastFrame_ = CopyDIB(context_.WorkDIB.DIB);
+    if (written) {
+        // The written frame is kept for the last hold by trading records
+        // with the image object, whose next frame then reuses the memory of
+        // the one before.
+        std::swap(lastFrame_, context_.WorkDIB.DIB);
+        lastTraded_ = true;
+    }
     lastWritten_ = written;
     video_.Advance(flips);
     if (context_.ProcessMessages) context_.ProcessMessages();
@@ -171,6 +179,11 @@ bool ReadsAsVideo(const std::string& fileName) {
 }  // namespace
 
 void TBuildRun::Complete() {
+    if (lastTraded_) {
+        // The image object holds the last image it loaded again.
+        std::swap(lastFrame_, context_.WorkDIB.DIB);
+        lastTraded_ = false;
+    }
     if (!save_) return;
     const HRESULT hr = video_.Close();
     if (hr != AVIERR_OK) Ui().ShowMessage("Error writing " + target_ + "\n" + AVIErrorText(hr));

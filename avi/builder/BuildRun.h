@@ -73,6 +73,7 @@ private:
     TWriteVideo video_;
     TDIBRecord lastFrame_;  // the last frame written, for the last hold
     bool lastWritten_ = false;  // the last image taken was written
+    bool lastTraded_ = false;   // and lastFrame_ holds what the image object loaded
 };
 
 }  // namespace suite
