@@ -110,7 +110,8 @@ bool DIBFromPacked(TDIBRecord& dib, std::uint8_t* packed, std::size_t packedSize
 // and bit fields in the 5-5-5, 5-6-5 and 8-8-8 layouts; the record always
 // comes out with a 40-byte header, bottom-up rows and a plain palette.
 // False (and the record empty) for a file it cannot take or whose sizes run
-// past its data. The memory the record owns is reused.
+// past its data. The memory the record owns is reused (so the bytes read must
+// not lie in it).
 bool ReadBMPStream(TMemoryStream& stream, TDIBRecord& dib);
 bool ReadBMPBytes(const std::uint8_t* file, std::size_t size, TDIBRecord& dib);
 // Loads a file and reads it as a BMP. A file that cannot be opened throws

@@ -225,12 +225,7 @@ void WriteDibRows(const BgrImage& image, const DibPixels& layout, std::uint8_t* 
                 std::memcpy(dst, src, static_cast<std::size_t>(width) * 3);
                 break;
             default:  // 32
-                for (int x = 0; x < width; ++x, src += 3) {
-                    dst[4 * x] = src[0];
-                    dst[4 * x + 1] = src[1];
-                    dst[4 * x + 2] = src[2];
-                    dst[4 * x + 3] = 0;
-                }
+                BgrRowToBgr0(src, dst, width);
                 break;
         }
     }

@@ -55,6 +55,16 @@ struct DibPixels {
 // channel; 32 bits leaves the fourth byte 0. Throws ERangeError for another
 // bit count.
 DibPixels BgrToDib(const BgrImage& image, int bits, const std::vector<RgbQuad>& drawingPalette = {});
+// A row of width BGR pixels as four bytes a pixel, the fourth 0.
+inline void BgrRowToBgr0(const std::uint8_t* bgr, std::uint8_t* out, int width) {
+    for (int x = 0; x < width; ++x, bgr += 3, out += 4) {
+        out[0] = bgr[0];
+        out[1] = bgr[1];
+        out[2] = bgr[2];
+        out[3] = 0;
+    }
+}
+
 // BgrToDib in two steps, for pixels that go straight into memory the caller
 // keeps: the header and palette (no pixels), then the pixel rows written to
 // out (header.biSizeImage bytes, padding cleared).

@@ -9,6 +9,7 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#include "platform/raster/DibConvert.h"
 #include "platform/video/Compressor.h"
 #include "platform/video/LavDecoder.h"
 
@@ -170,14 +171,7 @@ private:
                         dst[2 * x + 1] = static_cast<std::uint8_t>(v >> 8);
                     }
                     break;
-                case AV_PIX_FMT_BGR0:
-                    for (int x = 0; x < w; ++x, src += 3) {
-                        dst[4 * x] = src[0];
-                        dst[4 * x + 1] = src[1];
-                        dst[4 * x + 2] = src[2];
-                        dst[4 * x + 3] = 0;
-                    }
-                    break;
+                case AV_PIX_FMT_BGR0: BgrRowToBgr0(src, dst, w); break;
                 default:  // RGB24
                     for (int x = 0; x < w; ++x, src += 3) {
                         dst[3 * x] = src[2];
