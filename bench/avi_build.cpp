@@ -4,8 +4,8 @@
 // against ffmpeg building the same stills with the matching codec and key
 // frame setting (ffmpeg -framerate 15 -i f%03d.bmp). Each benchmark reports
 // our time, ffmpeg's and their ratio (ours / ffmpeg's). With AVIBUILD_KEEP
-// naming a folder, each of our AVIs is kept there under the build's name, so the
-// files of two builds of the program can be compared byte for byte.
+// naming a folder, each of our AVIs is kept there under the build's name, so
+// the files of two builds of the program can be compared byte for byte.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
