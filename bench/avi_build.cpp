@@ -3,7 +3,9 @@
 // and with the coder's own key frames every 15 frames, Motion JPEG), each
 // against ffmpeg building the same stills with the matching codec and key
 // frame setting (ffmpeg -framerate 15 -i f%03d.bmp). Each benchmark reports
-// our time, ffmpeg's and their ratio (ours / ffmpeg's).
+// our time, ffmpeg's and their ratio (ours / ffmpeg's). With AVIBUILD_KEEP
+// naming a folder, each of our AVIs is kept there under the build's name, so
+// the files of two builds of the program can be compared byte for byte.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -107,11 +109,20 @@ double BuildWithFfmpeg(const std::string& target, const std::string& codec) {
     return Seconds(start);
 }
 
-void Build(benchmark::State& state, int bits, const std::string& compressor, const std::string& ffmpegCodec,
-           bool keyFrames = false) {
+void Keep(const std::string& label, const fs::path& built) {
+    const char* folder = std::getenv("AVIBUILD_KEEP");
+    if (folder == nullptr || *folder == 0) return;
+    std::error_code ec;
+    fs::copy_file(built, fs::path(folder) / (label + ".avi"), fs::copy_options::overwrite_existing, ec);
+    if (ec) std::fprintf(stderr, "not kept: %s\n", ec.message().c_str());
+}
+
+void Build(benchmark::State& state, const std::string& label, int bits, const std::string& compressor,
+           const std::string& ffmpegCodec, bool keyFrames = false) {
     const Stills& s = Shared();
     for (auto _ : state) {
         const double ours = BuildOurs((s.dir / "ours.avi").string(), bits, compressor, keyFrames);
+        Keep(label, s.dir / "ours.avi");
         const double ffmpeg = BuildWithFfmpeg((s.dir / "ffmpeg.avi").string(), ffmpegCodec);
         state.SetIterationTime(ours);
         state.counters["ours_s"] = ours;
@@ -120,16 +131,18 @@ void Build(benchmark::State& state, int bits, const std::string& compressor, con
     }
 }
 
-void BM_Build300Uncompressed(benchmark::State& state) { Build(state, 24, "", "-c:v rawvideo -pix_fmt bgr24"); }
-void BM_Build300EightBit(benchmark::State& state) { Build(state, 8, "", "-c:v rawvideo -pix_fmt pal8"); }
+void BM_Build300Uncompressed(benchmark::State& state) {
+    Build(state, "uncompressed", 24, "", "-c:v rawvideo -pix_fmt bgr24");
+}
+void BM_Build300EightBit(benchmark::State& state) { Build(state, "eight-bit", 8, "", "-c:v rawvideo -pix_fmt pal8"); }
 // Every frame a key frame (the builder's default) against ffmpeg -g 1 (Video 1
 // counts its interval from keyint_min, which must be 0 for that); the coder's
 // own key frames (every 15 frames) against ffmpeg -g 15.
 void BM_Build300MsvcKeyFrames(benchmark::State& state) {
-    Build(state, 24, "msvc", "-c:v msvideo1 -g 1 -keyint_min 0", true);
+    Build(state, "msvc-keyframes", 24, "msvc", "-c:v msvideo1 -g 1 -keyint_min 0", true);
 }
-void BM_Build300Msvc(benchmark::State& state) { Build(state, 24, "msvc", "-c:v msvideo1 -g 15"); }
-void BM_Build300Mjpg(benchmark::State& state) { Build(state, 24, "MJPG", "-c:v mjpeg -q:v 4"); }
+void BM_Build300Msvc(benchmark::State& state) { Build(state, "msvc", 24, "msvc", "-c:v msvideo1 -g 15"); }
+void BM_Build300Mjpg(benchmark::State& state) { Build(state, "mjpg", 24, "MJPG", "-c:v mjpeg -q:v 4"); }
 
 }  // namespace
 

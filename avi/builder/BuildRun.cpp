@@ -2,6 +2,7 @@
 #include "avi/builder/BuildRun.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "avi/builder/Dibfx.h"
 #include "avi/builder/JpegOptions.h"
@@ -122,6 +123,7 @@ bool TBuildRun::Take(const std::string& fileName, bool mayChangePalette, std::in
         Missing(fileName);
         return true;
     }
+    lastTraded_ = false;
     if (!LoadImage(fileName)) {
         ShowStatus(status_.CommentLabel, "Unable to load " + fileName);
         NotWritten(fileName);
@@ -141,7 +143,13 @@ bool TBuildRun::Take(const std::string& fileName, bool mayChangePalette, std::in
     const bool written = video_.WriteFrame(context_.WorkDIB.DIB, newPalette);
     if (video_.PaletteFailed) GlobalPalette = previousPalette;
     if (!written || video_.PaletteFailed) NotWritten(fileName);
-    if (written) lastFrame_ = CopyDIB(context_.WorkDIB.DIB);
+    if (written) {
+        // The written frame is kept for the last hold by trading records
+        // with the image object, whose next frame then reuses the memory of
+        // the one before.
+        std::swap(lastFrame_, context_.WorkDIB.DIB);
+        lastTraded_ = true;
+    }
     lastWritten_ = written;
     lastName_ = fileName;
     video_.Advance(flips);
@@ -193,6 +201,11 @@ bool ReadsAsVideo(const std::string& fileName) {
 }  // namespace
 
 void TBuildRun::Complete() {
+    if (lastTraded_) {
+        // The image object holds the last image it loaded again.
+        std::swap(lastFrame_, context_.WorkDIB.DIB);
+        lastTraded_ = false;
+    }
     if (!save_) return;
     const HRESULT hr = video_.Close();
     if (hr != AVIERR_OK) Ui().ShowMessage("Error writing " + target_ + "\n" + AVIErrorText(hr));

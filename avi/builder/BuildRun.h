@@ -76,6 +76,7 @@ private:
     TDIBRecord lastFrame_;  // the last frame written, for the last hold
     bool lastWritten_ = false;  // the last image taken was written
     std::string lastName_;      // and its file
+    bool lastTraded_ = false;   // and lastFrame_ holds what the image object loaded
 };
 
 }  // namespace suite

@@ -49,15 +49,9 @@ bool TDIBObject::DrawToBitmap() { return DrawDIBToBitmap(DIB, Bitmap); }
 
 bool TDIBObject::DrawStretched(int width, int height) { return StretchDIBToBitmap(DIB, Bitmap, width, height); }
 
-void TDIBObject::FromBitmap(const TFrameBitmap& bitmap, int bits) {
-    FreeDIB(DIB);
-    DIBFromBitmap(bitmap, DIB, bits);
-}
+void TDIBObject::FromBitmap(const TFrameBitmap& bitmap, int bits) { DIBFromBitmap(bitmap, DIB, bits); }
 
-void TDIBObject::ConvertToDepth(int bits) {
-    FreeDIB(DIB);
-    DIBFromBitmap(Bitmap, DIB, bits);
-}
+void TDIBObject::ConvertToDepth(int bits) { DIBFromBitmap(Bitmap, DIB, bits); }
 
 bool TDIBObject::SaveToFile(const std::string& fileName) {
     if (UpperFileExt(fileName) == ".JPG") {

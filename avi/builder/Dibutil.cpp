@@ -129,22 +129,47 @@ std::vector<RgbQuad> TDIBRecord::Palette() const {
 
 void TDIBRecord::Allocate(std::int32_t infoSize, std::int32_t bitsSize) {
     if (infoSize < 0 || bitsSize < 0) throw ERangeError("Negative DIB block size");
-    Reset();
-    infoStore_.assign(static_cast<std::size_t>(infoSize), 0);
-    bitsStore_.assign(static_cast<std::size_t>(bitsSize), 0);
-    info_ = infoStore_.data();
-    bits_ = bitsStore_.data();
-    infoSize_ = infoSize;
-    bitsSize_ = bitsSize;
+    AllocateInfo(infoSize);
+    std::uint8_t* bits = SizeBits(bitsSize);
+    std::fill(bits, bits + bitsSize, std::uint8_t{0});
 }
 
-void TDIBRecord::TakeBits(std::vector<std::uint8_t>&& bits) {
-    if (bits.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-        throw ERangeError("DIB pixel block too large");
+void TDIBRecord::AllocateInfo(std::int32_t infoSize) {
+    if (infoSize < 0) throw ERangeError("Negative DIB block size");
+    infoStore_.assign(static_cast<std::size_t>(infoSize), 0);
+    info_ = infoStore_.data();
+    infoSize_ = infoSize;
+}
+
+std::uint8_t* TDIBRecord::SizeBits(std::int32_t bitsSize) {
+    if (bitsSize < 0) throw ERangeError("Negative DIB block size");
+    SizeBlock(static_cast<std::size_t>(bitsSize));
+    PlaceBits(0, bitsSize);
+    return bits_;
+}
+
+std::uint8_t* TDIBRecord::SizeBlock(std::size_t bytes) {
+    // Sized from empty, so growing copies none of the old bytes.
+    bitsStore_.clear();
+    bitsStore_.resize(bytes);
+    bits_ = nullptr;
+    bitsSize_ = 0;
+    return bitsStore_.data();
+}
+
+bool TDIBRecord::PlaceBits(std::size_t offset, std::int32_t bitsSize) {
+    if (bitsSize < 0 || offset > bitsStore_.size() || static_cast<std::size_t>(bitsSize) > bitsStore_.size() - offset) {
+        return false;
     }
-    bitsStore_ = std::move(bits);
-    bits_ = bitsStore_.data();
-    bitsSize_ = static_cast<std::int32_t>(bitsStore_.size());
+    bits_ = bitsStore_.data() + offset;
+    bitsSize_ = bitsSize;
+    return true;
+}
+
+void TDIBRecord::Drop() {
+    infoStore_.clear();
+    bitsStore_.clear();
+    Reset();
 }
 
 void TDIBRecord::PointInto(std::uint8_t* info, std::int32_t infoSize, std::uint8_t* bits, std::int32_t bitsSize) {
@@ -173,9 +198,10 @@ void ClearDIB(TDIBRecord& dib) {
 TDIBRecord CopyDIB(const TDIBRecord& dib) {
     TDIBRecord out;
     if (dib.Empty()) return out;
-    out.Allocate(dib.InfoSize(), dib.BitsSize());
+    out.AllocateInfo(dib.InfoSize());
     if (dib.InfoSize() > 0) std::memcpy(out.Info(), dib.Info(), static_cast<std::size_t>(dib.InfoSize()));
-    if (dib.BitsSize() > 0) std::memcpy(out.Bits(), dib.Bits(), static_cast<std::size_t>(dib.BitsSize()));
+    std::uint8_t* bits = out.SizeBits(dib.BitsSize());
+    if (dib.BitsSize() > 0) std::memcpy(bits, dib.Bits(), static_cast<std::size_t>(dib.BitsSize()));
     return out;
 }
 
@@ -238,25 +264,24 @@ FieldLayout ClassifyMasks(int bits, const std::uint32_t m[3]) {
     return FieldLayout::None;
 }
 
-bool ReadLayout(const std::vector<std::uint8_t>& f, BmpLayout& L, std::uint32_t& offBits) {
-    const std::size_t size = f.size();
-    if (size < 14 + 12) return false;
-    if (GetU16(f.data()) != kBmpSignature) return false;
-    offBits = GetU32(f.data() + 10);
-    const std::uint32_t hsize = GetU32(f.data() + 14);
+bool ReadLayout(const std::uint8_t* f, std::size_t size, BmpLayout& L, std::uint32_t& offBits) {
+    if (f == nullptr || size < 14 + 12) return false;
+    if (GetU16(f) != kBmpSignature) return false;
+    offBits = GetU32(f + 10);
+    const std::uint32_t hsize = GetU32(f + 14);
     BitmapInfoHeader& h = L.header;
     if (hsize == 12) {
         // OS/2 1.x core header: 16-bit sizes, 3-byte palette entries.
-        h.biWidth = GetU16(f.data() + 18);
-        h.biHeight = GetU16(f.data() + 20);
-        h.biPlanes = GetU16(f.data() + 22);
-        h.biBitCount = GetU16(f.data() + 24);
+        h.biWidth = GetU16(f + 18);
+        h.biHeight = GetU16(f + 20);
+        h.biPlanes = GetU16(f + 22);
+        h.biBitCount = GetU16(f + 24);
         h.biCompression = BI_RGB;
         h.biClrUsed = 0;
         L.paletteEntrySize = 3;
     } else if (hsize == 40 || hsize == 52 || hsize == 56 || hsize == 64 || hsize == 108 || hsize == 124) {
         if (size < 14 + static_cast<std::size_t>(hsize)) return false;
-        h = DecodeInfoHeader(f.data() + 14);
+        h = DecodeInfoHeader(f + 14);
         if (hsize == 64 && h.biCompression > BI_RLE4) return false;  // OS/2 2.x codings
     } else {
         return false;
@@ -267,7 +292,7 @@ bool ReadLayout(const std::vector<std::uint8_t>& f, BmpLayout& L, std::uint32_t&
             if (size < 14 + 40 + 12) return false;
             L.paletteOffset += 12;
         }
-        for (int i = 0; i < 3; ++i) L.masks[i] = GetU32(f.data() + 14 + 40 + 4 * i);
+        for (int i = 0; i < 3; ++i) L.masks[i] = GetU32(f + 14 + 40 + 4 * i);
     }
     h.biSize = 40;
 
@@ -302,77 +327,141 @@ bool ReadLayout(const std::vector<std::uint8_t>& f, BmpLayout& L, std::uint32_t&
 
 }  // namespace
 
-bool ReadBMPStream(TMemoryStream& stream, TDIBRecord& dib) {
-    if (!dib.Empty()) FreeDIB(dib);
-    const std::vector<std::uint8_t>& f = stream.Bytes();
-    BmpLayout L;
-    std::uint32_t offBits = 0;
-    if (!ReadLayout(f, L, offBits)) return false;
-    BitmapInfoHeader h = L.header;
+namespace {
+
+// Where the pixels of a BMP file are and how they become the record's.
+struct BmpPixels {
+    BitmapInfoHeader header;  // as the record will hold it but for the size
+    std::uint64_t offset = 0;
+    std::uint64_t inBytes = 0;   // bytes of the file's pixels
+    std::int64_t inStride = 0;   // 0 for run-length pixels
+    std::int64_t outStride = 0;
+    FieldLayout fields = FieldLayout::None;
+};
+
+bool LocatePixels(std::size_t size, const BmpLayout& L, std::uint32_t offBits, BmpPixels& p) {
+    p.header = L.header;
+    BitmapInfoHeader& h = p.header;
     const int bits = h.biBitCount;
     const std::uint64_t paletteEnd = L.paletteOffset + static_cast<std::uint64_t>(L.paletteCount) * L.paletteEntrySize;
-    const std::uint64_t pixelOffset = offBits == 0 ? paletteEnd : offBits;
-    if (pixelOffset >= f.size()) return false;
-    const std::uint64_t available = f.size() - pixelOffset;
-    const std::int64_t width = h.biWidth;
-    const std::int64_t height = h.biHeight;
-
-    FieldLayout fields = FieldLayout::None;
-    if (h.biCompression == BI_BITFIELDS) fields = ClassifyMasks(bits, L.masks);
-    const int outBits = fields == FieldLayout::Rgb565 ? 24 : bits;
-
-    std::vector<std::uint8_t> pixels;
+    p.offset = offBits == 0 ? paletteEnd : offBits;
+    if (p.offset >= size) return false;
+    const std::uint64_t available = size - p.offset;
     if (h.biCompression == BI_RLE8 || h.biCompression == BI_RLE4) {
-        std::uint64_t n = available;
-        if (h.biSizeImage != 0 && h.biSizeImage < n) n = h.biSizeImage;
-        pixels.assign(f.begin() + static_cast<std::ptrdiff_t>(pixelOffset),
-                      f.begin() + static_cast<std::ptrdiff_t>(pixelOffset + n));
+        p.inBytes = available;
+        if (h.biSizeImage != 0 && h.biSizeImage < p.inBytes) p.inBytes = h.biSizeImage;
+        p.outStride = 0;
     } else {
-        const std::int64_t inStride = RowBytes(width, bits);
-        if (static_cast<std::uint64_t>(inStride * height) > available) return false;
-        const std::int64_t outStride = RowBytes(width, outBits);
-        pixels.assign(static_cast<std::size_t>(outStride * height), 0);
-        for (std::int64_t y = 0; y < height; ++y) {
-            const std::int64_t srcRow = L.topDown ? height - 1 - y : y;
-            const std::uint8_t* src = f.data() + pixelOffset + srcRow * inStride;
-            std::uint8_t* dst = pixels.data() + y * outStride;
-            if (fields == FieldLayout::Rgb565) {
-                for (std::int64_t x = 0; x < width; ++x) {
-                    const std::uint16_t v = GetU16(src + 2 * x);
-                    const unsigned r = v >> 11, g = (v >> 5) & 63, b = v & 31;
-                    dst[3 * x + 0] = static_cast<std::uint8_t>((b << 3) | (b >> 2));
-                    dst[3 * x + 1] = static_cast<std::uint8_t>((g << 2) | (g >> 4));
-                    dst[3 * x + 2] = static_cast<std::uint8_t>((r << 3) | (r >> 2));
-                }
-            } else {
-                std::memcpy(dst, src, static_cast<std::size_t>(inStride));
-            }
-        }
+        if (h.biCompression == BI_BITFIELDS) p.fields = ClassifyMasks(bits, L.masks);
+        const int outBits = p.fields == FieldLayout::Rgb565 ? 24 : bits;
+        p.inStride = RowBytes(h.biWidth, bits);
+        p.inBytes = static_cast<std::uint64_t>(p.inStride * h.biHeight);
+        if (p.inBytes > available) return false;
+        p.outStride = RowBytes(h.biWidth, outBits);
         h.biCompression = BI_RGB;
         h.biBitCount = static_cast<std::uint16_t>(outBits);
     }
-
+    const std::uint64_t outBytes = p.outStride == 0 ? p.inBytes : static_cast<std::uint64_t>(p.outStride * h.biHeight);
+    if (outBytes > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) return false;
+    h.biSizeImage = static_cast<std::uint32_t>(outBytes);
     const std::uint32_t nPal = L.paletteCount;
     h.biClrUsed = nPal;
     if (h.biClrImportant > nPal) h.biClrImportant = 0;
-    if (pixels.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return false;
-    h.biSizeImage = static_cast<std::uint32_t>(pixels.size());
-
-    dib.Allocate(static_cast<std::int32_t>(40 + 4 * nPal), 0);
-    dib.SetHeader(h);
-    for (std::uint32_t i = 0; i < nPal; ++i) {
-        const std::uint8_t* p = f.data() + L.paletteOffset + static_cast<std::uint64_t>(i) * L.paletteEntrySize;
-        dib.SetPaletteEntry(i, RgbQuad{p[0], p[1], p[2], 0});
-    }
-    dib.TakeBits(std::move(pixels));
     return true;
 }
 
+// The record's info block: the header and the file's palette.
+void PutInfo(const std::uint8_t* f, const BmpLayout& L, const BmpPixels& p, TDIBRecord& dib) {
+    const std::uint32_t nPal = L.paletteCount;
+    dib.AllocateInfo(static_cast<std::int32_t>(40 + 4 * nPal));
+    dib.SetHeader(p.header);
+    for (std::uint32_t i = 0; i < nPal; ++i) {
+        const std::uint8_t* q = f + L.paletteOffset + static_cast<std::uint64_t>(i) * L.paletteEntrySize;
+        dib.SetPaletteEntry(i, RgbQuad{q[0], q[1], q[2], 0});
+    }
+}
+
+// The file's rows into the record's pixels, bottom row first.
+void CopyRows(const std::uint8_t* f, const BmpLayout& L, const BmpPixels& p, std::uint8_t* out) {
+    const std::int64_t width = p.header.biWidth;
+    const std::int64_t height = p.header.biHeight;
+    for (std::int64_t y = 0; y < height; ++y) {
+        const std::int64_t srcRow = L.topDown ? height - 1 - y : y;
+        const std::uint8_t* src = f + p.offset + srcRow * p.inStride;
+        std::uint8_t* dst = out + y * p.outStride;
+        if (p.fields != FieldLayout::Rgb565) {
+            std::memcpy(dst, src, static_cast<std::size_t>(p.inStride));
+            continue;
+        }
+        for (std::int64_t x = 0; x < width; ++x) {
+            const std::uint16_t v = GetU16(src + 2 * x);
+            const unsigned r = v >> 11, g = (v >> 5) & 63, b = v & 31;
+            dst[3 * x + 0] = static_cast<std::uint8_t>((b << 3) | (b >> 2));
+            dst[3 * x + 1] = static_cast<std::uint8_t>((g << 2) | (g >> 4));
+            dst[3 * x + 2] = static_cast<std::uint8_t>((r << 3) | (r >> 2));
+        }
+        std::fill(dst + 3 * width, dst + p.outStride, std::uint8_t{0});
+    }
+}
+
+// Turns the rows of a bottom-up picture read top-down the right way up.
+void FlipRows(std::uint8_t* bits, std::int64_t stride, std::int64_t height) {
+    for (std::int64_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+        std::swap_ranges(bits + top * stride, bits + (top + 1) * stride, bits + bottom * stride);
+    }
+}
+
+}  // namespace
+
+bool ReadBMPBytes(const std::uint8_t* f, std::size_t size, TDIBRecord& dib) {
+    BmpLayout L;
+    std::uint32_t offBits = 0;
+    BmpPixels p;
+    if (!ReadLayout(f, size, L, offBits) || !LocatePixels(size, L, offBits, p)) {
+        dib.Drop();
+        return false;
+    }
+    PutInfo(f, L, p, dib);
+    std::uint8_t* out = dib.SizeBits(static_cast<std::int32_t>(p.header.biSizeImage));
+    if (p.outStride == 0) std::memcpy(out, f + p.offset, static_cast<std::size_t>(p.inBytes));
+    else CopyRows(f, L, p, out);
+    return true;
+}
+
+bool ReadBMPStream(TMemoryStream& stream, TDIBRecord& dib) {
+    return ReadBMPBytes(stream.Memory(), stream.Bytes().size(), dib);
+}
+
 bool LoadBMPFile(const std::string& fileName, TDIBRecord& dib) {
-    if (!dib.Empty()) FreeDIB(dib);
-    TMemoryStream stream;
-    stream.LoadFromFile(fileName);
-    return ReadBMPStream(stream, dib);
+    dib.Drop();
+    TFileStream in(fileName, FileMode::OpenRead);
+    const std::int64_t size = in.Size();
+    if (size < 0 || static_cast<std::uint64_t>(size) > std::numeric_limits<std::size_t>::max()) return false;
+    std::uint8_t* f = dib.SizeBlock(static_cast<std::size_t>(size));
+    try {
+        in.ReadBuffer(f, static_cast<std::size_t>(size));
+    } catch (...) {
+        dib.Drop();
+        throw;
+    }
+    BmpLayout L;
+    std::uint32_t offBits = 0;
+    BmpPixels p;
+    if (!ReadLayout(f, static_cast<std::size_t>(size), L, offBits) ||
+        !LocatePixels(static_cast<std::size_t>(size), L, offBits, p)) {
+        dib.Drop();
+        return false;
+    }
+    if (p.fields == FieldLayout::Rgb565) {
+        // Rows that change their layout: through a copy of the file.
+        const TPixelBlock file(f, f + size);
+        return ReadBMPBytes(file.data(), file.size(), dib);
+    }
+    PutInfo(f, L, p, dib);
+    // Rows read top-down are turned over where they are.
+    if (L.topDown) FlipRows(f + p.offset, p.inStride, p.header.biHeight);
+    dib.PlaceBits(static_cast<std::size_t>(p.offset), static_cast<std::int32_t>(p.header.biSizeImage));
+    return true;
 }
 
 // ---- BMP writer ----------------------------------------------------------

@@ -7,10 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/LargeBlocks.h"
 #include "platform/base/Stream.h"
 #include "platform/raster/DibTypes.h"
 
 namespace suite {
+
+// The memory of a record's pixels. It is not cleared when it is sized: who
+// sizes it writes every byte the record will hold, padding included. A
+// record keeps it from one picture to the next, so a build loading frame
+// after frame into one record reads each into memory that is already there.
+using TPixelBlock = std::vector<std::uint8_t, UnfilledBlockAllocator<std::uint8_t>>;
 
 // One DIB. Either owns its two blocks (filled by the readers or by
 // DIBFromPixels/Allocate) or points into a packed DIB that somebody else owns
@@ -40,10 +47,23 @@ public:
     void SetPaletteEntry(std::uint32_t i, const RgbQuad& q);
     std::vector<RgbQuad> Palette() const;
 
-    // Makes the record own two fresh zeroed blocks of these sizes.
+    // Makes the record own two zeroed blocks of these sizes.
     void Allocate(std::int32_t infoSize, std::int32_t bitsSize);
-    // Replaces the pixel block by one the record takes over.
-    void TakeBits(std::vector<std::uint8_t>&& bits);
+    // Makes the record own a zeroed info block of this size; the pixels stay.
+    void AllocateInfo(std::int32_t infoSize);
+    // Makes the record own a pixel block of this size and returns it. The
+    // memory the record already owns is reused and nothing is cleared: the
+    // caller writes every byte.
+    std::uint8_t* SizeBits(std::int32_t bitsSize);
+    // The same for a block of raw bytes that holds the pixels somewhere
+    // (a whole file read into it); PlaceBits then says where.
+    std::uint8_t* SizeBlock(std::size_t bytes);
+    // The pixels are the bitsSize bytes at offset in the block SizeBlock
+    // gave; false (nothing changed) when they do not fit in it.
+    bool PlaceBits(std::size_t offset, std::int32_t bitsSize);
+    // Empties the record; the memory it owns stays with it for the next
+    // picture.
+    void Drop();
     // Makes the record point into blocks it does not own.
     void PointInto(std::uint8_t* info, std::int32_t infoSize, std::uint8_t* bits, std::int32_t bitsSize);
 
@@ -58,7 +78,7 @@ private:
     std::int32_t infoSize_ = 0;
     std::int32_t bitsSize_ = 0;
     std::vector<std::uint8_t> infoStore_;
-    std::vector<std::uint8_t> bitsStore_;
+    TPixelBlock bitsStore_;
 };
 
 // Little-endian header access on a raw info block (at least 40 bytes).
@@ -89,9 +109,14 @@ bool DIBFromPacked(TDIBRecord& dib, std::uint8_t* packed, std::size_t packedSize
 // bytes, the OS/2 headers of 12 and 64 bytes, top-down rows, RLE4 and RLE8,
 // and bit fields in the 5-5-5, 5-6-5 and 8-8-8 layouts; the record always
 // comes out with a 40-byte header, bottom-up rows and a plain palette.
-// False for a file it cannot take or whose sizes run past its data.
+// False (and the record empty) for a file it cannot take or whose sizes run
+// past its data. The memory the record owns is reused (so the bytes read must
+// not lie in it).
 bool ReadBMPStream(TMemoryStream& stream, TDIBRecord& dib);
-// Loads a file and reads it as a BMP. A file that cannot be opened throws.
+bool ReadBMPBytes(const std::uint8_t* file, std::size_t size, TDIBRecord& dib);
+// Loads a file and reads it as a BMP. A file that cannot be opened throws
+// (the record is then empty). The file is read into the record's own pixel
+// memory, and plain rows stay where they were read.
 bool LoadBMPFile(const std::string& fileName, TDIBRecord& dib);
 // Writes a BMP file: file header, info block, pixels. False for an empty
 // record; file system errors throw.

@@ -202,7 +202,7 @@ bool TGAToBMPStream(TMemoryStream& source, TMemoryStream& destination) {
 }
 
 bool LoadTGAFile(const std::string& fileName, TDIBRecord& dib) {
-    if (!dib.Empty()) FreeDIB(dib);
+    dib.Drop();
     TMemoryStream source;
     source.LoadFromFile(fileName);
     TMemoryStream destination;

@@ -1,5 +1,8 @@
 #include "avi/builder/FrameBitmap.h"
 
+#include <cstring>
+#include <limits>
+
 #include "platform/base/Errors.h"
 #include "platform/raster/DibStretch.h"
 #include "platform/raster/HalftonePalette.h"
@@ -40,30 +43,52 @@ bool DrawDIBToBitmap(const TDIBRecord& dib, TFrameBitmap& bitmap) {
 }
 
 bool StretchDIBToBitmap(const TDIBRecord& dib, TFrameBitmap& bitmap, int width, int height) {
-    BgrImage pixels;
-    if (!DIBPixels(dib, pixels)) return false;
-    bitmap.Image = StretchSmooth(pixels, width, height);
+    const BitmapInfoHeader h = dib.Header();
+    if (width >= 1 && height >= 1 && h.biWidth == width && (h.biHeight == height || h.biHeight == -height)) {
+        // An equal size is drawn one-to-one, into the bitmap's own memory.
+        if (!DIBPixels(dib, bitmap.Image)) return false;
+    } else {
+        BgrImage pixels;
+        if (!DIBPixels(dib, pixels)) return false;
+        bitmap.Image = StretchSmooth(pixels, width, height);
+    }
     bitmap.Palette.assign(HalftonePalette().begin(), HalftonePalette().end());
     return true;
 }
 
-TDIBRecord DIBFromPixels(const DibPixels& pixels) {
-    TDIBRecord dib;
+namespace {
+
+// The record's info block from the header and palette of converted pixels.
+void PutInfo(const DibPixels& pixels, TDIBRecord& dib) {
     const auto n = static_cast<std::uint32_t>(pixels.palette.size());
-    dib.Allocate(static_cast<std::int32_t>(40 + 4 * n), 0);
+    dib.AllocateInfo(static_cast<std::int32_t>(40 + 4 * n));
     BitmapInfoHeader h = pixels.header;
     h.biSize = 40;
     h.biClrUsed = n;
     dib.SetHeader(h);
     for (std::uint32_t i = 0; i < n; ++i) dib.SetPaletteEntry(i, pixels.palette[i]);
-    dib.TakeBits(std::vector<std::uint8_t>(pixels.bits));
+}
+
+}  // namespace
+
+TDIBRecord DIBFromPixels(const DibPixels& pixels) {
+    TDIBRecord dib;
+    PutInfo(pixels, dib);
+    std::uint8_t* bits = dib.SizeBits(static_cast<std::int32_t>(pixels.bits.size()));
+    if (!pixels.bits.empty()) std::memcpy(bits, pixels.bits.data(), pixels.bits.size());
     return dib;
 }
 
 void DIBFromBitmap(const TFrameBitmap& bitmap, TDIBRecord& dib, int bits) {
-    FreeDIB(dib);
+    dib.Drop();
     if (bitmap.Empty()) return;
-    dib = DIBFromPixels(BgrToDib(bitmap.Image, bits, bitmap.Palette));
+    // The pixels are converted straight into the record's own memory.
+    const DibPixels layout = DibLayoutFor(bitmap.Image, bits, bitmap.Palette);
+    if (layout.header.biSizeImage > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
+        throw ERangeError("DIB pixel block too large");
+    }
+    PutInfo(layout, dib);
+    WriteDibRows(bitmap.Image, layout, dib.SizeBits(static_cast<std::int32_t>(layout.header.biSizeImage)));
 }
 
 bool SaveBitmapBMP(const TFrameBitmap& bitmap, const std::string& fileName) {

@@ -18,10 +18,13 @@ void ExpandRle(TDIBRecord& dib) {
     const std::size_t width = static_cast<std::size_t>(std::max(h.biWidth, 0));
     const std::size_t height = static_cast<std::size_t>(std::max(h.biHeight, 0));
     const std::size_t stride = DibStride(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(bits));
-    std::vector<std::uint8_t> plain(stride * height, 0);
+    // The run-length pixels are all in the indexes now: the plain rows take
+    // their place in the record's memory.
+    std::uint8_t* plain = dib.SizeBits(static_cast<std::int32_t>(stride * height));
     for (std::size_t y = 0; y < height; ++y) {
         const std::uint8_t* from = index.data() + y * width;
-        std::uint8_t* row = plain.data() + y * stride;
+        std::uint8_t* row = plain + y * stride;
+        std::memset(row, 0, stride);
         if (!four) {
             std::memcpy(row, from, width);
             continue;
@@ -30,8 +33,7 @@ void ExpandRle(TDIBRecord& dib) {
     }
     h.biBitCount = static_cast<std::uint16_t>(bits);
     h.biCompression = BI_RGB;
-    h.biSizeImage = static_cast<std::uint32_t>(plain.size());
-    dib.TakeBits(std::move(plain));
+    h.biSizeImage = static_cast<std::uint32_t>(stride * height);
     dib.SetHeader(h);
 }
 
@@ -40,13 +42,11 @@ void FillPalette(TDIBRecord& dib) {
     const std::uint32_t full = ColorCount(h.biBitCount);
     if (dib.PaletteCapacity() >= full) return;
     const std::vector<RgbQuad> palette = dib.Palette();
-    std::vector<std::uint8_t> bits(dib.Bits(), dib.Bits() + dib.BitsSize());
-    dib.Allocate(static_cast<std::int32_t>(BitmapInfoHeader::kSize + 4 * full), 0);
+    dib.AllocateInfo(static_cast<std::int32_t>(BitmapInfoHeader::kSize + 4 * full));
     h.biClrUsed = full;
     h.biClrImportant = 0;
     dib.SetHeader(h);
     for (std::uint32_t i = 0; i < palette.size() && i < full; ++i) dib.SetPaletteEntry(i, palette[i]);
-    dib.TakeBits(std::move(bits));
 }
 
 }  // namespace

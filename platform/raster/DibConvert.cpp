@@ -110,8 +110,8 @@ bool DibToBgr(const BitmapInfoHeader& h, const std::vector<RgbQuad>& palette, co
     const int width = h.biWidth;
     if (static_cast<std::int64_t>(width) * height > kMaxPixels) return false;
     const int bpp = h.biBitCount;
-    out = BgrImage(width, height);
     if (h.biCompression == BI_RLE8 || h.biCompression == BI_RLE4) {
+        out = BgrImage(width, height);
         if (topDown || bpp != (h.biCompression == BI_RLE8 ? 8 : 4) || bits == nullptr) return false;
         return DecodeRle(h, palette, bits, bitsSize, out);
     }
@@ -127,6 +127,11 @@ bool DibToBgr(const BitmapInfoHeader& h, const std::vector<RgbQuad>& palette, co
     }
     const std::int64_t stride = ((static_cast<std::int64_t>(width) * bpp + 31) / 32) * 4;
     if (bits == nullptr || static_cast<std::uint64_t>(stride * height) > bitsSize) return false;
+    // Every pixel is written below, so a picture of the same size keeps
+    // its memory and nothing is cleared first.
+    out.width = width;
+    out.height = height;
+    out.bgr.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
     for (int row = 0; row < height; ++row) {
         const int y = topDown ? row : height - 1 - row;
         const std::uint8_t* src = bits + row * stride;
@@ -167,7 +172,7 @@ bool DibToBgr(const BitmapInfoHeader& h, const std::vector<RgbQuad>& palette, co
     return true;
 }
 
-DibPixels BgrToDib(const BgrImage& image, int bits, const std::vector<RgbQuad>& drawingPalette) {
+DibPixels DibLayoutFor(const BgrImage& image, int bits, const std::vector<RgbQuad>& drawingPalette) {
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
         throw ERangeError("Unsupported bit count " + std::to_string(bits));
     }
@@ -179,41 +184,57 @@ DibPixels BgrToDib(const BgrImage& image, int bits, const std::vector<RgbQuad>& 
     d.header.biHeight = image.height;
     d.header.biBitCount = static_cast<std::uint16_t>(bits);
     d.header.biClrUsed = static_cast<std::uint32_t>(d.palette.size());
-    d.bits.assign(static_cast<std::size_t>(stride * image.height), 0);
-    d.header.biSizeImage = static_cast<std::uint32_t>(d.bits.size());
-    NearestColourMap& map = MapFor(d.palette);
+    d.header.biSizeImage = static_cast<std::uint32_t>(stride * image.height);
+    return d;
+}
+
+void WriteDibRows(const BgrImage& image, const DibPixels& layout, std::uint8_t* out) {
+    const int bits = layout.header.biBitCount;
+    const std::int64_t stride = ((static_cast<std::int64_t>(image.width) * bits + 31) / 32) * 4;
+    // Bytes of a row the pixels fill whole; the rest is cleared.
+    const std::int64_t filled = bits >= 8 ? static_cast<std::int64_t>(image.width) * (bits / 8) : 0;
+    NearestColourMap* map = bits <= 8 ? &MapFor(layout.palette) : nullptr;
     for (int row = 0; row < image.height; ++row) {
         const std::uint8_t* src = image.Pixel(0, image.height - 1 - row);
-        std::uint8_t* dst = d.bits.data() + row * stride;
-        for (int x = 0; x < image.width; ++x) {
-            const std::uint8_t b = src[3 * x], g = src[3 * x + 1], r = src[3 * x + 2];
-            switch (bits) {
-                case 1:
-                    if (map.Index(b, g, r)) dst[x >> 3] = static_cast<std::uint8_t>(dst[x >> 3] | (0x80 >> (x & 7)));
-                    break;
-                case 4:
-                    dst[x >> 1] = static_cast<std::uint8_t>(dst[x >> 1] | (map.Index(b, g, r) << ((x & 1) ? 0 : 4)));
-                    break;
-                case 8: dst[x] = map.Index(b, g, r); break;
-                case 16: {
-                    const unsigned v = ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
+        std::uint8_t* dst = out + row * stride;
+        std::memset(dst + filled, 0, static_cast<std::size_t>(stride - filled));
+        const int width = image.width;
+        switch (bits) {
+            case 1:
+                for (int x = 0; x < width; ++x, src += 3) {
+                    if (map->Index(src[0], src[1], src[2])) dst[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+                }
+                break;
+            case 4:
+                for (int x = 0; x < width; ++x, src += 3) {
+                    const unsigned index = map->Index(src[0], src[1], src[2]);
+                    dst[x >> 1] |= static_cast<std::uint8_t>(index << ((x & 1) ? 0 : 4));
+                }
+                break;
+            case 8:
+                for (int x = 0; x < width; ++x, src += 3) dst[x] = map->Index(src[0], src[1], src[2]);
+                break;
+            case 16:
+                for (int x = 0; x < width; ++x, src += 3) {
+                    const unsigned v = ((src[2] >> 3) << 10) | ((src[1] >> 3) << 5) | (src[0] >> 3);
                     dst[2 * x] = static_cast<std::uint8_t>(v);
                     dst[2 * x + 1] = static_cast<std::uint8_t>(v >> 8);
-                    break;
                 }
-                case 24:
-                    dst[3 * x] = b;
-                    dst[3 * x + 1] = g;
-                    dst[3 * x + 2] = r;
-                    break;
-                case 32:
-                    dst[4 * x] = b;
-                    dst[4 * x + 1] = g;
-                    dst[4 * x + 2] = r;
-                    break;
-            }
+                break;
+            case 24:
+                std::memcpy(dst, src, static_cast<std::size_t>(width) * 3);
+                break;
+            default:  // 32
+                BgrRowToBgr0(src, dst, width);
+                break;
         }
     }
+}
+
+DibPixels BgrToDib(const BgrImage& image, int bits, const std::vector<RgbQuad>& drawingPalette) {
+    DibPixels d = DibLayoutFor(image, bits, drawingPalette);
+    d.bits.resize(d.header.biSizeImage);
+    WriteDibRows(image, d, d.bits.data());
     return d;
 }
 

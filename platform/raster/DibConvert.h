@@ -31,7 +31,9 @@ constexpr std::uint8_t Expand6(unsigned v) { return static_cast<std::uint8_t>((v
 // BI_RLE8, BI_RLE4, and BI_BITFIELDS at 16 and 32 bits with the given red,
 // green and blue masks. A negative height means top row first (BI_RGB only).
 // Palette indices beyond the palette give black; pixels an RLE stream skips
-// take index 0. False for a header it cannot take or too few bits.
+// take index 0. False for a header it cannot take or too few bits (out is
+// then left as it was, but for run-length pixels). Out keeps its memory when
+// it already holds a picture of that size.
 bool DibToBgr(const BitmapInfoHeader& header, const std::vector<RgbQuad>& palette, const std::uint8_t* bits,
               std::size_t bitsSize, BgrImage& out, const std::array<std::uint32_t, 3>& masks = {0, 0, 0});
 
@@ -53,5 +55,20 @@ struct DibPixels {
 // channel; 32 bits leaves the fourth byte 0. Throws ERangeError for another
 // bit count.
 DibPixels BgrToDib(const BgrImage& image, int bits, const std::vector<RgbQuad>& drawingPalette = {});
+// A row of width BGR pixels as four bytes a pixel, the fourth 0.
+inline void BgrRowToBgr0(const std::uint8_t* bgr, std::uint8_t* out, int width) {
+    for (int x = 0; x < width; ++x, bgr += 3, out += 4) {
+        out[0] = bgr[0];
+        out[1] = bgr[1];
+        out[2] = bgr[2];
+        out[3] = 0;
+    }
+}
+
+// BgrToDib in two steps, for pixels that go straight into memory the caller
+// keeps: the header and palette (no pixels), then the pixel rows written to
+// out (header.biSizeImage bytes, padding cleared).
+DibPixels DibLayoutFor(const BgrImage& image, int bits, const std::vector<RgbQuad>& drawingPalette = {});
+void WriteDibRows(const BgrImage& image, const DibPixels& layout, std::uint8_t* out);
 
 }  // namespace suite

@@ -8,10 +8,9 @@ namespace suite {
 
 NearestColourMap::NearestColourMap(std::vector<RgbQuad> palette) : palette_(std::move(palette)) {
     if (palette_.size() > 256) palette_.resize(256);
-    // Keys hold the colour with bit 24 set, so a zeroed slot never matches.
-    cacheKey_.fill(0);
     cells_.resize(32 * 32 * 32);
     cellReady_.assign(32 * 32 * 32, false);
+    answers_.resize(32 * 32 * 32);
 }
 
 const std::vector<std::uint8_t>& NearestColourMap::Candidates(int cell) {
@@ -61,14 +60,13 @@ std::uint8_t NearestColourMap::Search(std::uint8_t blue, std::uint8_t green, std
     return static_cast<std::uint8_t>(best);
 }
 
-std::uint8_t NearestColourMap::Index(std::uint8_t blue, std::uint8_t green, std::uint8_t red) {
-    const std::uint32_t colour = (static_cast<std::uint32_t>(blue) << 16) | (static_cast<std::uint32_t>(green) << 8) | red;
-    const std::uint32_t key = colour | 0x1000000u;
-    const std::size_t slot = ((colour * 2654435761u) >> 20) & (kCacheSize - 1);
-    if (cacheKey_[slot] == key) return cacheValue_[slot];
+std::uint8_t NearestColourMap::Answer(std::size_t cell, unsigned slot, std::uint8_t blue, std::uint8_t green,
+                                      std::uint8_t red) {
+    std::unique_ptr<CellAnswers>& answers = answers_[cell];
+    if (!answers) answers = std::make_unique<CellAnswers>();
     const std::uint8_t index = Search(blue, green, red);
-    cacheKey_[slot] = key;
-    cacheValue_[slot] = index;
+    answers->index[slot] = index;
+    answers->known[slot >> 6] |= std::uint64_t{1} << (slot & 63);
     return index;
 }
 

@@ -133,6 +133,21 @@ bool DibToBgr24(const DibFormat& f, const std::uint8_t* bits, std::size_t size, 
     return true;
 }
 
+bool DibBgrRows(const DibFormat& f, const std::uint8_t* bits, std::size_t size, std::vector<std::uint8_t>& scratch,
+                BgrRows& rows) {
+    if (f.header.biBitCount == 24 && f.header.biCompression == BI_RGB) {
+        if (!Checked(f, size)) return false;
+        const auto stride = static_cast<std::ptrdiff_t>(f.Stride());
+        rows.top = f.TopDown() ? bits : bits + (f.Height() - 1) * stride;
+        rows.step = f.TopDown() ? stride : -stride;
+        return true;
+    }
+    if (!DibToBgr24(f, bits, size, scratch)) return false;
+    rows.top = scratch.data();
+    rows.step = static_cast<std::ptrdiff_t>(f.Width()) * 3;
+    return true;
+}
+
 bool DibToIndexes(const DibFormat& f, const std::uint8_t* bits, std::size_t size, std::vector<std::uint8_t>& indexes) {
     if (!Checked(f, size) || f.header.biBitCount != 8) return false;
     const std::int32_t w = f.Width(), h = f.Height();

@@ -3,6 +3,7 @@
 // the codecs need: any uncompressed DIB (1..32 bits, bottom-up or top-down)
 // to top-down BGR rows, and packed DIBs (header, palette and pixels in one
 // block) as the frame reader hands them out.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -33,6 +34,18 @@ constexpr std::int32_t kMaxVideoSide = 8192;
 // Top-down rows of width x 3 bytes (blue, green, red) from an uncompressed
 // DIB; false when the format is not one or the bits are too short.
 bool DibToBgr24(const DibFormat& format, const std::uint8_t* bits, std::size_t size, std::vector<std::uint8_t>& bgr);
+
+// Top-down BGR rows as DibToBgr24 gives them, without a copy where the DIB's
+// own rows are such already (24 bits, BI_RGB): Row(y) then points into the
+// bits. Other DIBs are converted into scratch, which the caller keeps from
+// frame to frame.
+struct BgrRows {
+    const std::uint8_t* top = nullptr;
+    std::ptrdiff_t step = 0;
+    const std::uint8_t* Row(std::int32_t y) const { return top + static_cast<std::ptrdiff_t>(y) * step; }
+};
+bool DibBgrRows(const DibFormat& format, const std::uint8_t* bits, std::size_t size, std::vector<std::uint8_t>& scratch,
+                BgrRows& rows);
 
 // Top-down rows of width bytes of palette indexes from an 8-bit DIB.
 bool DibToIndexes(const DibFormat& format, const std::uint8_t* bits, std::size_t size, std::vector<std::uint8_t>& indexes);

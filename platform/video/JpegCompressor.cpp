@@ -27,7 +27,7 @@ void OnJpegError(j_common_ptr info) {
 void IgnoreJpegMessage(j_common_ptr) {}
 
 // Only plain data lives in this frame, so leaving it by longjmp is safe.
-bool EncodeJpeg(const std::uint8_t* bgr, int width, int height, int quality, unsigned char** out,
+bool EncodeJpeg(const BgrRows& rows, int width, int height, int quality, unsigned char** out,
                 unsigned long* outSize) {
     jpeg_compress_struct info;
     JpegErrorTrap trap;
@@ -48,7 +48,7 @@ bool EncodeJpeg(const std::uint8_t* bgr, int width, int height, int quality, uns
     jpeg_set_quality(&info, quality, TRUE);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(bgr + static_cast<std::size_t>(info.next_scanline) * width * 3);
+        JSAMPROW row = const_cast<JSAMPROW>(rows.Row(static_cast<std::int32_t>(info.next_scanline)));
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
@@ -79,11 +79,11 @@ public:
     }
     HRESULT Compress(const std::uint8_t* bits, std::size_t size, bool, std::vector<std::uint8_t>& out, bool& key) override {
         if (size != input_.ImageBytes()) return AVIERR_BADSIZE;
-        std::vector<std::uint8_t> bgr;
-        if (!DibToBgr24(input_, bits, size, bgr)) return AVIERR_BADFORMAT;
+        BgrRows rows;
+        if (!DibBgrRows(input_, bits, size, scratch_, rows)) return AVIERR_BADFORMAT;
         unsigned char* buffer = nullptr;
         unsigned long length = 0;
-        bool ok = EncodeJpeg(bgr.data(), input_.Width(), input_.Height(), quality_, &buffer, &length);
+        bool ok = EncodeJpeg(rows, input_.Width(), input_.Height(), quality_, &buffer, &length);
         if (ok && buffer) out.assign(buffer, buffer + length);
         std::free(buffer);
         key = true;
@@ -93,6 +93,7 @@ public:
 
 private:
     DibFormat input_;
+    std::vector<std::uint8_t> scratch_;  // converted rows of frames that are not 24-bit rows already
     int quality_ = 75;
 };
 

@@ -1,6 +1,7 @@
 // Compressors over libavcodec's encoders: Microsoft Video 1, Cinepak, Zip
 // Motion Blocks and HuffYUV.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 extern "C" {
@@ -8,12 +9,21 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#include "platform/raster/DibConvert.h"
 #include "platform/video/Compressor.h"
 #include "platform/video/LavDecoder.h"
 
 namespace suite {
 
 namespace {
+
+// The nearest 5-bit level of each 8-bit value (decoders widen v to
+// v * 255 / 31).
+constexpr std::array<std::uint8_t, 256> kFive = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (unsigned c = 0; c < 256; ++c) table[c] = static_cast<std::uint8_t>((c * 31u + 127u) / 255u);
+    return table;
+}();
 
 struct CodecChoice {
     AVCodecID id;
@@ -148,33 +158,27 @@ private:
             }
             return true;
         }
-        std::vector<std::uint8_t> bgr;
-        if (!DibToBgr24(input_, bits, size, bgr)) return false;
+        BgrRows rows;
+        if (!DibBgrRows(input_, bits, size, scratch_, rows)) return false;
         for (int y = 0; y < h; ++y) {
-            const std::uint8_t* src = bgr.data() + static_cast<std::size_t>(y) * w * 3;
+            const std::uint8_t* src = rows.Row(y);
             std::uint8_t* dst = frame_->data[0] + static_cast<std::ptrdiff_t>(y) * frame_->linesize[0];
-            for (int x = 0; x < w; ++x, src += 3) {
-                switch (context_->pix_fmt) {
-                    case AV_PIX_FMT_RGB555LE: {
-                        // Nearest 5-bit level (decoders widen v to v * 255 / 31).
-                        auto five = [](unsigned c) { return (c * 31u + 127u) / 255u; };
-                        unsigned v = (five(src[2]) << 10) | (five(src[1]) << 5) | five(src[0]);
+            switch (context_->pix_fmt) {
+                case AV_PIX_FMT_RGB555LE:
+                    for (int x = 0; x < w; ++x, src += 3) {
+                        const unsigned v = (kFive[src[2]] << 10) | (kFive[src[1]] << 5) | kFive[src[0]];
                         dst[2 * x] = static_cast<std::uint8_t>(v);
                         dst[2 * x + 1] = static_cast<std::uint8_t>(v >> 8);
-                        break;
                     }
-                    case AV_PIX_FMT_BGR0:
-                        dst[4 * x] = src[0];
-                        dst[4 * x + 1] = src[1];
-                        dst[4 * x + 2] = src[2];
-                        dst[4 * x + 3] = 0;
-                        break;
-                    default:  // RGB24
+                    break;
+                case AV_PIX_FMT_BGR0: BgrRowToBgr0(src, dst, w); break;
+                default:  // RGB24
+                    for (int x = 0; x < w; ++x, src += 3) {
                         dst[3 * x] = src[2];
                         dst[3 * x + 1] = src[1];
                         dst[3 * x + 2] = src[0];
-                        break;
-                }
+                    }
+                    break;
             }
         }
         return true;
@@ -196,6 +200,7 @@ private:
     CodecChoice choice_;
     AviCompressOptions options_;
     DibFormat input_;
+    std::vector<std::uint8_t> scratch_;  // converted rows of frames that are not 24-bit rows already
     AVCodecContext* context_ = nullptr;
     AVFrame* frame_ = nullptr;
     AVPacket* packet_ = nullptr;

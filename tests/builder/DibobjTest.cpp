@@ -53,7 +53,14 @@ TEST(ImageObject, ConvertToDepthMatchesHandTables) {
         {32, 0, {100, 100, 100, 0, 130, 0, 0, 0, 5, 250, 250, 0, 128, 128, 128, 0,
                  0, 0, 0, 0, 255, 255, 255, 0, 0, 0, 255, 0, 30, 30, 200, 0}},
     };
+    // The same from an object whose memory held a larger picture before:
+    // nothing of it shows through, not even in the padding of the rows.
+    TDIBObject reused;
     for (const auto& c : cases) {
+        ASSERT_TRUE(reused.LoadFromFile(Fixture("im-v5-32.bmp")));
+        reused.Bitmap = SmallPicture();
+        reused.ConvertToDepth(c.bits);
+        EXPECT_EQ(Bits(reused.DIB), c.bits_) << c.bits << " reused";
         TDIBObject image;
         image.Bitmap = SmallPicture();
         image.ConvertToDepth(c.bits);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "avi/builder/Dibutil.h"
+#include "avi/builder/StreamFrame.h"
 #include "platform/base/Errors.h"
 #include "tests/builder/BuilderTestSupport.h"
 
@@ -91,6 +92,64 @@ TEST(BmpReader, PixelsEqualImageMagick) {
             EXPECT_EQ(dib.BitsSize(), RowBytes(h.biWidth, h.biBitCount) * h.biHeight) << c.file;
         }
         ExpectSamePicture(test::DecodeWithImageMagick(Fixture(c.file)), Pixels(dib), c.file);
+    }
+}
+
+void ExpectSameRecord(const TDIBRecord& expected, const TDIBRecord& actual, const std::string& what) {
+    ASSERT_EQ(expected.InfoSize(), actual.InfoSize()) << what;
+    ASSERT_EQ(expected.BitsSize(), actual.BitsSize()) << what;
+    EXPECT_EQ(0, std::memcmp(expected.Info(), actual.Info(), static_cast<std::size_t>(expected.InfoSize()))) << what;
+    EXPECT_EQ(0, std::memcmp(expected.Bits(), actual.Bits(), static_cast<std::size_t>(expected.BitsSize()))) << what;
+}
+
+// One record reads picture after picture into the memory the one before left
+// (larger and smaller ones, bytes of other layouts, run-length pixels, rows
+// read top-down) and ends up with the same bytes, padding included, as a
+// record that reads only that picture, from the file and from memory.
+TEST(BmpReader, ReusedRecordHoldsWhatAFreshOneHolds) {
+    const char* files[] = {"im-bmp3-24.bmp", "ff-565.bmp", "im-rle8.bmp", "topdown24.bmp", "im-bmp3-1.bmp",
+                           "ff-32.bmp",      "rle4.bmp",   "ff-555.bmp",  "im-bmp3-4.bmp", "im-v5-32.bmp"};
+    for (int order = 0; order < 2; ++order) {
+        TDIBRecord fromFile, fromMemory;
+        for (std::size_t k = 0; k < std::size(files); ++k) {
+            const std::string file = Fixture(files[order ? std::size(files) - 1 - k : k]);
+            TDIBRecord fresh;
+            ASSERT_TRUE(LoadBMPFile(file, fresh)) << file;
+            ASSERT_TRUE(LoadBMPFile(file, fromFile)) << file;
+            ASSERT_TRUE(ReadBytes(ReadWholeFile(file), fromMemory)) << file;
+            ExpectSameRecord(fresh, fromFile, file + " from the file");
+            ExpectSameRecord(fresh, fromMemory, file + " from memory");
+        }
+        // Rows widened from 5-6-5 end in cleared padding (13 pixels: 39 bytes and 1).
+        ASSERT_TRUE(LoadBMPFile(Fixture("ff-565.bmp"), fromFile));
+        const BitmapInfoHeader h = fromFile.Header();
+        ASSERT_EQ(RowBytes(h.biWidth, h.biBitCount), 40);
+        for (std::int32_t y = 0; y < h.biHeight; ++y) EXPECT_EQ(fromFile.Bits()[40 * y + 39], 0) << "row " << y;
+        // A file it cannot take leaves the record empty, whatever it held.
+        EXPECT_FALSE(ReadBytes(std::vector<std::uint8_t>(100, 0x41), fromMemory));
+        EXPECT_TRUE(fromMemory.Empty());
+        EXPECT_THROW(LoadBMPFile(Fixture("no-such-file.bmp"), fromFile), ESuiteError);
+        EXPECT_TRUE(fromFile.Empty());
+    }
+}
+
+// Run-length pictures become plain rows in the record's own memory, with the
+// pixels ImageMagick decodes, cleared padding and the depth's full palette.
+TEST(StreamFrame, RunLengthPicturesBecomePlainRowsOfTheFullPalette) {
+    TDIBRecord dib;
+    for (const char* name : {"im-rle8.bmp", "rle4.bmp", "im-rle8.bmp"}) {
+        ASSERT_TRUE(LoadBMPFile(Fixture(name), dib)) << name;
+        const int bits = dib.Header().biBitCount;
+        MakeStreamFrame(dib);
+        const BitmapInfoHeader h = dib.Header();
+        EXPECT_EQ(h.biCompression, BI_RGB) << name;
+        EXPECT_EQ(h.biClrUsed, ColorCount(bits)) << name;
+        const std::int64_t stride = RowBytes(h.biWidth, bits);
+        ASSERT_EQ(dib.BitsSize(), stride * h.biHeight) << name;
+        const std::int64_t used = (static_cast<std::int64_t>(h.biWidth) * bits + 7) / 8;
+        for (std::int64_t y = 0; y < h.biHeight; ++y)
+            for (std::int64_t i = used; i < stride; ++i) EXPECT_EQ(dib.Bits()[y * stride + i], 0) << name;
+        ExpectSamePicture(test::DecodeWithImageMagick(Fixture(name)), Pixels(dib), name);
     }
 }
 
