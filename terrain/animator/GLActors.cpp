@@ -538,7 +538,7 @@ TRect ReachedPixels(const TActor& actor, const TVector3& place, double scale, co
 
 }  // namespace
 
-void TActorCanvas::Render(const TActor& actor, const TActorRendering& drawn, const TRect& area) {
+void TActorCanvas::Render(const TActor& actor, const TActorView& drawn, const TRect& area) {
     const TVector3& eye = drawn.Eye;
     const TVector3& place = drawn.Place;
     const double scale = drawn.Scale;
@@ -567,7 +567,8 @@ void TActorCanvas::Render(const TActor& actor, const TActorRendering& drawn, con
 
     // Only the pixels of Area that the model can reach are drawn and read
     // back: every one of them comes out as in a drawing of the whole.
-    auto rendering = std::make_shared<TActorRendering>(drawn);
+    auto rendering = std::make_shared<TActorRendering>();
+    rendering->View = drawn;
     rendering->Area = area;
     rendering->Box = ReachedPixels(actor, place, scale, area);
     const TRect& box = rendering->Box;
@@ -688,15 +689,14 @@ void TActorCanvas::DrawActor(TActor& actor, const TVector3& eye, const TVector3&
     const bool reuse = !redraw && SameView(actor, view1, view2, view3) && last;
     if (redraw) actor.ViewCache = {view1, view2, view3};
     if (!reuse) {
-        TActorRendering drawn;
-        drawn.Eye = eye;
-        drawn.Place = place;
-        drawn.LightAzimuth = lightAzimuth;
-        drawn.LightAltitude = lightAltitude;
-        drawn.Scale = scale;
-        drawn.HazeAmount = hazeAmount;
-        drawn.MistLevel = mistLevel;
-        drawn.MistColour = mistColour;
+        const TActorView drawn{.Eye = eye,
+                               .Place = place,
+                               .LightAzimuth = lightAzimuth,
+                               .LightAltitude = lightAltitude,
+                               .Scale = scale,
+                               .HazeAmount = hazeAmount,
+                               .MistLevel = mistLevel,
+                               .MistColour = mistColour};
         Render(actor, drawn, used);
         ++renderCount_;
         actor.LastRendering = current_;
@@ -704,7 +704,8 @@ void TActorCanvas::DrawActor(TActor& actor, const TVector3& eye, const TVector3&
                used.Bottom > last->Area.Bottom) {
         // The rendering was read back for a smaller part than this view
         // uses: the same picture is drawn again, whole.
-        Render(actor, *last, TRect{0, 0, kSize, kSize});
+        const TActorView drawn = last->View;
+        Render(actor, drawn, TRect{0, 0, kSize, kSize});
         actor.LastRendering = current_;
     } else {
         current_ = last;

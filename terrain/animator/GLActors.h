@@ -66,12 +66,16 @@ struct TActorPrimitive {
 // used, cut to where the model can reach), haze applied, and its mask (white
 // where the rendering is black, black elsewhere). Everywhere outside Box the
 // rendering is black; outside Area it was not read.
-struct TActorRendering {
-    // What it was drawn from, so that a larger part can be read again.
+// What a rendering of an actor is drawn from.
+struct TActorView {
     TVector3 Eye, Place;
     double LightAzimuth = 0, LightAltitude = 0, Scale = 0;
     double HazeAmount = 0, MistLevel = 5000;
     TColor MistColour = 0;
+};
+
+struct TActorRendering {
+    TActorView View;  // kept, so that a larger part can be read again
     TRect Area;
     TRect Box;      // within Area
     Image24 Image;  // Box.Width() x Box.Height()
@@ -170,9 +174,9 @@ public:
     long RenderCount() const { return renderCount_; }
 
 private:
-    // Draws the model as Drawn says and reads back the part of Area that it
+    // Draws the model as View says and reads back the part of Area that it
     // can cover; then masks it and tints it. The result becomes current_.
-    void Render(const TActor& actor, const TActorRendering& drawn, const TRect& area);
+    void Render(const TActor& actor, const TActorView& view, const TRect& area);
     void InitLighting();
     void SetLightPosition(double lightAzimuth, double lightAltitude);
     // Fills the full-size images of Rendering() and MaskImage() when the
