@@ -476,6 +476,23 @@ inline std::uint8_t MaskByte(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
     return (a | b | c) == 0 ? 0xFF : 0;
 }
 
+// The haze as one table per channel: each channel moves on its own, so the
+// 256 values of each are blended once.
+struct HazeTables {
+    HazeTables(double amount, double level, TColor mist)
+        : Blue(BlendChannelTable(GetBValue(mist), amount, level)),
+          Green(BlendChannelTable(GetGValue(mist), amount, level)),
+          Red(BlendChannelTable(GetRValue(mist), amount, level)) {}
+    // A pixel B, G, R that is not black moved towards the mist.
+    void Tint(std::uint8_t* p) const {
+        if ((p[0] | p[1] | p[2]) == 0) return;
+        p[0] = Blue[p[0]];
+        p[1] = Green[p[1]];
+        p[2] = Red[p[2]];
+    }
+    std::array<std::uint8_t, 256> Blue, Green, Red;
+};
+
 // The rendering's pixels that the model can reach, inside Area: the box
 // round the model (every point, widened by the radii) projected through the
 // matrices the drawing used, with two pixels to spare. All of Area when a
@@ -595,7 +612,12 @@ void TActorCanvas::Render(const TActor& actor, const TActorView& drawn, const TR
         glDisable(GL_SCISSOR_TEST);
         gl.ReadPixels(box.Left, kSize - box.Bottom, w, h, rgba_);
     }
-    // Rows top down, bytes B, G, R, and the mask (MakeMask in the same pass).
+    // Rows top down, bytes B, G, R, the mask and the haze (MakeMask and
+    // TintHaze in the same pass).
+    const bool hazy = drawn.MistLevel != 5000;
+    const std::optional<HazeTables> haze =
+        hazy ? std::optional<HazeTables>(std::in_place, drawn.HazeAmount, drawn.MistLevel, drawn.MistColour)
+             : std::nullopt;
     rendering->Image.Resize(w, h, 0);
     rendering->Mask.Resize(w, h, 0);
     for (int y = 0; y < h; ++y) {
@@ -607,11 +629,11 @@ void TActorCanvas::Render(const TActor& actor, const TActorView& drawn, const TR
             dst[1] = src[1];
             dst[2] = src[0];
             mask[0] = mask[1] = mask[2] = MaskByte(src[0], src[1], src[2]);
+            if (haze) haze->Tint(dst);
         }
     }
     current_ = std::move(rendering);
     ++currentStamp_;
-    if (drawn.MistLevel != 5000) TintHaze(drawn.HazeAmount, drawn.MistLevel, drawn.MistColour);
 }
 
 void TActorCanvas::MakeMask() {
@@ -631,19 +653,11 @@ void TActorCanvas::MakeMask() {
 
 void TActorCanvas::TintHaze(double hazeAmount, double mistLevel, TColor mistColour) {
     if (!current_) return;
-    // Each channel moves on its own: a table per channel for its 256 values.
-    const std::array<std::uint8_t, 256> blue = BlendChannelTable(GetBValue(mistColour), hazeAmount, mistLevel);
-    const std::array<std::uint8_t, 256> green = BlendChannelTable(GetGValue(mistColour), hazeAmount, mistLevel);
-    const std::array<std::uint8_t, 256> red = BlendChannelTable(GetRValue(mistColour), hazeAmount, mistLevel);
+    const HazeTables haze(hazeAmount, mistLevel, mistColour);
     Image24& image = current_->Image;
     for (int y = 0; y < image.Height(); ++y) {
         std::uint8_t* p = image.Row(y);
-        for (int i = 0; i < 3 * image.Width(); i += 3) {
-            if ((p[i] | p[i + 1] | p[i + 2]) == 0) continue;
-            p[i] = blue[p[i]];
-            p[i + 1] = green[p[i + 1]];
-            p[i + 2] = red[p[i + 2]];
-        }
+        for (int x = 0; x < image.Width(); ++x) haze.Tint(p + 3 * x);
     }
     ++currentStamp_;
 }
