@@ -68,7 +68,11 @@ void RenderTextured(benchmark::State& state) {
     view->RenderView(0, 0, false, kModeSingle, az, el, dist);
     view->ImageCanvas = own;
     const long pixels = canvas.pixels;
+    const long rendersBefore = view->ActorCanvas.RenderCount();
     for (auto _ : state) view->RenderView(0, 0, false, kModeSingle, az, el, dist);
+    if (actors)
+        state.counters["actor_renders"] = benchmark::Counter(
+            static_cast<double>(view->ActorCanvas.RenderCount() - rendersBefore), benchmark::Counter::kAvgIterations);
     state.counters["textured_pixels"] = benchmark::Counter(static_cast<double>(pixels));
     state.counters["ns_per_pixel"] = benchmark::Counter(static_cast<double>(pixels) * 1e-9,
                                                         benchmark::Counter::kIsIterationInvariantRate |

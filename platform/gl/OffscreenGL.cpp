@@ -1,7 +1,9 @@
 #include "platform/gl/OffscreenGL.h"
 
+#include <GL/gl.h>
 #include <GL/osmesa.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/base/Errors.h"
@@ -21,6 +23,11 @@ OffscreenGL& OffscreenGL::Instance() {
 }
 
 OffscreenGL::OffscreenGL() : impl_(std::make_unique<Impl>()) {
+    // The pictures drawn here are small (an actor is 250 x 250 pixels) and
+    // each is read back before the next: Mesa's rasterising threads would
+    // be woken and waited for once a picture, which costs more than they
+    // save, so Mesa draws on the calling thread unless told otherwise.
+    setenv("LP_NUM_THREADS", "0", 0);
     impl_->context = OSMesaCreateContextExt(OSMESA_RGBA, 32, 0, 0, nullptr);
     if (!impl_->context) impl_->context = OSMesaCreateContextExt(OSMESA_RGBA, 24, 0, 0, nullptr);
     if (!impl_->context) throw ESuiteError("Cannot create an OpenGL context");
@@ -31,6 +38,8 @@ OffscreenGL::~OffscreenGL() = default;
 void OffscreenGL::MakeCurrent(int width, int height) {
     if (width <= 0 || height <= 0) throw ESuiteError("Invalid OpenGL buffer size");
     std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    if (rgba_.size() == bytes && width == width_ && height == height_ && OSMesaGetCurrentContext() == impl_->context)
+        return;
     if (rgba_.size() != bytes) rgba_.assign(bytes, 0);
     if (!OSMesaMakeCurrent(impl_->context, rgba_.data(), GL_UNSIGNED_BYTE, width, height)) {
         throw ESuiteError("Cannot make the OpenGL context current");
@@ -39,6 +48,19 @@ void OffscreenGL::MakeCurrent(int width, int height) {
     OSMesaPixelStore(OSMESA_Y_UP, 1);
     width_ = width;
     height_ = height;
+}
+
+void OffscreenGL::ReadPixels(int x, int y, int width, int height, std::vector<std::uint8_t>& rgba) const {
+    if (width <= 0 || height <= 0) {
+        rgba.clear();
+        return;
+    }
+    rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
 }
 
 std::vector<std::uint8_t> OffscreenGL::ReadRowsBottomUp() const {

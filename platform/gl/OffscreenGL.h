@@ -4,9 +4,11 @@
 // The context is RGBA with a 32-bit depth buffer (Mesa may give 24 bits where
 // 32 are not offered) and lives until the program ends. MakeCurrent(width,
 // height) binds it to a buffer of that size (kept between calls and grown or
-// shrunk as asked); after drawing, ReadRowsTopDown / ReadRowsBottomUp copy
-// the pixels out as 0x00BBGGRR-ordered bytes B, G, R per pixel, top row first
-// or bottom row first.
+// shrunk as asked); after drawing and glFinish, ReadRowsTopDown /
+// ReadRowsBottomUp copy the pixels out as 0x00BBGGRR-ordered bytes B, G, R
+// per pixel, top row first or bottom row first. ReadPixels reads a part of
+// the picture straight from OpenGL, without glFinish: only that part is
+// copied.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -19,7 +21,8 @@ public:
     // when Mesa cannot make one.
     static OffscreenGL& Instance();
 
-    // Makes the context current on a width x height RGBA buffer.
+    // Makes the context current on a width x height RGBA buffer; nothing to
+    // do when it already is, on this thread.
     void MakeCurrent(int width, int height);
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -27,7 +30,12 @@ public:
     // Rows of 3-byte B,G,R pixels, each row padded to 4 bytes (a 24-bit DIB row).
     std::vector<std::uint8_t> ReadRowsBottomUp() const;
     std::vector<std::uint8_t> ReadRowsTopDown() const;
-    // The raw RGBA buffer as OpenGL left it: bottom row first.
+    // The Width x Height pixels whose bottom-left corner is (X, Y) in
+    // OpenGL's window coordinates (row 0 at the bottom), as R, G, B, A bytes,
+    // bottom row first, into Rgba (resized to fit). Waits for the drawing.
+    void ReadPixels(int x, int y, int width, int height, std::vector<std::uint8_t>& rgba) const;
+    // The raw RGBA buffer as OpenGL left it at the last glFlush or glFinish:
+    // bottom row first.
     const std::vector<std::uint8_t>& Rgba() const { return rgba_; }
 
     ~OffscreenGL();

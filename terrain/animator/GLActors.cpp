@@ -324,7 +324,7 @@ bool TActor::LoadFromFile(const std::string& fileName) {
 
 // ---------------------------------------------------------------- TActorCanvas
 
-TActorCanvas::TActorCanvas() : render_(kSize, kSize, 0), mask_(kSize, kSize, 0xFFFFFF) {}
+TActorCanvas::TActorCanvas() = default;
 
 TActorCanvas::~TActorCanvas() = default;
 
@@ -465,13 +465,100 @@ void DrawBox(const TVector3& p, const TVector3& q) {
     Quad(1, 0, 0, {q.X, p.Y, p.Z}, {q.X, q.Y, p.Z}, {q.X, q.Y, q.Z}, {q.X, p.Y, q.Z});
     Quad(0, 1, 0, {p.X, q.Y, p.Z}, {p.X, q.Y, q.Z}, {q.X, q.Y, q.Z}, {q.X, q.Y, p.Z});
     Quad(0, -1, 0, {p.X, p.Y, p.Z}, {q.X, p.Y, p.Z}, {q.X, p.Y, q.Z}, {p.X, p.Y, q.Z});
-    glFlush();
 }
 
 }  // namespace
 
-void TActorCanvas::Render(const TActor& actor, const TVector3& eye, const TVector3& place, double lightAzimuth,
-                          double lightAltitude, double scale) {
+namespace {
+
+// A byte of the mask: white where the rendering is black, else black.
+inline std::uint8_t MaskByte(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
+    return (a | b | c) == 0 ? 0xFF : 0;
+}
+
+// The haze as one table per channel: each channel moves on its own, so the
+// 256 values of each are blended once.
+struct HazeTables {
+    HazeTables(double amount, double level, TColor mist)
+        : Blue(BlendChannelTable(GetBValue(mist), amount, level)),
+          Green(BlendChannelTable(GetGValue(mist), amount, level)),
+          Red(BlendChannelTable(GetRValue(mist), amount, level)) {}
+    // A pixel B, G, R that is not black moved towards the mist.
+    void Tint(std::uint8_t* p) const {
+        if ((p[0] | p[1] | p[2]) == 0) return;
+        p[0] = Blue[p[0]];
+        p[1] = Green[p[1]];
+        p[2] = Red[p[2]];
+    }
+    std::array<std::uint8_t, 256> Blue, Green, Red;
+};
+
+// The rendering's pixels that the model can reach, inside Area: the box
+// round the model (every point, widened by the radii) projected through the
+// matrices the drawing used, with two pixels to spare. All of Area when a
+// corner of the box lies behind the near plane, where the projection does
+// not bound the picture.
+TRect ReachedPixels(const TActor& actor, const TVector3& place, double scale, const TRect& area) {
+    TVector3 low{HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    TVector3 high{-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (const TActorPrimitive& p : actor.Primitives) {
+        double radius = 0;
+        int points = 0;
+        switch (p.Kind) {
+            case kPrimSphere: points = 1; radius = p.Radius1; break;
+            case kPrimCylinder: points = 2; radius = p.Radius1; break;
+            case kPrimCone: points = 2; radius = std::max(std::fabs(p.Radius1), std::fabs(p.Radius2)); break;
+            case kPrimTriangle: points = 3; break;
+            case kPrimBox: points = 2; break;
+            default: break;
+        }
+        radius = std::fabs(scale * radius);
+        for (int i = 0; i < points; ++i) {
+            const TVector3 q = Placed(place, scale, p.Points[static_cast<std::size_t>(i)]);
+            low = {std::min(low.X, q.X - radius), std::min(low.Y, q.Y - radius), std::min(low.Z, q.Z - radius)};
+            high = {std::max(high.X, q.X + radius), std::max(high.Y, q.Y + radius), std::max(high.Z, q.Z + radius)};
+        }
+    }
+    if (!(low.X <= high.X && low.Y <= high.Y && low.Z <= high.Z)) return TRect{area.Left, area.Top, area.Left, area.Top};
+    GLdouble modelView[16], projection[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    double left = HUGE_VAL, right = -HUGE_VAL, top = HUGE_VAL, bottom = -HUGE_VAL;
+    for (int corner = 0; corner < 8; ++corner) {
+        const double v[4] = {corner & 1 ? high.X : low.X, corner & 2 ? high.Y : low.Y, corner & 4 ? high.Z : low.Z, 1};
+        double eye[4], clip[4];
+        for (int r = 0; r < 4; ++r)
+            eye[r] = modelView[r] * v[0] + modelView[4 + r] * v[1] + modelView[8 + r] * v[2] + modelView[12 + r] * v[3];
+        for (int r = 0; r < 4; ++r)
+            clip[r] = projection[r] * eye[0] + projection[4 + r] * eye[1] + projection[8 + r] * eye[2] +
+                      projection[12 + r] * eye[3];
+        if (!(clip[3] > 1e-9) || !(clip[2] > -clip[3]) || !std::isfinite(clip[0]) || !std::isfinite(clip[1]))
+            return area;
+        // Window x from the left, rows from the top.
+        const double x = (clip[0] / clip[3] + 1) * TActorCanvas::kSize / 2;
+        const double y = (1 - clip[1] / clip[3]) * TActorCanvas::kSize / 2;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    const auto cut = [](double v, int lo, int hi) {
+        return static_cast<int>(std::clamp(v, static_cast<double>(lo), static_cast<double>(hi)));
+    };
+    TRect box;
+    box.Left = cut(std::floor(left) - 2, area.Left, area.Right);
+    box.Right = cut(std::ceil(right) + 2, box.Left, area.Right);
+    box.Top = cut(std::floor(top) - 2, area.Top, area.Bottom);
+    box.Bottom = cut(std::ceil(bottom) + 2, box.Top, area.Bottom);
+    return box;
+}
+
+}  // namespace
+
+void TActorCanvas::Render(const TActor& actor, const TActorView& drawn, const TRect& area) {
+    const TVector3& eye = drawn.Eye;
+    const TVector3& place = drawn.Place;
+    const double scale = drawn.Scale;
     // The context is shared with the rest of the program: set everything
     // this drawing relies on.
     OffscreenGL& gl = OffscreenGL::Instance();
@@ -481,6 +568,7 @@ void TActorCanvas::Render(const TActor& actor, const TVector3& eye, const TVecto
     glDisable(GL_CULL_FACE);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
     glShadeModel(GL_SMOOTH);
     glClearColor(0, 0, 0, 0);
     glClearDepth(1.0);
@@ -492,44 +580,111 @@ void TActorCanvas::Render(const TActor& actor, const TVector3& eye, const TVecto
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     gluLookAt(eye.X, eye.Y, eye.Z, place.X, place.Y, place.Z, 0, 1, 0);
-    SetLightPosition(lightAzimuth, lightAltitude);
+    SetLightPosition(drawn.LightAzimuth, drawn.LightAltitude);
 
-    for (const TActorPrimitive& p : actor.Primitives) {
-        glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, p.Colour.data());
-        const TVector3 a = Placed(place, scale, p.Points[0]);
-        const TVector3 b = Placed(place, scale, p.Points[1]);
-        const TVector3 c = Placed(place, scale, p.Points[2]);
-        switch (p.Kind) {
-            case kPrimSphere: DrawSphere(a, scale * p.Radius1); break;
-            case kPrimCylinder: DrawCylinder(a, b, scale * p.Radius1, scale * p.Radius1); break;
-            case kPrimCone: DrawCylinder(a, b, scale * p.Radius1, scale * p.Radius2); break;
-            case kPrimTriangle: DrawTriangle(a, b, c); break;
-            case kPrimBox: DrawBox(a, b); break;
-            default: break;
+    // Only the pixels of Area that the model can reach are drawn and read
+    // back: every one of them comes out as in a drawing of the whole.
+    auto rendering = std::make_shared<TActorRendering>();
+    rendering->View = drawn;
+    rendering->Area = area;
+    rendering->Box = ReachedPixels(actor, place, scale, area);
+    const TRect& box = rendering->Box;
+    const int w = box.Width(), h = box.Height();
+    if (w > 0 && h > 0) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(box.Left, kSize - box.Bottom, w, h);
+        // OpenGL keeps the order of the drawing calls, so the primitives go
+        // without a flush between them; the read-back waits for them all.
+        for (const TActorPrimitive& p : actor.Primitives) {
+            glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, p.Colour.data());
+            const TVector3 a = Placed(place, scale, p.Points[0]);
+            const TVector3 b = Placed(place, scale, p.Points[1]);
+            const TVector3 c = Placed(place, scale, p.Points[2]);
+            switch (p.Kind) {
+                case kPrimSphere: DrawSphere(a, scale * p.Radius1); break;
+                case kPrimCylinder: DrawCylinder(a, b, scale * p.Radius1, scale * p.Radius1); break;
+                case kPrimCone: DrawCylinder(a, b, scale * p.Radius1, scale * p.Radius2); break;
+                case kPrimTriangle: DrawTriangle(a, b, c); break;
+                case kPrimBox: DrawBox(a, b); break;
+                default: break;
+            }
         }
-        glFlush();
+        glDisable(GL_SCISSOR_TEST);
+        gl.ReadPixels(box.Left, kSize - box.Bottom, w, h, rgba_);
     }
-    glFinish();
-
-    const std::vector<std::uint8_t> rows = gl.ReadRowsTopDown();
-    const std::size_t stride = static_cast<std::size_t>(render_.Stride());
-    for (int y = 0; y < kSize; ++y)
-        std::copy_n(rows.data() + static_cast<std::size_t>(y) * stride, kSize * 3, render_.Row(y));
-    ++renderCount_;
+    // Rows top down, bytes B, G, R, the mask and the haze (MakeMask and
+    // TintHaze in the same pass).
+    const bool hazy = drawn.MistLevel != 5000;
+    const std::optional<HazeTables> haze =
+        hazy ? std::optional<HazeTables>(std::in_place, drawn.HazeAmount, drawn.MistLevel, drawn.MistColour)
+             : std::nullopt;
+    rendering->Image.Resize(w, h, 0);
+    rendering->Mask.Resize(w, h, 0);
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* src = rgba_.data() + static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w) * 4;
+        std::uint8_t* dst = rendering->Image.Row(y);
+        std::uint8_t* mask = rendering->Mask.Row(y);
+        for (int x = 0; x < w; ++x, src += 4, dst += 3, mask += 3) {
+            dst[0] = src[2];
+            dst[1] = src[1];
+            dst[2] = src[0];
+            mask[0] = mask[1] = mask[2] = MaskByte(src[0], src[1], src[2]);
+            if (haze) haze->Tint(dst);
+        }
+    }
+    current_ = std::move(rendering);
+    ++currentStamp_;
 }
 
 void TActorCanvas::MakeMask() {
-    mask_.Resize(kSize, kSize, 0xFFFFFF);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) mask_.SetPixelAt(x, y, render_.PixelAt(x, y) == 0 ? 0xFFFFFF : 0);
+    if (!current_) return;
+    const Image24& image = current_->Image;
+    Image24& mask = current_->Mask;
+    mask.Resize(image.Width(), image.Height(), 0);
+    for (int y = 0; y < image.Height(); ++y) {
+        const std::uint8_t* src = image.Row(y);
+        std::uint8_t* dst = mask.Row(y);
+        for (int i = 0; i < 3 * image.Width(); i += 3) {
+            dst[i] = dst[i + 1] = dst[i + 2] = MaskByte(src[i], src[i + 1], src[i + 2]);
+        }
+    }
+    ++currentStamp_;
 }
 
 void TActorCanvas::TintHaze(double hazeAmount, double mistLevel, TColor mistColour) {
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            const TColor c = render_.PixelAt(x, y);
-            if (c != 0) render_.SetPixelAt(x, y, BlendColour(c, mistColour, hazeAmount, mistLevel));
+    if (!current_) return;
+    const HazeTables haze(hazeAmount, mistLevel, mistColour);
+    Image24& image = current_->Image;
+    for (int y = 0; y < image.Height(); ++y) {
+        std::uint8_t* p = image.Row(y);
+        for (int x = 0; x < image.Width(); ++x) haze.Tint(p + 3 * x);
+    }
+    ++currentStamp_;
+}
+
+void TActorCanvas::Expand() const {
+    if (expandedStamp_ == currentStamp_) return;
+    render_.Resize(kSize, kSize, 0);
+    mask_.Resize(kSize, kSize, 0xFFFFFF);
+    if (current_) {
+        const TActorRendering& r = *current_;
+        for (int y = 0; y < r.Image.Height(); ++y) {
+            std::copy_n(r.Image.Row(y), 3 * r.Image.Width(), render_.Row(r.Box.Top + y) + 3 * r.Box.Left);
+            if (r.Mask.Height() == r.Image.Height())
+                std::copy_n(r.Mask.Row(y), 3 * r.Mask.Width(), mask_.Row(r.Box.Top + y) + 3 * r.Box.Left);
         }
+    }
+    expandedStamp_ = currentStamp_;
+}
+
+const Image24& TActorCanvas::Rendering() const {
+    Expand();
+    return render_;
+}
+
+const Image24& TActorCanvas::MaskImage() const {
+    Expand();
+    return mask_;
 }
 
 void TActorCanvas::DrawActor(TActor& actor, const TVector3& eye, const TVector3& place, double view1, double view2,
@@ -540,24 +695,45 @@ void TActorCanvas::DrawActor(TActor& actor, const TVector3& eye, const TVector3&
     const int w = dest.Width();
     const int h = dest.Height();
     if (w <= 0 || h <= 0) return;
-    const bool reuse = !redraw && SameView(actor, view1, view2, view3) && !actor.LastRendering.Image.Empty();
-    if (redraw) actor.ViewCache = {view1, view2, view3};
-    if (reuse) {
-        render_ = actor.LastRendering.Image;
-        mask_ = actor.LastRendering.Mask;
-    } else {
-        Render(actor, eye, place, lightAzimuth, lightAltitude, scale);
-        MakeMask();
-        if (mistLevel != 5000) TintHaze(hazeAmount, mistLevel, mistColour);
-        actor.LastRendering.Image = render_;
-        actor.LastRendering.Mask = mask_;
-    }
-    // The central w x h of the rendering: the mask clears the actor's
-    // pixels, the rendering fills them.
+    // The central w x h of the rendering is what the view uses.
     const int sx = (kSize - w) / 2;
     const int sy = (kSize - h) / 2;
-    target.BitBlt(dest.Left, dest.Top, w, h, mask_, sx, sy, RasterOp::SrcAnd);
-    target.BitBlt(dest.Left, dest.Top, w, h, render_, sx, sy, RasterOp::SrcPaint);
+    const TRect used{std::max(sx, 0), std::max(sy, 0), std::min(sx + w, kSize), std::min(sy + h, kSize)};
+    const std::shared_ptr<TActorRendering>& last = actor.LastRendering;
+    const bool reuse = !redraw && SameView(actor, view1, view2, view3) && last;
+    if (redraw) actor.ViewCache = {view1, view2, view3};
+    if (!reuse) {
+        const TActorView drawn{.Eye = eye,
+                               .Place = place,
+                               .LightAzimuth = lightAzimuth,
+                               .LightAltitude = lightAltitude,
+                               .Scale = scale,
+                               .HazeAmount = hazeAmount,
+                               .MistLevel = mistLevel,
+                               .MistColour = mistColour};
+        Render(actor, drawn, used);
+        ++renderCount_;
+        actor.LastRendering = current_;
+    } else if (used.Left < last->Area.Left || used.Top < last->Area.Top || used.Right > last->Area.Right ||
+               used.Bottom > last->Area.Bottom) {
+        // The rendering was read back for a smaller part than this view
+        // uses: the same picture is drawn again, whole.
+        const TActorView drawn = last->View;
+        Render(actor, drawn, TRect{0, 0, kSize, kSize});
+        actor.LastRendering = current_;
+    } else {
+        current_ = last;
+        ++currentStamp_;
+    }
+    // The mask clears the actor's pixels, the rendering fills them; outside
+    // Box the rendering is black and the view stays as it is.
+    const TActorRendering& r = *current_;
+    const int left = std::max(r.Box.Left, sx), right = std::min(r.Box.Right, sx + w);
+    const int top = std::max(r.Box.Top, sy), bottom = std::min(r.Box.Bottom, sy + h);
+    if (left >= right || top >= bottom) return;
+    const int x = dest.Left + left - sx, y = dest.Top + top - sy;
+    target.BitBlt(x, y, right - left, bottom - top, r.Mask, left - r.Box.Left, top - r.Box.Top, RasterOp::SrcAnd);
+    target.BitBlt(x, y, right - left, bottom - top, r.Image, left - r.Box.Left, top - r.Box.Top, RasterOp::SrcPaint);
 }
 
 }  // namespace suite

@@ -61,10 +61,24 @@ struct TActorPrimitive {
     std::array<float, 4> Colour{};  // red, green, blue, alpha; 0s for an unknown name
 };
 
-// The last picture of an actor: its 250 x 250 rendering (haze applied) and
-// its mask (white where the rendering is black, black elsewhere).
+// A picture of an actor: the part of its 250 x 250 rendering that was read
+// back (Area, in the rendering's pixels: the central part that the view
+// used, cut to where the model can reach), haze applied, and its mask (white
+// where the rendering is black, black elsewhere). Everywhere outside Box the
+// rendering is black; outside Area it was not read.
+// What a rendering of an actor is drawn from.
+struct TActorView {
+    TVector3 Eye, Place;
+    double LightAzimuth = 0, LightAltitude = 0, Scale = 0;
+    double HazeAmount = 0, MistLevel = 5000;
+    TColor MistColour = 0;
+};
+
 struct TActorRendering {
-    Image24 Image;
+    TActorView View;  // kept, so that a larger part can be read again
+    TRect Area;
+    TRect Box;      // within Area
+    Image24 Image;  // Box.Width() x Box.Height()
     Image24 Mask;
 };
 
@@ -109,8 +123,8 @@ public:
     // The view numbers of the last rendering (see TActorCanvas::SameView).
     std::array<double, 3> ViewCache{kViewCacheUnset, kViewCacheUnset, kViewCacheUnset};
     // That rendering, kept with the actor so that another actor drawn in
-    // between does not replace it.
-    TActorRendering LastRendering;
+    // between does not replace it (null: none yet).
+    std::shared_ptr<TActorRendering> LastRendering;
 };
 
 // Longest line of an actor file; the rest of a longer line is not read.
@@ -152,24 +166,36 @@ public:
     // the cache takes the new numbers.
     static bool SameView(TActor& actor, double view1, double view2, double view3);
 
-    const Image24& Rendering() const { return render_; }
-    const Image24& MaskImage() const { return mask_; }
+    // The whole 250 x 250 rendering last drawn or reused, and its mask
+    // (black and white where nothing was read back).
+    const Image24& Rendering() const;
+    const Image24& MaskImage() const;
     // Renderings made (not reused) so far.
     long RenderCount() const { return renderCount_; }
 
 private:
-    void Render(const TActor& actor, const TVector3& eye, const TVector3& place, double lightAzimuth,
-                double lightAltitude, double scale);
+    // Draws the model as View says and reads back the part of Area that it
+    // can cover; then masks it and tints it. The result becomes current_.
+    void Render(const TActor& actor, const TActorView& view, const TRect& area);
     void InitLighting();
     void SetLightPosition(double lightAzimuth, double lightAltitude);
+    // Fills the full-size images of Rendering() and MaskImage() when the
+    // current rendering changed since.
+    void Expand() const;
 
     double aspect_ = 1.0;
     int width_ = kSize;
     int height_ = kSize;
     bool ready_ = false;
     bool tried_ = false;
-    Image24 render_;
-    Image24 mask_;
+    // The rendering being made or last shown (shared with the actor that
+    // keeps it), and a number that changes with it.
+    std::shared_ptr<TActorRendering> current_;
+    long currentStamp_ = 0;
+    std::vector<std::uint8_t> rgba_;  // read-back buffer, kept between renderings
+    mutable Image24 render_;
+    mutable Image24 mask_;
+    mutable long expandedStamp_ = -1;
     long renderCount_ = 0;
 };
 

@@ -396,15 +396,32 @@ TColor TMSBitmap::RandomCornerColour(TRect rect, int xo, int yo, int size, int o
 
 // ------------------------------------------------------------ colour blend
 
+namespace {
+
+double BlendShare(double amount, double range) {
+    const double share = range == 0 ? 1.0 : amount / range;
+    return std::isnan(share) ? 0.0 : share;
+}
+
+unsigned BlendChannel(unsigned c, unsigned t, double share) {
+    const double v = c + (double(t) - double(c)) * share;
+    return static_cast<unsigned>(Round(std::clamp(v, 0.0, 255.0)));
+}
+
+}  // namespace
+
 TColor BlendColour(TColor colour, TColor towards, double amount, double range) {
-    double share = range == 0 ? 1.0 : amount / range;
-    if (std::isnan(share)) share = 0;
-    const auto mix = [share](unsigned c, unsigned t) {
-        const double v = c + (double(t) - double(c)) * share;
-        return static_cast<unsigned>(Round(std::clamp(v, 0.0, 255.0)));
-    };
-    return RGB(mix(GetRValue(colour), GetRValue(towards)), mix(GetGValue(colour), GetGValue(towards)),
-               mix(GetBValue(colour), GetBValue(towards)));
+    const double share = BlendShare(amount, range);
+    return RGB(BlendChannel(GetRValue(colour), GetRValue(towards), share),
+               BlendChannel(GetGValue(colour), GetGValue(towards), share),
+               BlendChannel(GetBValue(colour), GetBValue(towards), share));
+}
+
+std::array<std::uint8_t, 256> BlendChannelTable(unsigned towards, double amount, double range) {
+    const double share = BlendShare(amount, range);
+    std::array<std::uint8_t, 256> table{};
+    for (unsigned c = 0; c < 256; ++c) table[c] = static_cast<std::uint8_t>(BlendChannel(c, towards & 0xFF, share));
+    return table;
 }
 
 // ------------------------------------------------------------- backgrounds

@@ -122,6 +122,9 @@ int ClampChannel(int value, int amount);
 // Each channel moved from Colour towards Towards by the share Amount / Range,
 // rounded and limited to 0..255. A Range of 0 counts as the whole way.
 TColor BlendColour(TColor colour, TColor towards, double amount, double range);
+// One channel of BlendColour: the table of the 256 values of a channel
+// moved towards Towards (0..255) by Amount / Range.
+std::array<std::uint8_t, 256> BlendChannelTable(unsigned towards, double amount, double range);
 
 // The generated sky over Rect (Right and Bottom included, clipped to the
 // image); false when the progress was cancelled.

@@ -282,6 +282,48 @@ TEST(GLActors, ViewCacheIsKeptPerActor) {
     EXPECT_EQ(canvas.Rendering(), postPicture);
 }
 
+// A small Dest reads back only its part of the rendering; that part is the
+// centre of the whole rendering, and a later view of the same numbers with a
+// larger Dest gets the whole picture again, as a fresh actor would.
+TEST(GLActors, PartReadBackMatchesTheWholeRendering) {
+    ScriptedUiServices ui;
+    ScopedUi scope(ui);
+    TActor actor, fresh;
+    ASSERT_TRUE(actor.LoadFromFile(FixturePath("tree_house.inc")));
+    ASSERT_TRUE(fresh.LoadFromFile(FixturePath("tree_house.inc")));
+    TActorCanvas canvas;
+    ASSERT_TRUE(canvas.InitGL(24));
+    Drawing d;
+    d.haze = 400;
+    d.mistLevel = 1000;
+    d.mist = RGB(180, 190, 200);
+    const TRect all{0, 0, 250, 250};
+    Image24 whole(250, 250, 0);
+    Canvas wholeCanvas(whole);
+    Draw(canvas, fresh, wholeCanvas, all, d);
+    const Image24 reference = canvas.Rendering();
+
+    const TColor ground = RGB(30, 140, 200);
+    Image24 view(120, 100, ground);
+    Canvas target(view);
+    const TRect dest{10, 5, 110, 95};  // 100 x 90: the rendering's 75..174, 80..169
+    Draw(canvas, actor, target, dest, d);
+    EXPECT_EQ(canvas.RenderCount(), 2);
+    for (int y = 0; y < view.Height(); ++y)
+        for (int x = 0; x < view.Width(); ++x) {
+            const bool inside = x >= dest.Left && x < dest.Right && y >= dest.Top && y < dest.Bottom;
+            const TColor drawn = inside ? reference.PixelAt(x - dest.Left + 75, y - dest.Top + 80) : 0;
+            ASSERT_EQ(view.PixelAt(x, y), drawn == 0 ? ground : drawn) << x << "," << y;
+        }
+
+    Image24 again(250, 250, 0);
+    Canvas againCanvas(again);
+    Draw(canvas, actor, againCanvas, all, d);
+    EXPECT_EQ(canvas.RenderCount(), 2);  // the same view: no new rendering
+    EXPECT_EQ(canvas.Rendering(), reference);
+    EXPECT_EQ(again, whole);
+}
+
 TEST(GLActors, DisplayDepthsWithoutOpenGLLeaveActorsUndrawn) {
     for (int depth : {1, 4, 8, 15}) {
         ScriptedUiServices ui;
