@@ -1,5 +1,7 @@
 #include "shellext/OutputFiles.h"
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -22,8 +24,11 @@ bool ReplaceWithScratch(const std::filesystem::path& scratch, const std::string&
 }
 
 bool IsSameFile(const std::string& source, const std::string& target) {
-    std::error_code error;
-    return std::filesystem::equivalent(source, target, error) && !error;
+    // By device and inode, which holds for FIFOs and devices too (the
+    // library's equivalent() refuses to compare those).
+    struct stat a {}, b {};
+    if (::stat(source.c_str(), &a) != 0 || ::stat(target.c_str(), &b) != 0) return false;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 }  // namespace suite

@@ -10,6 +10,7 @@
 
 #include "avi/builder/Aviunit.h"
 #include "avi/builder/Dibutil.h"
+#include "avi/builder/WriteTarget.h"
 #include "platform/base/AtomicSave.h"
 #include "platform/base/Errors.h"
 #include "platform/video/AviSave.h"
@@ -144,6 +145,13 @@ int Save(int argc, char** argv) {
         else return Usage();
     }
     if ((argc - 4) % 2) return Usage();
+    // A target that cannot be written is refused with its reason before the
+    // source is read.
+    if (const std::string refused = WhyNotWritable(target); !refused.empty()) {
+        std::fprintf(stderr, "avitool: %s %s: %s\n", AVIErrorText(AVIERR_FILEOPEN).c_str(), target.c_str(),
+                     refused.c_str());
+        return 1;
+    }
     PAVIFILE src, snd;
     HRESULT hr = AVIFileOpen(src, source, OF_READ, nullptr);
     if (hr != AVIERR_OK) return Fail(source, hr);

@@ -10,7 +10,9 @@
 //       column from the west, row from the north; -1001 for no data)
 //   lemtool export FORMAT IN.lem OUT
 //       the map's heights in an export format: ascii, dxf, bmp, pgm, ntf,
-//       tin, vistapro, xyz or vrml (as the editor's Tools > Export)
+//       tin, vistapro, xyz or vrml (as the editor's Tools > Export); a
+//       warning on standard error when the format could not hold the map
+//       whole (vistapro and ntf have fixed sizes)
 //   lemtool import FORMAT SOURCE MAP.lem OUT.lem [options]
 //       the editor's import filters (see lemtool/Import.cpp)
 //   lemtool interpolate IN.lem OUT.lem --rect C1,R1,C2,R2 [...]   fill null heights
@@ -254,7 +256,8 @@ int Run(const std::vector<std::string>& args) {
         if (!format) return Usage();
         TNet net;
         if (!LoadMap(net, args[2])) return 1;
-        ExportMap(net, *format, args[3]);
+        const std::string note = ExportMap(net, *format, args[3]);
+        if (!note.empty()) std::cerr << "lemtool: warning: " << note << "\n";
         return 0;
     }
     return Usage();

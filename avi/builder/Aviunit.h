@@ -151,6 +151,9 @@ public:
     TAVIOptions Options;
     // Set by WriteFrame when the palette change it was asked for failed.
     bool PaletteFailed = false;
+    // The name the user chose, for messages, when the file opened is a
+    // temporary one beside it.
+    std::string TargetName;
 
 private:
     bool Compressing() const { return Options.FixedCompressor || Options.AskCompression; }

@@ -31,7 +31,7 @@ void TWriteVideo::AskForKeyFrames() {
 bool TWriteVideo::Open(const std::string& fileName, const TDIBRecord& frame, bool& cancelled) {
     TAVIWriter& w = *Writer;
     if (!w.CreateFile(fileName)) {
-        Ui().ShowMessage("Unable To Open " + fileName);
+        Ui().ShowMessage("Unable To Open " + (TargetName.empty() ? fileName : TargetName));
         return false;
     }
     BitmapInfoHeader h = frame.Header();

@@ -7,6 +7,7 @@
 #include "avi/builder/JpegOptions.h"
 #include "avi/builder/Makeavi.h"
 #include "avi/builder/StreamFrame.h"
+#include "avi/builder/WriteTarget.h"
 #include "platform/base/AtomicSave.h"
 #include "platform/ui/UiServices.h"
 
@@ -30,6 +31,9 @@ TBuildRun::TBuildRun(TBuildContext& context, const TBuildStatus& status, const T
     context_.BuildCancelled = false;
     context_.AviMade = false;
     context_.NotWritten = 0;
+    context_.NotWrittenNames.clear();
+    context_.LastImage.clear();
+    SetJpegLastMessage("");
     context_.WorkDIB.StatusLabel = status.DecodeLabel;
     video_.Status = status;
 }
@@ -42,7 +46,15 @@ TBuildRun::~TBuildRun() {
     context_.WorkDIB.StatusLabel = previousLabel_;
 }
 
-void TBuildRun::NotWritten() { ++context_.NotWritten; }
+void TBuildRun::NotWritten(const std::string& fileName) {
+    ++context_.NotWritten;
+    if (context_.NotWrittenNames.size() < kNamedNotWritten) context_.NotWrittenNames.push_back(fileName);
+}
+
+void TBuildRun::Missing(const std::string& fileName) {
+    ShowStatus(status_.CommentLabel, "Can't find " + fileName);
+    NotWritten(fileName);
+}
 
 void TBuildRun::Stop(const std::string& message) {
     if (!message.empty()) ShowBuildMessage(message);
@@ -50,6 +62,7 @@ void TBuildRun::Stop(const std::string& message) {
 }
 
 bool TBuildRun::LoadImage(const std::string& fileName) {
+    context_.LastImage = fileName;
     const bool loaded = options_.Conform ? LoadFrame(fileName, context_.WorkDIB, options_)
                                          : LoadImageQuietly(context_.WorkDIB, fileName);
     if (loaded) MakeStreamFrame(context_.WorkDIB.DIB);
@@ -60,13 +73,22 @@ bool TBuildRun::Open(const std::string& target) {
     video_.Options = options_;
     if (options_.BitDepth < 16) CopyPalette(context_.WorkDIB.DIB, GlobalPalette);
     target_ = target;
-    try {
-        save_ = std::make_unique<TAtomicSave>(target);
-    } catch (const ESuiteError&) {
-        Ui().ShowMessage("Unable To Open " + target);
+    // A target that cannot be written is refused before anything is made,
+    // with its own name and the reason.
+    std::string refused = WhyNotWritable(target);
+    if (refused.empty()) {
+        try {
+            save_ = std::make_unique<TAtomicSave>(target);
+        } catch (const ESuiteError& e) {
+            refused = e.what();
+        }
+    }
+    if (!refused.empty()) {
+        Ui().ShowMessage("Unable To Open " + target + "\n" + refused);
         Stop("Initialization failed.");
         return false;
     }
+    video_.TargetName = target;
     bool cancelled = false;
     const bool opened = video_.Open(save_->TemporaryName(), context_.WorkDIB.DIB, cancelled);
     if (!opened) {
@@ -97,18 +119,17 @@ void TBuildRun::Gauge(std::int64_t part, std::int64_t whole) {
 
 bool TBuildRun::Take(const std::string& fileName, bool mayChangePalette, std::int64_t flips) {
     if (!ImageFileExists(fileName)) {
-        ShowStatus(status_.CommentLabel, "Can't find " + fileName);
-        NotWritten();
+        Missing(fileName);
         return true;
     }
     if (!LoadImage(fileName)) {
         ShowStatus(status_.CommentLabel, "Unable to load " + fileName);
-        NotWritten();
+        NotWritten(fileName);
         return true;
     }
     const std::int64_t position = video_.Writer->Position;
     if (flips < 1 || position + flips > kAviLengthLimit) {
-        NotWritten();
+        NotWritten(fileName);
         Stop("The video would pass the AVI length limit of " + std::to_string(kAviLengthLimit) +
              " frames at image " + fileName + ".\nConstruction stopped.");
         return false;
@@ -119,9 +140,10 @@ bool TBuildRun::Take(const std::string& fileName, bool mayChangePalette, std::in
                             PaletteChanged(context_.WorkDIB.DIB, GlobalPalette);
     const bool written = video_.WriteFrame(context_.WorkDIB.DIB, newPalette);
     if (video_.PaletteFailed) GlobalPalette = previousPalette;
-    if (!written || video_.PaletteFailed) NotWritten();
+    if (!written || video_.PaletteFailed) NotWritten(fileName);
     if (written) lastFrame_ = CopyDIB(context_.WorkDIB.DIB);
     lastWritten_ = written;
+    lastName_ = fileName;
     video_.Advance(flips);
     if (context_.ProcessMessages) context_.ProcessMessages();
     return !context_.BuildCancelled;
@@ -142,7 +164,7 @@ void TBuildRun::HoldLastFrame() {
     video_.SetPosition(end - 1);
     // A failed hold counts when it is the last image's own; after images
     // that were lost it only carries the stream to its length.
-    if (!video_.WriteFrame(lastFrame_, false) && lastWritten_) NotWritten();
+    if (!video_.WriteFrame(lastFrame_, false) && lastWritten_) NotWritten(lastName_);
     video_.SetPosition(end);
     video_.Writer->WriteFlags = flags;
 }

@@ -45,6 +45,8 @@ public:
     // Opens the AVI with the loaded first frame; false (with its message, or
     // none when the compression dialog was cancelled) when it cannot.
     bool Open(const std::string& target);
+    // A file that is not there: its comment, and it counts as not written.
+    void Missing(const std::string& fileName);
     // The gauge at part / whole percent, when above 0.
     void Gauge(std::int64_t part, std::int64_t whole);
     // Loads, conforms and writes one image held for flips frames. A missing
@@ -62,7 +64,7 @@ private:
     // Closes the AVI and puts it in the target's place when it reads back as
     // an AVI; a failure to complete it is shown as a message.
     void Complete();
-    void NotWritten();
+    void NotWritten(const std::string& fileName);
 
     TBuildContext& context_;
     TStatusControl* previousLabel_;
@@ -73,6 +75,7 @@ private:
     TWriteVideo video_;
     TDIBRecord lastFrame_;  // the last frame written, for the last hold
     bool lastWritten_ = false;  // the last image taken was written
+    std::string lastName_;      // and its file
 };
 
 }  // namespace suite

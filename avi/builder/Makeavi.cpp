@@ -7,6 +7,7 @@
 
 #include "avi/builder/BuildRun.h"
 #include "avi/builder/Dibfx.h"
+#include "avi/builder/JpegOptions.h"
 
 namespace suite {
 
@@ -31,6 +32,25 @@ bool FlipsValid(const TIntegerList& flips, std::size_t count, Taken taken) {
 }
 
 }  // namespace
+
+std::string NotWrittenReport(const TBuildContext& context, const std::string& target) {
+    if (!context.AviMade || context.NotWritten <= 0) return {};
+    const std::int64_t count = context.NotWritten;
+    std::string text = std::to_string(count) + (count == 1 ? " image was" : " images were") +
+                       " not written as asked into " + std::filesystem::path(target).filename().string() + ":";
+    for (const std::string& name : context.NotWrittenNames) text += "\n" + name;
+    const std::int64_t unnamed = count - static_cast<std::int64_t>(context.NotWrittenNames.size());
+    if (unnamed > 0) text += "\nand " + std::to_string(unnamed) + " more.";
+    return text;
+}
+
+std::string JpegAbortReport(const TBuildContext& context) {
+    std::string text = "A JPEG library error ended the build";
+    if (!context.LastImage.empty()) text += " at " + context.LastImage;
+    if (!JpegLastMessage().empty()) text += ":\n" + JpegLastMessage();
+    text += context.AviMade ? "\nThe AVI holds only the images before it." : "\nNo AVI was made.";
+    return text;
+}
 
 void InitAVIFile() { ++initCount; }
 void DoneAVIFile() {
@@ -112,7 +132,7 @@ void BuildFromList(TBuildContext& context, const std::string& target, const std:
     } else if (!FindFirstImage(list, first, name)) {
         return run.Stop("Unable to locate any image file that exits.");
     }
-    for (int i = 0; i < first; ++i) ShowStatus(status.CommentLabel, "Can't find " + list[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < first; ++i) run.Missing(list[static_cast<std::size_t>(i)]);
     if (!FlipsValid(flips, list.size(), [&](std::size_t i) { return i >= static_cast<std::size_t>(first); })) {
         return run.Stop("");
     }

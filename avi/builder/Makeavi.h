@@ -42,7 +42,22 @@ struct TBuildContext {
     // length limit).
     bool AviMade = false;
     std::int64_t NotWritten = 0;
+    // The files of the first few of those, in build order.
+    std::vector<std::string> NotWrittenNames;
+    // The image the build was loading last (the one a JPEG library abort
+    // ended it at).
+    std::string LastImage;
 };
+
+// How many files a report of images not written names.
+constexpr std::size_t kNamedNotWritten = 5;
+
+// The message that ends a build which made an AVI but could not write every
+// image or hold as asked: how many, and the first few files. Empty when
+// nothing was left out.
+std::string NotWrittenReport(const TBuildContext& context, const std::string& target);
+// The message that ends a build stopped by the JPEG library's abort.
+std::string JpegAbortReport(const TBuildContext& context);
 
 // The frame list as the main window hands it over: one file name an item,
 // and which items are selected (absent entries are not selected).

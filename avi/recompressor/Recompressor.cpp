@@ -2,6 +2,7 @@
 
 #include "avi/builder/Aviunit.h"
 #include "avi/builder/Makeavi.h"
+#include "avi/recompressor/FileReason.h"
 #include "avi/recompressor/SizeReport.h"
 #include "platform/ui/UiServices.h"
 #include "platform/video/AviSave.h"
@@ -35,10 +36,11 @@ bool TRecompressor::OpenSourceAVI(const std::string& name) {
     Options[1] = std::make_unique<AviCompressOptions>();
     if (AVIFileOpen(SourceFile, name, OF_READ, nullptr) != AVIERR_OK) {
         SourceFile.reset();
-        Ui().ShowMessage(" Unable to Open " + name);
+        Ui().ShowMessage(" Unable to Open " + name + ReasonSuffix(ReadFailureReason(name)));
         return false;
     }
     AVIFileInfo(SourceFile, SourceInfo);
+    SourceCutShort = SourceFile->Media().cutShort;
     HasVideo = AVIFileGetStream(SourceFile, Streams[0], streamtypeVIDEO, 0) == AVIERR_OK;
     HasAudio = AVIFileGetStream(SourceFile, Streams[1], streamtypeAUDIO, 0) == AVIERR_OK;
     if (!HasVideo) {
@@ -74,10 +76,12 @@ bool TRecompressor::OpenSoundFile(const std::string& name) {
     Options[1] = std::make_unique<AviCompressOptions>();
     if (AVIFileOpen(SoundFile, name, OF_READ, nullptr) != AVIERR_OK) {
         SoundFile.reset();
-        Ui().ShowMessage(" Unable to Open Wave File " + name);
+        Ui().ShowMessage(" Unable to Open Wave File " + name + ReasonSuffix(ReadFailureReason(name)));
         return false;
     }
     AVIFileInfo(SoundFile, SoundInfo);
+    SoundName = name;
+    SoundCutShort = SoundFile->Media().cutShort;
     if (SoundInfo.dwStreams > 2) {
         Ui().Beep(16);
         Ui().ShowMessage("This File contains more than 2 wave or audio streams.\nOnly The First Wave Stream will be loaded.");
@@ -109,6 +113,22 @@ void TRecompressor::ReleaseAVI() {
     AVIFileRelease(SourceFile);
     HasVideo = false;
     HasAudio = false;
+    SourceCutShort = false;
+    SoundCutShort = false;
+    SoundName.clear();
+}
+
+std::string TRecompressor::CutShortText(const std::string& source) const {
+    std::string text;
+    if (SourceCutShort) {
+        text = source + " ended early: the " + std::to_string(VideoInfo.dwLength) + " whole frames" +
+               (HasAudio && !SoundFile ? " and the sound" : "") + " it holds were saved.";
+    }
+    if (SoundCutShort) {
+        if (!text.empty()) text += "\n";
+        text += SoundName + " ended early: the sound it holds was saved.";
+    }
+    return text;
 }
 
 std::string SaveDialogTitle(SaveRoad road) {
@@ -151,12 +171,24 @@ SaveRoadResult RunSaveRoad(SaveRoad road, const std::string& source, RecompressH
     host.SetBusy(true);
     busy = true;
     outcome.result = avi.SaveCompressed(*target, [&](int percent) { return host.SaveProgress(percent) ? 1 : 0; });
+    // The save is over: its messages show over the window as it is again.
+    host.SetBusy(false);
+    busy = false;
     if (outcome.result == AVIERR_USERABORT) {
         Ui().ShowMessage("The save was cancelled. " + *target + " was not written.");
+    } else if (outcome.result == AVIERR_FILEREAD) {
+        // Reading failed: the files read are named, not the target.
+        const std::string read = avi.SoundFile ? source + " or " + avi.SoundName : source;
+        Ui().ShowError("Unable to read " + read + ": " + AVIErrorText(outcome.result) + "\n" + *target + " was not written.");
+    } else if (outcome.result == AVIERR_FILEOPEN) {
+        Ui().ShowError("Unable to save " + *target + ": " + AVIErrorText(outcome.result) +
+                       ReasonSuffix(WriteFailureReason(*target)));
     } else if (outcome.result != AVIERR_OK) {
         Ui().ShowError("Unable to save " + *target + ": " + AVIErrorText(outcome.result));
     } else {
         outcome.saved = true;
+        const std::string cut = avi.CutShortText(source);
+        if (!cut.empty()) Ui().ShowMessage(cut);
     }
     return outcome;
 }

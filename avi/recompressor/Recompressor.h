@@ -46,6 +46,9 @@ public:
     void ReleaseAVI();
 
     int StreamCount() const { return HasAudio ? 2 : 1; }
+    // What a save of a source or sound file that ended early holds, for the
+    // message after it; empty when both were whole.
+    std::string CutShortText(const std::string& source) const;
 
     bool HasVideo = false;
     bool HasAudio = false;
@@ -58,6 +61,9 @@ public:
     AviStreamInfo VideoInfo;
     AviStreamInfo AudioInfo;
     std::int32_t AudioFormatSize = 0;
+    std::string SoundName;
+    bool SourceCutShort = false;  // the files end before they say they do
+    bool SoundCutShort = false;
 
 private:
     void PrepareAudioOptions();

@@ -31,4 +31,11 @@ FourCC FourCCUpper(FourCC code) {
     return out;
 }
 
+bool WholeSoundBlocks(const std::vector<std::uint8_t>& waveFormat) {
+    constexpr unsigned kMpeg = 0x0050, kMpegLayer3 = 0x0055;
+    if (waveFormat.size() < 2) return true;
+    const unsigned tag = waveFormat[0] | (waveFormat[1] << 8);
+    return tag != kMpeg && tag != kMpegLayer3;
+}
+
 }  // namespace suite

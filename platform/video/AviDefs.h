@@ -27,6 +27,11 @@ constexpr std::uint32_t MMIO_TOUPPER = 0x0010;
 FourCC mmioStringToFOURCC(const std::string& text, std::uint32_t flags);
 // Upper-cases the ASCII letters of a code, to compare codes without case.
 FourCC FourCCUpper(FourCC code);
+// True when a sound format (a WAVEFORMAT block) is made of whole samples of
+// its block size: PCM, and coded sound whose blocks are its frames (ADPCM).
+// MPEG sound is not: its frames run across blocks (MP3 in blocks of 576
+// bytes), so a short last block still holds sound.
+bool WholeSoundBlocks(const std::vector<std::uint8_t>& waveFormat);
 
 constexpr FourCC streamtypeVIDEO = MakeFourCC('v', 'i', 'd', 's');
 constexpr FourCC streamtypeAUDIO = MakeFourCC('a', 'u', 'd', 's');

@@ -183,7 +183,7 @@ HRESULT AviReadStream::Read(std::int64_t start, std::int64_t samples, void* buff
     wanted = std::min(wanted, bufferSize / sampleSize);
     if (wanted == 0) return AVIERR_BUFFERTOOSMALL;
     auto* out = static_cast<std::uint8_t*>(buffer);
-    std::int64_t done = 0;
+    std::int64_t done = 0, bytes = 0;
     std::size_t ci = static_cast<std::size_t>(chunk);
     while (done < wanted && ci < m.chunks.size()) {
         const MediaChunk& k = m.chunks[ci];
@@ -194,13 +194,15 @@ HRESULT AviReadStream::Read(std::int64_t start, std::int64_t samples, void* buff
         }
         std::int64_t from = pos - k.start;
         std::int64_t n = std::min(wanted - done, k.samples - from);
-        HRESULT hr = file_->ReadAt(k.offset + from * sampleSize, out + done * sampleSize,
-                                   static_cast<std::size_t>(n * sampleSize));
+        // The last sample of a chunk may be shorter than the sample size.
+        std::int64_t size = std::min<std::int64_t>((from + n) * sampleSize, k.size) - from * sampleSize;
+        HRESULT hr = file_->ReadAt(k.offset + from * sampleSize, out + bytes, static_cast<std::size_t>(size));
         if (hr != AVIERR_OK) return hr;
         done += n;
+        bytes += size;
         ++ci;
     }
-    if (bytesRead) *bytesRead = done * sampleSize;
+    if (bytesRead) *bytesRead = bytes;
     if (samplesRead) *samplesRead = done;
     return AVIERR_OK;
 }

@@ -157,7 +157,9 @@ HRESULT SaveInto(const std::string& fileName, const AviSaveCallback& callback, i
         std::int64_t step = std::max<std::int64_t>(1, t.info.dwRate / std::max<std::uint32_t>(t.info.dwScale, 1));
         std::int64_t first = t.next;
         while (t.next < t.end) {
+            const std::int64_t from = t.next;
             if ((hr = CopySamples(t, t.next + step)) != AVIERR_OK) return hr;
+            if (t.next == from) break;  // nothing more can be read
             if (!video && !report(t.next - first, t.end - first)) return AVIERR_USERABORT;
         }
     }

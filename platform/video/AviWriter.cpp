@@ -145,7 +145,7 @@ void AviWriter::RecountStreams() {
             ++s.info.dwFormatChangeCount;
             continue;
         }
-        s.length += IsPerChunk(s) ? 1 : e.size / std::max<std::uint32_t>(s.info.dwSampleSize, 1);
+        s.length += IsPerChunk(s) ? 1 : SamplesIn(s, e.size);
         s.totalBytes += e.size;
         s.largestChunk = std::max(s.largestChunk, e.size);
         s.dataWritten = true;
@@ -180,6 +180,11 @@ HRESULT AviWriter::AddStream(const AviStreamInfo& info, int& number) {
 
 bool AviWriter::IsPerChunk(const Stream& s) const {
     return s.info.fccType != streamtypeAUDIO || s.info.dwSampleSize == 0;
+}
+
+std::int64_t AviWriter::SamplesIn(const Stream& s, std::uint64_t bytes) const {
+    const std::uint64_t sampleSize = std::max<std::uint32_t>(s.info.dwSampleSize, 1);
+    return static_cast<std::int64_t>((bytes + sampleSize - 1) / sampleSize);
 }
 
 FourCC AviWriter::ChunkId(int stream, const char type[2]) const {
@@ -328,7 +333,12 @@ HRESULT AviWriter::Write(int stream, std::int64_t position, std::int64_t samples
         if (hr != AVIERR_OK) return hr;
         s.length += 1;
     } else {
-        if (static_cast<std::uint64_t>(samples) * s.info.dwSampleSize != size) return AVIERR_BADSIZE;
+        // PCM fills whole samples; a sample of MPEG sound may be shorter
+        // than the sample size (the last block of frames that do not fill
+        // whole blocks), never longer.
+        const std::uint64_t full = static_cast<std::uint64_t>(samples) * s.info.dwSampleSize;
+        const bool fits = WholeSoundBlocks(s.format) ? size == full : size <= full && size > 0;
+        if (!fits) return AVIERR_BADSIZE;
         // Samples of a fixed size are appended in order.
         HRESULT hr = AppendChunk(ChunkId(stream, "wb"), data, static_cast<std::uint32_t>(size), AVIIF_KEYFRAME);
         if (hr != AVIERR_OK) return hr;

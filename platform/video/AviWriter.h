@@ -74,6 +74,9 @@ private:
     };
 
     bool IsPerChunk(const Stream& s) const;
+    // Samples of a fixed-size stream in that many bytes, a short last one
+    // counted.
+    std::int64_t SamplesIn(const Stream& s, std::uint64_t bytes) const;
     FourCC ChunkId(int stream, const char type[2]) const;
     HRESULT AppendChunk(FourCC id, const std::uint8_t* data, std::uint32_t size, std::uint32_t flags);
     HRESULT FillGap(int stream, std::int64_t position);

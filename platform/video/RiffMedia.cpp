@@ -151,13 +151,23 @@ int StreamNumber(FourCC id) {
     return (a - '0') * 10 + (b - '0');
 }
 
-void AddSampleChunk(MediaStream& st, const Chunk& c) {
+void AddSampleChunk(MediaStream& st, const Chunk& c, MediaFile& file) {
     MediaChunk m;
     m.offset = c.dataStart;
     m.size = static_cast<std::uint32_t>(c.dataEnd - c.dataStart);
     m.start = st.info.dwStart + st.length;
     bool perChunk = st.info.fccType != streamtypeAUDIO || st.info.dwSampleSize == 0;
-    m.samples = perChunk ? 1 : m.size / st.info.dwSampleSize;
+    if (c.Cut()) {
+        // The end of the file cut through this chunk: a frame (or a sound
+        // block of its own chunk) is not whole and is left out; sound of
+        // fixed-size samples keeps the samples that are whole.
+        file.cutShort = true;
+        if (perChunk) return;
+        m.size -= m.size % st.info.dwSampleSize;
+    } else if (!perChunk && WholeSoundBlocks(st.formats.front().format)) {
+        m.size -= m.size % st.info.dwSampleSize;
+    }
+    m.samples = perChunk ? 1 : (m.size + st.info.dwSampleSize - 1) / st.info.dwSampleSize;
     st.length += m.samples;
     st.chunks.push_back(m);
 }
@@ -177,7 +187,7 @@ void WalkMovi(TStream& s, std::int64_t begin, std::int64_t end, MediaFile& file,
         if (t0 == 'p' && t1 == 'c') {
             ApplyPaletteChange(s, c, st);
         } else {
-            AddSampleChunk(st, c);
+            AddSampleChunk(st, c, file);
         }
     }
 }
@@ -404,6 +414,23 @@ MediaFile ParseAvi(TStream& s, std::int64_t end, std::int64_t fileEnd) {
     return file;
 }
 
+constexpr std::uint16_t kMpegLayer3Tag = 0x0055;
+
+// The byte rate of MP3 sound from the bit rate in the header of its first
+// frame (ISO 11172-3 and 13818-3, layer III); 0 when the data does not start
+// with one. Sound of MP3 frames keeps its pace only by this rate.
+std::uint32_t Mp3BytesPerSecond(TStream& s, const Chunk& data) {
+    static constexpr std::uint16_t kMpeg1[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
+    static constexpr std::uint16_t kMpeg2[16] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0};
+    if (data.dataEnd - data.dataStart < 4) return 0;
+    s.SetPosition(data.dataStart);
+    const std::uint8_t sync = s.ReadU8(), mode = s.ReadU8(), rate = s.ReadU8();
+    const unsigned version = (mode >> 3) & 3, layer = (mode >> 1) & 3;
+    if (sync != 0xFF || (mode & 0xE0) != 0xE0 || version == 1 || layer != 1) return 0;
+    const std::uint16_t kbps = (version == 3 ? kMpeg1 : kMpeg2)[rate >> 4];
+    return kbps * 1000u / 8u;
+}
+
 MediaFile ParseWave(TStream& s, std::int64_t end) {
     MediaFile file;
     file.isWave = true;
@@ -426,6 +453,7 @@ MediaFile ParseWave(TStream& s, std::int64_t end) {
     std::uint32_t bytesPerSec = U32At(format, 8);
     std::uint16_t blockAlign = U16At(format, 12);
     if (blockAlign == 0) throw EFileInvalid("WAVE format without a block size");
+    if (bytesPerSec == 0 && U16At(format, 0) == kMpegLayer3Tag) bytesPerSec = Mp3BytesPerSecond(s, data);
     if (bytesPerSec == 0) bytesPerSec = samplesPerSec * blockAlign;
     if (bytesPerSec == 0) throw EFileInvalid("WAVE format without a rate");
 
@@ -436,10 +464,15 @@ MediaFile ParseWave(TStream& s, std::int64_t end) {
     st.info.dwSampleSize = blockAlign;
     st.info.dwQuality = 0xFFFFFFFFu;
     st.formats.push_back({0, std::move(format)});
+    // Every byte of MPEG sound is kept: a last block shorter than the block
+    // size (frames that do not fill whole blocks) is a sample of its own.
+    // Other sound keeps its whole blocks.
+    file.cutShort = data.Cut();
     MediaChunk m;
     m.offset = data.dataStart;
-    m.samples = (data.dataEnd - data.dataStart) / blockAlign;
-    m.size = static_cast<std::uint32_t>(m.samples * blockAlign);
+    m.size = static_cast<std::uint32_t>(data.dataEnd - data.dataStart);
+    if (WholeSoundBlocks(st.formats.front().format)) m.size -= m.size % blockAlign;
+    m.samples = (static_cast<std::int64_t>(m.size) + blockAlign - 1) / blockAlign;
     m.flags = AVIIF_KEYFRAME;
     st.chunks.push_back(m);
     st.length = m.samples;
@@ -490,9 +523,14 @@ MediaFile ParseMediaFile(TStream& s) {
     // own end then bounds the walk.
     std::int64_t end = std::min<std::int64_t>(8 + static_cast<std::int64_t>(riffSize), fileSize);
     if (riffSize < 4) end = fileSize;
-    if (form == kAvi) return ParseAvi(s, end, fileSize);
-    if (form == kWave) return ParseWave(s, end);
-    throw EFileInvalid("Not an AVI or WAVE file");
+    MediaFile file;
+    if (form == kAvi) file = ParseAvi(s, end, fileSize);
+    else if (form == kWave) file = ParseWave(s, end);
+    else throw EFileInvalid("Not an AVI or WAVE file");
+    // One byte of slack: writers often count the pad byte of an odd last
+    // chunk that they never wrote.
+    if (riffSize >= 4 && 8 + static_cast<std::int64_t>(riffSize) > fileSize + 1) file.cutShort = true;
+    return file;
 }
 
 }  // namespace suite

@@ -40,6 +40,9 @@ struct MediaFile {
     AviFileInfo info;
     std::vector<MediaStream> streams;
     bool isWave = false;
+    // The data ends before the file says it does (a file cut short): what
+    // is whole is read, a frame or sound block the end cut through is not.
+    bool cutShort = false;
 };
 
 // Reads the headers, index and chunk list of an AVI or WAVE file. Throws

@@ -4,7 +4,8 @@
 // OBLIMAR32_LIBRARY), makes its context menu handler for the selected files,
 // lets it build the context menu and shows it as a popup at the mouse;
 // the command chosen is run, and windows it opens (a viewer) are served
-// until they are closed. --print-menu prints the menu as text instead,
+// until they are closed. --print-menu prints the menu as text instead
+// (on the off-screen platform, so without a display),
 // --invoke N runs command offset N without showing the menu. At the end the
 // library is asked whether it may be unloaded and the answer is reported.
 #include <QApplication>
@@ -93,6 +94,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: oblimar32-host [--print-menu | --invoke N] FILE...\n");
         return 2;
     }
+    // Printing the menu is text only: it needs no display, so scripts can
+    // run it anywhere (a platform the caller chose is kept).
+    if (options.printMenu && !std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     suite::ShellExtensionHost host;
     int result = 0;
     {

@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     suite::SetCompressionChooser(&chooser);
     suite::TAVIListWnd AVIListWnd;
     suite::TCWnd CWnd(&AVIListWnd);
-    QObject::connect(&AVIListWnd, &suite::TAVIListWnd::Closed, &app, &QApplication::quit);
+    suite::EndProgramWithWindow(AVIListWnd);
     AVIListWnd.show();
     const int result = app.exec();
     suite::SetCompressionChooser(nullptr);

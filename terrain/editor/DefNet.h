@@ -114,7 +114,8 @@ public:
     bool ShowOverlays = true;
     bool ShowBackground = true;
 
-    // Draws ViewBitmap on the control's canvas at (0, 0).
+    // Draws ViewBitmap on the control's canvas at (0, 0), then the section
+    // path and the selection handles while they stand.
     void Paint() override;
     // Rebuilds ViewBitmap: all of it, or (Full false) the part round the
     // grid rectangle Area (1-based Left, Top, Right, Bottom).
@@ -320,6 +321,17 @@ private:
     // The control's canvas with a black inverting pen and no brush, or null.
     Canvas* InvertingCanvas();
     void InvertLine(TPoint from, TPoint to);
+    // The section path and the dot at its start, inverting: drawn twice
+    // they go.
+    void DrawSectionPath();
+    void DrawSectionDot(TPoint p);
+    // The pixel box whose handles show while an object of the overlay list
+    // is selected; false when none is.
+    bool SelectionShown(TRect& box) const;
+    // Draws an object just made on the control and on the plan.
+    void DrawNewObject(TGraphObject& object);
+    // The scale the overlay objects are drawn at on the plan.
+    double OverlayScale() const;
     // The pixel box of an object, corners ordered.
     TRect ObjectBox(const TGraphObject& object) const;
     void SelectObjectAt(TPoint p);

@@ -18,7 +18,19 @@ int Px(double value) { return Saturate<std::int32_t>(Round(value)); }
 }  // namespace
 
 void TDefineNet::Paint() {
-    if (Canvas* canvas = GetCanvas()) canvas->Draw(0, 0, ViewBitmap);
+    Canvas* canvas = GetCanvas();
+    if (!canvas) return;
+    canvas->Draw(0, 0, ViewBitmap);
+    // The figures that stand on the control between two mouse actions are
+    // put back, so that the tool that later draws them again to take them
+    // off leaves nothing behind.
+    const CanvasPen pen = canvas->Pen;
+    const CanvasBrush brush = canvas->Brush;
+    DrawSectionPath();
+    TRect box;
+    if (SelectionShown(box)) DrawSelectionHandles(canvas, box);
+    canvas->Pen = pen;
+    canvas->Brush = brush;
 }
 
 TRect TDefineNet::PartialRect(const TRect& area) const {
@@ -188,15 +200,32 @@ void TDefineNet::DrawTerrains(Canvas& canvas, bool full, const TRect& area) {
     canvas.Pen.Width = 1;
 }
 
-void TDefineNet::DrawOverlays(Canvas& canvas) {
+double TDefineNet::OverlayScale() const {
     // Objects take the scale as the map file's 6-byte real holds it.
-    double scale = Scale;
     try {
-        scale = DecodeReal48(EncodeReal48(Scale));
+        return DecodeReal48(EncodeReal48(Scale));
     } catch (const ESuiteError&) {
+        return Scale;
     }
+}
+
+void TDefineNet::DrawOverlays(Canvas& canvas) {
+    const double scale = OverlayScale();
     for (const auto& object : Overlays) {
         if (object) object->Draw(canvas, scale);
+    }
+}
+
+void TDefineNet::DrawNewObject(TGraphObject& object) {
+    if (Canvas* canvas = GetCanvas()) {
+        canvas->Pen.Mode = PenMode::Copy;
+        object.Draw(*canvas, Scale);
+    }
+    // The plan takes it at once, so that a repaint before the next redraw
+    // of its place does not lose it.
+    if (ShowOverlays && !ViewBitmap.Empty()) {
+        Canvas plan(ViewBitmap);
+        object.Draw(plan, OverlayScale());
     }
 }
 

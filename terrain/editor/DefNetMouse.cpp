@@ -151,12 +151,9 @@ void TDefineNet::MouseUp(MouseButton, std::uint32_t, int x, int y) { HandleMouse
 void TDefineNet::DblClick() { HandleDblClick(); }
 
 void TDefineNet::DrawRubberBand() {
-    if (ViewBitmap.Empty()) return;
-    Canvas canvas(ViewBitmap);
-    canvas.Pen = {0, 1, PenStyle::Solid, PenMode::Not};
-    canvas.Brush.Style = BrushStyle::Clear;
-    canvas.Rectangle(RubberBand.Left, RubberBand.Top, RubberBand.Right, RubberBand.Bottom);
-    Invalidate();
+    if (Canvas* canvas = InvertingCanvas()) {
+        canvas->Rectangle(RubberBand.Left, RubberBand.Top, RubberBand.Right, RubberBand.Bottom);
+    }
 }
 
 void TDefineNet::BeginRubberBand(int x, int y) {
@@ -179,6 +176,10 @@ void TDefineNet::EndRubberBand(int x, int y) {
     // Inverting the band's pixels a second time takes it off the picture;
     // a band that was never drawn must not be drawn now.
     if (wasActive) DrawRubberBand();
+    if (Canvas* canvas = GetCanvas()) {
+        canvas->Pen.Mode = PenMode::Copy;
+        canvas->Brush.Style = BrushStyle::Solid;
+    }
     RubberBand.Right = x;
     RubberBand.Bottom = y;
 }

@@ -165,10 +165,7 @@ void TDefineNet::ObjectMouseUp() {
     // Completes the new object and hands it to the map.
     const auto add = [&] {
         FinishObject(*NewObject);
-        if (canvas) {
-            canvas->Pen.Mode = PenMode::Copy;
-            NewObject->Draw(*canvas, Scale);
-        }
+        DrawNewObject(*NewObject);
         Overlays.push_back(std::move(NewObject));
     };
     const TOverlayPoint end{ShapeEnd.X / Scale, ShapeEnd.Y / Scale};
@@ -215,10 +212,7 @@ void TDefineNet::ObjectDblClick() {
 void TDefineNet::FinishSegmentedLine() {
     if (CurrentObject && ShapeBounds != TRect{}) {
         FinishObject(*CurrentObject);
-        if (Canvas* canvas = GetCanvas()) {
-            canvas->Pen.Mode = PenMode::Copy;
-            CurrentObject->Draw(*canvas, Scale);
-        }
+        DrawNewObject(*CurrentObject);
     }
     CurrentObject = nullptr;
     SegmentedLinePending = false;
@@ -226,7 +220,8 @@ void TDefineNet::FinishSegmentedLine() {
 
 void TDefineNet::SelectObjectAt(TPoint p) {
     Canvas* canvas = GetCanvas();
-    if (SelectedObject) DrawSelectionHandles(canvas, ObjectBox(*SelectedObject));
+    TRect shown;
+    if (SelectionShown(shown)) DrawSelectionHandles(canvas, shown);
     SelectedObject = nullptr;
     for (const auto& object : Overlays) {
         if (!object) continue;
@@ -279,13 +274,21 @@ void TDefineNet::ApplySelectionChange() {
     const TRect box = Ordered(NewBox);
     SelectedObject->Bounds = {box.Left / Scale, box.Top / Scale, box.Right / Scale, box.Bottom / Scale};
     if (NewBox != OriginalBox) Modified = true;
-    // Both the place the object left and the one it took are drawn anew.
+    // Both the place the object left and the one it took are drawn anew;
+    // the repaint shows the handles at the box the object now has, ordered
+    // as they are taken off again.
     TRect both = OriginalBox;
     Widen(both, box.Left, box.Top);
     Widen(both, box.Right, box.Bottom);
-    RedrawPixelBox(both, 5);
-    DrawSelectionHandles(GetCanvas(), NewBox);
     OriginalBox = SelectionBox = NewBox = box;
+    RedrawPixelBox(both, 5);
+}
+
+bool TDefineNet::SelectionShown(TRect& box) const {
+    // A selected object that left the overlay list shows no handles.
+    if (SelectedObjectIndex() < 0) return false;
+    box = ObjectBox(*SelectedObject);
+    return true;
 }
 
 void TDefineNet::RedrawPixelBox(const TRect& box, int margin) {
@@ -296,7 +299,8 @@ void TDefineNet::RedrawPixelBox(const TRect& box, int margin) {
 }
 
 void TDefineNet::ClearSelection() {
-    if (SelectedObject) DrawSelectionHandles(GetCanvas(), NewBox);
+    TRect box;
+    if (SelectionShown(box)) DrawSelectionHandles(GetCanvas(), box);
     SelectedObject = nullptr;
 }
 

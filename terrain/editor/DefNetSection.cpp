@@ -55,7 +55,7 @@ void TDefineNet::SampleSectionSegment() {
 }
 
 void TDefineNet::SectionMouseDown(int x, int y) {
-    Canvas* canvas = InvertingCanvas();
+    InvertingCanvas();
     if (!SectionIdle) {
         ShapeStart = ShapeEnd;
         InvertLine(ShapeStart, {x, y});
@@ -72,7 +72,7 @@ void TDefineNet::SectionMouseDown(int x, int y) {
     SendSectionRange();
     ShapeStart = ShapeEnd = {x, y};
     SectionPoints.push_back({x / Scale, y / Scale});
-    if (canvas) canvas->Rectangle(x - 1, y - 1, x + 2, y + 2);
+    DrawSectionDot({x, y});
     SampleSectionSegment();
 }
 
@@ -97,18 +97,27 @@ void TDefineNet::SectionDblClick() {
     SectionIdle = true;
 }
 
+void TDefineNet::DrawSectionDot(TPoint p) {
+    if (Canvas* canvas = GetCanvas()) canvas->Rectangle(p.X - 1, p.Y - 1, p.X + 2, p.Y + 2);
+}
+
+void TDefineNet::DrawSectionPath() {
+    if (SectionPoints.empty() || !InvertingCanvas()) return;
+    const auto pixel = [this](const TOverlayPoint& p) {
+        return TPoint{Saturate<std::int32_t>(Round(p.X * Scale)), Saturate<std::int32_t>(Round(p.Y * Scale))};
+    };
+    DrawSectionDot(pixel(SectionPoints.front()));
+    for (std::size_t k = 1; k < SectionPoints.size(); ++k) {
+        InvertLine(pixel(SectionPoints[k - 1]), pixel(SectionPoints[k]));
+    }
+}
+
 void TDefineNet::EraseSectionPath() {
     if (SectionPoints.empty()) return;
     SectionIdle = true;
-    if (Canvas* canvas = InvertingCanvas()) {
-        const auto pixel = [this](const TOverlayPoint& p) {
-            return TPoint{Saturate<std::int32_t>(Round(p.X * Scale)), Saturate<std::int32_t>(Round(p.Y * Scale))};
-        };
-        for (std::size_t k = 1; k < SectionPoints.size(); ++k) {
-            InvertLine(pixel(SectionPoints[k - 1]), pixel(SectionPoints[k]));
-        }
-        canvas->Pen.Mode = PenMode::Copy;
-    }
+    // Drawn once more, the path and the dot at its start go.
+    DrawSectionPath();
+    if (Canvas* canvas = GetCanvas()) canvas->Pen.Mode = PenMode::Copy;
     SectionPoints.clear();
 }
 

@@ -1,12 +1,12 @@
 #include "terrain/editor/Export.h"
 
-#include "terrain/editor/ExportVistapro.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "platform/base/AtomicSave.h"
+#include "platform/vistapro/VistaproDem.h"
+#include "terrain/editor/ExportVistapro.h"
 #include "terrain/editor/ExportWriters.h"
 
 namespace suite {
@@ -29,11 +29,40 @@ std::optional<TExportFormat> ExportFormatByName(std::string_view name) {
     return std::nullopt;
 }
 
-void ExportMap(TNet& net, TExportFormat format, const std::string& fileName) {
+namespace {
+
+// Formats of a fixed number of points: their name and the side of the grid.
+struct TFixedGrid {
+    const char* name;
+    int side;
+};
+
+std::optional<TFixedGrid> FixedGrid(TExportFormat format) {
+    if (format == TExportFormat::Vistapro) return TFixedGrid{"a Vistapro DEM", kVistaproSize};
+    if (format == TExportFormat::Ntf) return TFixedGrid{"a UK OS NTF (Panorama) tile", kNtfTileSide};
+    return std::nullopt;
+}
+
+// What was left out when the map has more points than the format holds;
+// both formats take the points from the map's south-west corner.
+std::string CutNote(const TNet& net, TExportFormat format) {
+    const std::optional<TFixedGrid> grid = FixedGrid(format);
+    const int columns = net.Header.Columns;
+    const int rows = net.Header.Rows;
+    if (!grid || (columns <= grid->side && rows <= grid->side)) return {};
+    const std::string side = std::to_string(grid->side);
+    return "The map has " + std::to_string(columns) + " x " + std::to_string(rows) + " points but " + grid->name +
+           " holds " + side + " x " + side + ": only the " + std::to_string(std::min(columns, grid->side)) + " x " +
+           std::to_string(std::min(rows, grid->side)) + " points at its south-west corner were written.";
+}
+
+}  // namespace
+
+std::string ExportMap(TNet& net, TExportFormat format, const std::string& fileName) {
     // The Vistapro DEM is binary, in the layout its import reads.
     if (format == TExportFormat::Vistapro) {
         ExportVistaproDEM(net, fileName);
-        return;
+        return CutNote(net, format);
     }
     const TExportGrid grid(net);
     std::string bytes;
@@ -49,6 +78,7 @@ void ExportMap(TNet& net, TExportFormat format, const std::string& fileName) {
         case TExportFormat::Vrml: bytes = WriteVrml(grid); break;
     }
     AtomicSaveText(fileName, bytes);
+    return CutNote(net, format);
 }
 
 }  // namespace suite

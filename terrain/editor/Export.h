@@ -24,6 +24,9 @@ std::optional<TExportFormat> ExportFormatByName(std::string_view name);
 
 // Writes the map in the format. Throws (EWriteError, EFCreateError, or
 // ESuiteError for a map with no grid) and leaves no file behind on failure.
-void ExportMap(TNet& net, TExportFormat format, const std::string& fileName);
+// Returns what the user is to be told when the format could not hold the
+// whole map (the Vistapro DEM and the NTF tile have fixed sizes), else
+// nothing.
+std::string ExportMap(TNet& net, TExportFormat format, const std::string& fileName);
 
 }  // namespace suite

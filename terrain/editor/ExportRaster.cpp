@@ -84,7 +84,7 @@ std::string WriteNtfPanorama(const TExportGrid& g) {
     // One 401 x 401 tile in whole metres: columns west to east, each from
     // the south edge up, 19 heights of four characters to a record. Points
     // the map lacks, and no data, are written as 0.
-    constexpr int kSide = 401;
+    constexpr int kSide = kNtfTileSide;
     constexpr const char* kEol = "\r\n";
     const double toMetres = g.Units() == 0 ? 0.3048 : g.Units() == 2 ? 0.1 : 1.0;
     std::string out;

@@ -47,6 +47,9 @@ std::string WriteEsriAscii(const TExportGrid& grid);
 std::string WriteDxf(const TExportGrid& grid);
 std::string WriteGreyBmp(const TExportGrid& grid);
 std::string WritePgm16(const TExportGrid& grid);
+// One tile of kNtfTileSide x kNtfTileSide points from the map's south-west
+// corner.
+constexpr int kNtfTileSide = 401;
 std::string WriteNtfPanorama(const TExportGrid& grid);
 std::string WriteTin(const TExportGrid& grid);
 std::string WriteXyz(const TExportGrid& grid);

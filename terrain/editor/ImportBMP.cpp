@@ -2,10 +2,9 @@
 // read as a 24-bit number in the chosen channel order; white is 0, black the
 // maximum height.
 #include "platform/base/Arith.h"
-#include "platform/base/Errors.h"
-#include "platform/base/Stream.h"
 #include "platform/raster/BmpFile.h"
 #include "terrain/editor/ImportErrors.h"
+#include "terrain/editor/ImportReader.h"
 #include "terrain/editor/Importers.h"
 
 namespace suite {
@@ -37,18 +36,14 @@ void TImporters::ImportBMP(const std::string& fileName) {
     BgrImage picture;
     {
         const TBusyScope busy(host_);
-        std::vector<std::uint8_t> file;
-        try {
-            file = ReadWholeFile(fileName);
-        } catch (const ESuiteError&) {
-            throw EInvalidGraphic(kMsgInvalidBitmap);
-        }
+        const std::string text = ReadImportFile(fileName);
+        const std::vector<std::uint8_t> file(text.begin(), text.end());
         if (!DecodeBmpFile(file, picture)) throw EInvalidGraphic(kMsgInvalidBitmap);
     }
     if (!host_.RunBMPImportDialog(options)) return;
     const int width = picture.width;
     const int height = picture.height;
-    if (!host_.CreateMap(1, width, height, options.GridSpacing)) return;
+    CreateMap(1, width, height, options.GridSpacing);
     const TBusyScope busy(host_);
     const std::int64_t maximum = options.MaxHeight;
     for (int y = 0; y < height; ++y) {

@@ -1,5 +1,6 @@
 #include "terrain/editor/ImportReader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -20,9 +21,20 @@ bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 }  // namespace
 
-TImportReader TImportReader::FromFile(const std::string& fileName) {
-    const std::vector<std::uint8_t> bytes = ReadWholeFile(fileName);
-    return TImportReader(std::string(bytes.begin(), bytes.end()));
+std::string ReadImportFile(const std::string& fileName) {
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = ReadWholeFile(fileName);
+    } catch (const ESuiteError&) {
+        throw EInvalidData(kMsgImportOpen);
+    }
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TImportReader TImportReader::FromFile(const std::string& fileName) { return TImportReader(ReadImportFile(fileName)); }
+
+std::int64_t TImportReader::LastLine() const {
+    return 1 + std::count(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(last_), '\n');
 }
 
 bool TImportReader::SeekEnd() {
@@ -35,14 +47,19 @@ bool TImportReader::AtLineEnd() const { return AtEnd() || IsLineEnd(text_[pos_])
 std::optional<std::int32_t> TImportReader::ReadInteger() {
     if (SeekEnd()) return std::nullopt;
     const std::size_t start = pos_;
+    last_ = start;
     while (pos_ < text_.size() && !IsSeparator(text_[pos_])) ++pos_;
-    const std::optional<std::int32_t> value = ParseConfigInteger(std::string_view(text_).substr(start, pos_ - start));
-    if (!value) throw EInOutError(kMsgInvalidNumericInput);
+    const std::string_view token = std::string_view(text_).substr(start, pos_ - start);
+    const std::optional<std::int32_t> value = ParseConfigInteger(token);
+    if (!value) {
+        throw EImportFault(kMsgInvalidNumericInput + " \"" + std::string(token.substr(0, 20)) + "\"", LastLine());
+    }
     return value;
 }
 
 std::string TImportReader::ReadLine(std::size_t maxChars, bool skipRest) {
     const std::size_t start = pos_;
+    last_ = start;
     while (pos_ < text_.size() && !IsLineEnd(text_[pos_]) && pos_ - start < maxChars) ++pos_;
     std::string line = text_.substr(start, pos_ - start);
     if (skipRest) {

@@ -13,7 +13,8 @@ namespace suite {
 
 class TImportReader {
 public:
-    // Throws EFOpenError/EReadError when the file cannot be read.
+    // Throws EInvalidData "The file cannot be opened" when the file cannot be
+    // read.
     static TImportReader FromFile(const std::string& fileName);
     explicit TImportReader(std::string text) : text_(std::move(text)) {}
 
@@ -26,7 +27,7 @@ public:
 
     // The next integer token (blanks, tabs and line ends before it skipped);
     // nothing at the end of the file. A token that is not an integer throws
-    // EInOutError "Invalid numeric input".
+    // EImportFault "Invalid numeric input" with the token and its line.
     std::optional<std::int32_t> ReadInteger();
     // Up to maxChars of the current line. skipRest: the rest of the line and
     // its end are passed over; otherwise the reading stops there.
@@ -36,11 +37,18 @@ public:
     // Moves forward to the given offset, but not past the end of the line.
     void SkipInLineTo(std::size_t offset);
     std::size_t Position() const { return pos_; }
+    // The line (from 1) on which the last integer or line read began.
+    std::int64_t LastLine() const;
 
 private:
     std::string text_;
     std::size_t pos_ = 0;
+    std::size_t last_ = 0;
 };
+
+// The bytes of a file to import; throws EInvalidData "The file cannot be
+// opened" when it cannot be read.
+std::string ReadImportFile(const std::string& fileName);
 
 // The integer made by the digits at the start of a field (after leading
 // blanks and an optional sign); 0 when there are none. Stops at the first

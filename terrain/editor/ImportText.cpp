@@ -7,6 +7,8 @@ namespace suite {
 
 void TImporters::ImportText(const std::string& fileName) {
     TImportReader in = TImportReader::FromFile(fileName);
+    // A file without a single height would only clear the map.
+    if (in.SeekEnd()) throw EInvalidData(kMsgImportEmpty);
     ClearAll(kNullHeight);
     Limits limits;
     const std::int32_t count = PointCount();

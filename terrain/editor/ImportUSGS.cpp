@@ -28,18 +28,26 @@ void TImporters::ImportUSGSDEM(const std::string& fileName) {
     options_.AutoSize = false;
     options_.Sample = 1;
     if (!AskOptions(true)) return;
-    // E0010 and every other fault end the import silently.
-    ReadSilently([&] { ReadUSGSDEM(fileName); });
+    TImportReader in = TImportReader::FromFile(fileName);
+    const TBusyScope busy(host_);
+    // Whatever is wrong with the file, the user is told E0010.
+    try {
+        ReadUSGSDEM(in);
+    } catch (const EInvalidData&) {
+        throw EInvalidData(kMsgInvalidDem);
+    }
 }
 
-void TImporters::ReadUSGSDEM(const std::string& fileName) {
-    TImportReader in = TImportReader::FromFile(fileName);
+void TImporters::ReadUSGSDEM(TImportReader& in) {
     const std::string recordA = in.ReadLine(kRecordAReadLength, false);
     if (in.AtEnd()) throw EInvalidData(kMsgInvalidDem);
     // The profiles start after record A, not inside its last fields.
     if (!in.AtLineEnd()) in.SkipInLineTo(kRecordLength);
     const std::int32_t profiles = LeadingInteger(Field(recordA, 859, 864));
     const std::int32_t units = LeadingInteger(Field(recordA, 535, 540));
+    // A record A without profiles is no DEM: reading it would only clear the
+    // map.
+    if (profiles < 1) throw EInvalidData(kMsgInvalidDem);
     OverwriteStep();
 
     const std::int64_t columns = net_.Header.Columns;

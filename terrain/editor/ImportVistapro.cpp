@@ -1,6 +1,7 @@
 // Vistapro DEM import: the converter turns the DEM into a text file of
 // 258 x 258 heights, south row first, which is read into a new map.
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "platform/base/Locations.h"
@@ -33,8 +34,12 @@ private:
 
 void TImporters::ImportVistaproDEM(const std::string& fileName) {
     const TTemporaryFile text(PrivateTempDir() / "dem.tmp");
-    if (VistaproDemToText(kVistaproSize, kVistaproSize, text.Path().c_str(), fileName.c_str()) == 0) return;
-    if (!host_.CreateMap(1, kVistaproSize, kVistaproSize, 30.0)) return;
+    if (VistaproDemToText(kVistaproSize, kVistaproSize, text.Path().c_str(), fileName.c_str()) == 0) {
+        // Tell a file that cannot be read from one that is not a DEM.
+        if (!std::ifstream(fileName, std::ios::binary)) throw EInvalidData(kMsgImportOpen);
+        throw EInvalidData(kMsgVistaproInvalid);
+    }
+    CreateMap(1, kVistaproSize, kVistaproSize, 30.0);
     const TBusyScope busy(host_);
     TImportReader in = TImportReader::FromFile(text.Path().string());
     const std::int32_t columns = net_.Header.Columns;

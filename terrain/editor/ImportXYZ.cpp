@@ -80,22 +80,20 @@ int AttributeTerrain(std::string_view text) {
 void TImporters::ImportXYZ(const std::string& fileName) {
     options_.Sample = 1;
     if (!AskOptions(false)) return;
-    // E0008, E0009 and every other fault end the import silently.
-    ReadSilently([&] { ReadXYZ(fileName); });
+    TImportReader in = TImportReader::FromFile(fileName);
+    const TBusyScope busy(host_);
+    ReadLines(in, [&] { ReadXYZ(in); });
 }
 
-void TImporters::ReadXYZ(const std::string& fileName) {
-    TImportReader in = TImportReader::FromFile(fileName);
+void TImporters::ReadXYZ(TImportReader& in) {
     const TXyzHeader h = ReadHeader(in.ReadLine(kHeaderLength, true));
     const std::int64_t s = options_.Sample;
     if (h.XSpacing == 0) throw EInvalidData(kMsgInvalidXyz);
     if (options_.AutoSize) {
         const std::int64_t columns = Trunc(static_cast<double>(h.XMax - h.XMin) / static_cast<double>(s * h.XSpacing));
         const std::int64_t rows = Trunc(static_cast<double>(h.YMax - h.YMin) / static_cast<double>(s * h.YSpacing));
-        if (!host_.CreateMap(h.Units, Saturate<int>(columns - options_.XOffset), Saturate<int>(rows - options_.YOffset),
-                             static_cast<double>(s * h.XSpacing))) {
-            return;
-        }
+        CreateMap(h.Units, Saturate<int>(columns - options_.XOffset), Saturate<int>(rows - options_.YOffset),
+                  static_cast<double>(s * h.XSpacing));
         host_.SetBusy(true);
     }
     in.ReadLine();
@@ -116,6 +114,8 @@ void TImporters::ReadXYZ(const std::string& fileName) {
     int terrain = 0;
     while (!in.AtEnd()) {
         const std::string line = in.ReadLine();
+        // Blank lines at the end of the file hold no point.
+        if (line.find_first_not_of(" \t") == std::string::npos && in.SeekEnd()) break;
         std::size_t at = 0;
         std::int64_t x = IntegerField(UpToComma(line, at));
         std::int64_t y = IntegerField(UpToComma(line, at));

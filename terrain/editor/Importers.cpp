@@ -1,6 +1,10 @@
 #include "terrain/editor/Importers.h"
 
+#include <new>
+
 #include "platform/base/Arith.h"
+#include "terrain/core/MapErrors.h"
+#include "terrain/editor/MapCreation.h"
 
 namespace suite {
 
@@ -10,16 +14,33 @@ void TImporters::Limits::Track(int z) {
     if (z < Smallest) Smallest = z;
 }
 
+std::string ImportFailureText(const std::string& reason, const std::string& fileName, std::int64_t line) {
+    return reason + "\nFile: " + fileName + (line > 0 ? ", line " + std::to_string(line) : "");
+}
+
 void TImporters::Import(int filterIndex, const std::string& fileName) {
-    switch (filterIndex) {
-        case 1: ImportText(fileName); break;
-        case 2: ImportBMP(fileName); break;
-        case 3: ImportNTF(fileName); break;
-        case 4: ImportUSGSDEM(fileName); break;
-        case 5: ImportVistaproDEM(fileName); break;
-        case 6: ImportXYZ(fileName); break;
-        default: break;
+    try {
+        switch (filterIndex) {
+            case 1: ImportText(fileName); break;
+            case 2: ImportBMP(fileName); break;
+            case 3: ImportNTF(fileName); break;
+            case 4: ImportUSGSDEM(fileName); break;
+            case 5: ImportVistaproDEM(fileName); break;
+            case 6: ImportXYZ(fileName); break;
+            default: break;
+        }
+    } catch (const EImportFault& e) {
+        throw EImportFailed(ImportFailureText(e.what(), fileName, e.Line()));
+    } catch (const std::bad_alloc&) {
+        throw EImportFailed(ImportFailureText(kMsgMemoryAllocation, fileName, 0));
+    } catch (const ESuiteError& e) {
+        throw EImportFailed(ImportFailureText(e.what(), fileName, 0));
     }
+}
+
+void TImporters::CreateMap(int units, int columns, int rows, double spacing) {
+    CheckCreateMapSize(columns, rows);
+    if (!host_.CreateMap(units, columns, rows, spacing)) throw EInvalidData(kMsgInvalidMapSize);
 }
 
 void TImporters::Store(std::int64_t index, std::int64_t value, bool keepNulls, Limits& limits) {

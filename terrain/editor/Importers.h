@@ -4,17 +4,18 @@
 // map. Dialogs, map creation and the cursor come from the host, so the same
 // code serves the main window and the command line.
 //
-// What leaves an importer as an exception is what the user sees through the
-// application's error display: the text import's input errors, a bitmap
-// that does not load, an NTF file that cannot be opened. The USGS DEM and
-// x,y,z importers end silently on a fault (E0010, E0008, E0009), keeping
-// what they stored so far; so does the Vistapro import when its converter
-// fails.
+// An import either ends with its data in the map, ends silently when a
+// dialog is cancelled, or fails: Import then throws EImportFailed with the
+// reason (the E0005, E0006, E0008, E0009 or E0010 text where there is one)
+// and the file, and the caller puts the map back as it was (the importers
+// write into the map as they read, and a created map replaces the old one).
 #include <cstdint>
 #include <string>
 
 #include "terrain/core/Net.h"
+#include "terrain/editor/ImportErrors.h"
 #include "terrain/editor/ImportOptions.h"
+#include "terrain/editor/ImportReader.h"
 
 namespace suite {
 
@@ -29,6 +30,7 @@ public:
     TImporters(TNet& net, TImportHost& host, TImportOptions& options) : net_(net), host_(host), options_(options) {}
 
     // The importer of a filter index (1..6); any other index does nothing.
+    // Throws EImportFailed when the import fails.
     void Import(int filterIndex, const std::string& fileName);
 
     void ImportText(const std::string& fileName);
@@ -50,14 +52,19 @@ private:
     std::int32_t PointCount() { return net_.GetPointCount(); }
     // "Digital Data Import" on the options; false when cancelled.
     bool AskOptions(bool loadOnly);
-    // Runs a reader with the hourglass; every fault it raises ends the
-    // import silently where it is.
-    template <typename Reader>
-    void ReadSilently(Reader read) {
-        const TBusyScope busy(host_);
+    // Has the host replace the map by a new one; EInvalidData (E0005, E0006,
+    // or E0004 for a size the map cannot carry) when it is refused.
+    void CreateMap(int units, int columns, int rows, double spacing);
+    // Runs a reader of a text file; a fault it raises is given the line of
+    // the reader where it was found.
+    template <typename Read>
+    static void ReadLines(const TImportReader& in, Read read) {
         try {
             read();
-        } catch (...) {
+        } catch (const EImportFault&) {
+            throw;
+        } catch (const EInvalidData& e) {
+            throw EImportFault(e.what(), in.LastLine());
         }
     }
     // Stores a height in a point, clamped to 16 bits; with keepNulls a value
@@ -71,8 +78,9 @@ private:
     // of 0 gives 100.
     void SetLimits(const Limits& limits, bool zeroAsHundred);
 
-    void ReadUSGSDEM(const std::string& fileName);
-    void ReadXYZ(const std::string& fileName);
+    void ReadNTFColumns(TImportReader& in);
+    void ReadUSGSDEM(TImportReader& in);
+    void ReadXYZ(TImportReader& in);
 
     TNet& net_;
     TImportHost& host_;

@@ -6,11 +6,15 @@
 
 namespace suite {
 
+void CheckCreateMapSize(int columns, int rows) {
+    const std::int64_t points = std::int64_t{columns} * rows;
+    if (points > kMaxCreatePoints) throw EInvalidData(kMsgCreateTooManyPoints);
+    if (points < kMinCreatePoints || columns <= 0 || rows <= 0) throw EInvalidData(kMsgCreateTooFewPoints);
+}
+
 bool CreateEditorMap(TNet& net, int units, int columns, int rows, double spacing) {
     try {
-        const std::int64_t points = std::int64_t{columns} * rows;
-        if (points > kMaxCreatePoints) throw EInvalidData(kMsgCreateTooManyPoints);
-        if (points < kMinCreatePoints) throw EInvalidData(kMsgCreateTooFewPoints);
+        CheckCreateMapSize(columns, rows);
         CreateNewMap(net, units, columns, rows, spacing, ReadTerrainDefaults());
         return true;
     } catch (const std::exception&) {

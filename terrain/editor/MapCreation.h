@@ -15,6 +15,10 @@ constexpr std::int64_t kMinCreatePoints = kMinNewMapPoints;
 inline const std::string kMsgCreateTooManyPoints = "E0005 Create Map Failed: too many grid points";
 inline const std::string kMsgCreateTooFewPoints = "E0006 Create Map Failed: has too few grid points";
 
+// Throws EInvalidData with the E0005 or E0006 text when a map of columns x
+// rows points is outside 400..170000 points (or a side is not above 0).
+void CheckCreateMapSize(int columns, int rows);
+
 // Replaces the map by an empty grid of null heights; false with nothing
 // shown when the size is refused (the map untouched when the number of
 // points is outside 400..170000) or the map cannot be built.

@@ -60,6 +60,73 @@ TEST(MakeaviTool, BuildTakesFlipsFromTheListFile) {
     EXPECT_FALSE(std::filesystem::exists(dir.File("bad.avi")));
 }
 
+// A wrong option value is named with what the option allows; nothing is
+// read or written and the exit status is 2.
+TEST(MakeaviTool, BadOptionValuesSayWhatIsWrongAndWhatIsAllowed) {
+    test::ScratchDir dir;
+    ASSERT_TRUE(SaveBMPFile(dir.File("f1.bmp"), MakeFrame(32, 24, 24, 1)));
+    std::ofstream(dir.File("list.txt")) << "f1.bmp\n";
+    struct Case {
+        const char* args;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"--bits 7", "--bits 7: 1, 4, 8, 16, 24 or 32"},
+        {"--fps 0", "--fps 0: a whole number from 1 to 1000"},
+        {"--flips 0", "--flips 0: a whole number from 1 to 2147483647"},
+        {"--quality 20000", "--quality 20000: a whole number from 0 to 10000"},
+        {"--size 0x10", "--size 0x10: WxH, each from 1 to 16384"},
+        {"--keyframes maybe", "--keyframes maybe: on or off"},
+        {"--effect sepia", "--effect sepia: negative, random, scale, maximum, adjust or two-colours"},
+        {"--colour 12345G", "--colour 12345G: six hexadecimal digits RRGGBB"},
+        {"--effect scale", "--effect scale needs --colour RRGGBB"},
+        {"--fps", "--fps needs a value: a whole number from 1 to 1000"},
+        {"--speed 3", "unknown option --speed"},
+    };
+    const std::string avi = dir.File("out.avi");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        int status = -1;
+        const std::string out = CommandOutput(test::Quote(kAvitool) + " build " + test::Quote(dir.File("list.txt")) +
+                                                  " " + test::Quote(avi) + " " + c.args + " 2>&1",
+                                              &status);
+        EXPECT_EQ(status, 2) << out;
+        EXPECT_NE(out.find(std::string("avitool build: ") + c.said), std::string::npos) << out;
+        EXPECT_EQ(out.find("usage:"), std::string::npos) << out;
+        EXPECT_FALSE(std::filesystem::exists(avi));
+    }
+}
+
+// avitool save names the target it cannot write and the system's reason.
+TEST(MakeaviTool, SaveNamesATargetItCannotWriteWithTheReason) {
+    test::ScratchDir dir;
+    ASSERT_TRUE(SaveBMPFile(dir.File("f1.bmp"), MakeFrame(32, 24, 24, 1)));
+    std::ofstream(dir.File("list.txt")) << "f1.bmp\n";
+    const std::string source = dir.File("source.avi");
+    ASSERT_EQ(test::Run(test::Quote(kAvitool) + " build " + test::Quote(dir.File("list.txt")) + " " +
+                        test::Quote(source) + " > /dev/null"),
+              0);
+    const std::string readOnly = dir.File("rotarget.avi");
+    std::ofstream(readOnly) << "the old file";
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read);
+    std::filesystem::create_directories(dir.File("folder.avi"));
+    const std::pair<std::string, std::string> cases[] = {
+        {readOnly, "Permission denied"},
+        {dir.File("folder.avi"), "it is a folder"},
+        {dir.File("nowhere/new.avi"), "No such file or directory"},
+    };
+    for (const auto& [target, reason] : cases) {
+        SCOPED_TRACE(target);
+        int status = -1;
+        const std::string out = CommandOutput(
+            test::Quote(kAvitool) + " save " + test::Quote(source) + " " + test::Quote(target) + " 2>&1", &status);
+        EXPECT_EQ(status, 1) << out;
+        EXPECT_EQ(out, "avitool: File Open Error. " + target + ": " + reason + "\n");
+    }
+    std::ifstream in(readOnly);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the old file");
+}
+
 TEST(MakeaviTool, DemoJobMakesMapFramesSoundAndVideo) {
     test::ScratchDir dir;
     int status = -1;

@@ -293,6 +293,29 @@ TEST_F(MainWindowTest, ThePreviewShowsTheFrameWithItsLabels) {
     w.close();
 }
 
+// A window that will not close, as a tool window may refuse.
+class StubbornWindow : public QWidget {
+protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
+TEST_F(MainWindowTest, ClosingTheWindowEndsTheProgramWhateverElseStaysOpen) {
+    TAVIListWnd w;
+    EndProgramWithWindow(w);
+    w.show();
+    StubbornWindow other;
+    other.show();
+    QTimer::singleShot(0, &w, [&w] { w.close(); });
+    // Only a program that does not end runs into this bound.
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    bound.start(60000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(other.isVisible());
+}
+
 TEST_F(MainWindowTest, EditKeysInTheListUseTheFrameClipboard) {
     TAVIListWnd w;
     w.show();

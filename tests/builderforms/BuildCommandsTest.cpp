@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <thread>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "avi/builder/FrameBitmap.h"
@@ -22,6 +24,7 @@
 #include "platform/ui/qt/QtUiServices.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "tests/builder/AviTestSupport.h"
+#include "tests/builder/BuilderTestSupport.h"
 #include "tests/builder/SettingsFolder.h"
 
 namespace fs = std::filesystem;
@@ -213,6 +216,101 @@ TEST_F(BuildCommandsTest, SelectionAndFileListBuilds) {
     EXPECT_EQ(ui_.AllShown()[1].caption, " Make from which File List?");
     EXPECT_EQ(ProbeStream(fromList, "nb_frames"), "2");
     EXPECT_FALSE(w.BuildGauge->isHidden());
+}
+
+// Images the build could not write are named in one message at its end; a
+// JPEG library error that ends it says so and what the AVI holds.
+TEST_F(BuildCommandsTest, ABuildThatLeftImagesOutSaysWhichAndHowMany) {
+    TAVIListWnd w;
+    w.Settings.Spawn = false;
+    ThreeFrames(w);
+    const std::string bmp = test::FileText(File("f1.bmp"));
+    test::WriteText(File("cut.bmp"), bmp.substr(0, bmp.size() / 2));
+    test::WriteText(File("broken.jpg"), "not a JPEG file at all");
+    ASSERT_EQ(test::Run("convert-im6.q16 " + test::Quote(File("f2.bmp")) + " " + test::Quote(File("f.tga"))), 0);
+    const std::string tga = test::FileText(File("f.tga"));
+    test::WriteText(File("cut.tga"), tga.substr(0, tga.size() - 100));
+    auto list = [&](const std::vector<std::string>& names) {
+        w.LBEdit1->clear();
+        w.Flips.Clear();
+        for (const std::string& name : names) w.AddFrame(QString::fromStdString(File(name)));
+    };
+    list({"f0.bmp", "cut.bmp", "gone.bmp", "broken.jpg", "cut.tga", "f1.bmp"});
+
+    // The JPEG library gives up on the JPEG file, which ends the build there.
+    const std::string avi = File("bad list.avi");
+    ui_.AnswerFile(avi);
+    w.btntc->click();
+    EXPECT_EQ(Positions(avi), (std::vector<std::int64_t>{0}));
+    ASSERT_EQ(ui_.Messages().size(), 1u);
+    const std::string said = ui_.Messages()[0];
+    EXPECT_EQ(said.rfind("A JPEG library error ended the build at " + File("broken.jpg") + ":\n", 0), 0u) << said;
+    const std::string end = "\nThe AVI holds only the images before it.\n\n"
+                            "2 images were not written as asked into bad list.avi:\n" +
+                            File("cut.bmp") + "\n" + File("gone.bmp");
+    EXPECT_EQ(said.substr(said.size() - std::min(said.size(), end.size())), end) << said;
+    EXPECT_TRUE(ui_.OpenedFiles().empty());
+
+    // Without it the build goes on to the end.
+    list({"f0.bmp", "cut.bmp", "gone.bmp", "cut.tga", "f1.bmp"});
+    ui_.Clear();
+    ui_.AnswerFile(avi);
+    w.btntc->click();
+    EXPECT_EQ(Positions(avi), (std::vector<std::int64_t>{0, 1}));
+    EXPECT_EQ(ui_.Messages(), std::vector<std::string>{"3 images were not written as asked into bad list.avi:\n" +
+                                                       File("cut.bmp") + "\n" + File("gone.bmp") + "\n" +
+                                                       File("cut.tga")});
+
+    // Only the first five are named.
+    std::vector<std::string> many = {"f0.bmp"};
+    for (int i = 0; i < 7; ++i) many.push_back("gone" + std::to_string(i) + ".bmp");
+    list(many);
+    ui_.Clear();
+    ui_.AnswerFile(avi);
+    w.btntc->click();
+    EXPECT_EQ(ui_.Messages(), std::vector<std::string>{"7 images were not written as asked into bad list.avi:\n" +
+                                                       File("gone0.bmp") + "\n" + File("gone1.bmp") + "\n" +
+                                                       File("gone2.bmp") + "\n" + File("gone3.bmp") + "\n" +
+                                                       File("gone4.bmp") + "\nand 2 more."});
+    EXPECT_FALSE(w.Building);
+}
+
+// A target that cannot be written is named with the system's reason; the
+// old file stays as it was.
+TEST_F(BuildCommandsTest, ATargetThatCannotBeWrittenIsNamedWithTheReason) {
+    TAVIListWnd w;
+    w.Settings.Spawn = false;
+    ThreeFrames(w);
+    const std::string readOnly = File("rotarget.avi");
+    test::WriteText(readOnly, "the old file");
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read);
+    fs::create_directories(dir_ / "folder.avi");
+    struct Case {
+        std::string target;
+        std::string reason;
+    };
+    std::vector<Case> cases = {
+        {readOnly, "Permission denied"},
+        {File("folder.avi"), "it is a folder"},
+        {File("nowhere/new.avi"), "No such file or directory"},
+    };
+    // A folder without write permission stops everyone but the superuser.
+    if (::geteuid() != 0) {
+        fs::create_directories(dir_ / "locked");
+        fs::permissions(dir_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+        cases.push_back({File("locked/new.avi"), "Permission denied"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        ui_.Clear();
+        ui_.AnswerFile(c.target);
+        w.btntc->click();
+        EXPECT_EQ(ui_.Messages(),
+                  (std::vector<std::string>{"Unable To Open " + c.target + "\n" + c.reason, "Initialization failed."}));
+    }
+    EXPECT_EQ(test::FileText(readOnly), "the old file");
+    for (const auto& e : fs::directory_iterator(dir_)) EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+    if (fs::exists(dir_ / "locked")) fs::permissions(dir_ / "locked", fs::perms::owner_all);
 }
 
 using DesktopOpenerTest = BuildTestBase<DesktopOpenerUi>;

@@ -17,6 +17,7 @@
 #include "avi/builder/forms/Lbedit.h"
 #include "avi/builder/forms/Jopt.h"
 #include "avi/builder/forms/SaveWnd.h"
+#include "avi/builder/forms/SpinButton.h"
 #include "avi/builder/forms/Wndadd.h"
 #include "avi/builder/JpegOptions.h"
 #include <QScrollBar>
@@ -26,6 +27,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include "platform/ui/ScriptedUiServices.h"
 #include "tests/builder/AviTestSupport.h"
 #include "tests/builder/BuilderTestSupport.h"
@@ -266,6 +268,57 @@ TEST_F(SaveAllTest, TheAddWindowAppendsTheChosenFilesAndPreviewsAClickedOne) {
     EXPECT_EQ(TAddWnd::Open, nullptr);
     const std::string ini = test::FileText(dir_ / "Plivex.ini");
     EXPECT_NE(ini.find("Directory=" + dir_.string()), std::string::npos) << ini;
+}
+
+// The up/down button steps through the files round the ends; "Autoview"
+// labels the preview as a file outside the list and empties it for a file
+// that cannot be loaded.
+TEST_F(SaveAllTest, TheAddWindowStepsThroughItsFilesAndLabelsItsPreview) {
+    TAVIListWnd w;
+    Frame("a.bmp", qRgb(250, 0, 0));
+    Frame("b.bmp", qRgb(0, 0, 250));
+    test::WriteText(dir_ / "c.bmp", "BM not really");
+    w.AddImages1->trigger();
+    ASSERT_NE(TAddWnd::Open, nullptr);
+    TAddWnd* add = TAddWnd::Open;
+    auto* spin = add->findChild<TSpinButton*>("SpinButton1");
+    ASSERT_NE(spin, nullptr);
+    add->DirectoryListbox->SetDirectory(QString::fromStdString(dir_.string()));
+    ASSERT_EQ(add->FileListBox->count(), 3);
+    auto selected = [add] {
+        std::vector<std::string> names;
+        for (QListWidgetItem* item : add->FileListBox->selectedItems()) names.push_back(item->text().toStdString());
+        return names;
+    };
+    const std::vector<std::string> shown = {"a.bmp", "b.bmp", "c.bmp"};
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(add->FileListBox->item(i)->text().toStdString(), shown[i]);
+
+    spin->DownButton->click();  // nothing selected: the first
+    EXPECT_EQ(selected(), std::vector<std::string>{"a.bmp"});
+    EXPECT_EQ(w.FrameLabel->text(), "N/A");
+    EXPECT_EQ(w.NumberLabel->text().toStdString(), "FILE: " + File("a.bmp"));
+    EXPECT_EQ(w.ColorLabel->text(), "True Color 24 bit");
+    EXPECT_EQ(w.ViewDIB->Bitmap.Width(), 5);
+
+    spin->UpButton->click();  // before the first: the last, which does not load
+    EXPECT_EQ(add->FileListBox->currentRow(), 2);
+    EXPECT_EQ(selected(), std::vector<std::string>{"c.bmp"});
+    EXPECT_EQ(w.NumberLabel->text().toStdString(), "Unable to load " + File("c.bmp"));
+    EXPECT_EQ(w.ColorLabel->text(), "");
+    EXPECT_EQ(w.ViewDIB->Bitmap.Width(), 0) << "the old picture is not left in the preview";
+
+    spin->DownButton->click();  // after the last: the first
+    spin->DownButton->click();
+    EXPECT_EQ(selected(), std::vector<std::string>{"b.bmp"});
+    EXPECT_EQ(w.NumberLabel->text().toStdString(), "FILE: " + File("b.bmp"));
+    EXPECT_TRUE(w.LBEdit1->count() == 0) << "stepping adds nothing";
+
+    add->Preview->setChecked(false);
+    spin->DownButton->click();
+    EXPECT_EQ(selected(), std::vector<std::string>{"c.bmp"});
+    EXPECT_EQ(w.NumberLabel->text().toStdString(), "FILE: " + File("b.bmp")) << "without Autoview nothing is shown";
+    add->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace

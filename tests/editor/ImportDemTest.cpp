@@ -81,24 +81,25 @@ TEST_F(UsgsImportTest, FeetBecomeMetresAndOffsetsSampleAndOriginsShiftTheData) {
     EXPECT_EQ(ZSouth(2, 1), SourceHeight(3, 3));
 }
 
-TEST_F(UsgsImportTest, CorruptOrShortFilesEndSilentlyKeepingWhatWasStored) {
+TEST_F(UsgsImportTest, CorruptOrShortFilesFailWithE0010AndCancelIsSilent) {
     const std::string bytes = ReadText(MakeDem());
     NewMap(21, 21);
-    net.Header.MaxHeight = 1234;
-    // Cut in the third profile: two profiles stored, the limits untouched.
-    // Cut in the third profile after its ninth elevation: what came before
-    // stays, the limits are untouched.
+    // Cut in the third profile, cut inside record A, an elevation that is no
+    // number, a record A without profiles.
     WriteText(Path("short.dem"), bytes.substr(0, 1024 * 3 + 200));
-    Import(4, Path("short.dem"));
-    EXPECT_EQ(ZSouth(0, 5), SourceHeight(0, 5));
-    EXPECT_EQ(ZSouth(1, 20), SourceHeight(1, 20));
-    EXPECT_EQ(ZSouth(2, 8), SourceHeight(2, 8));
-    EXPECT_EQ(ZSouth(2, 9), kNullHeight);
-    EXPECT_EQ(net.Header.MaxHeight, 1234);
     WriteText(Path("a.dem"), bytes.substr(0, 900));
-    Import(4, Path("a.dem"));
-    Import(4, Path("missing.dem"));
-    EXPECT_EQ(net.Header.MaxHeight, 1234);
+    std::string word = bytes;
+    word.replace(1024 + 144 + 6 * 4, 6, "   abc");
+    WriteText(Path("word.dem"), word);
+    WriteText(Path("garbage.dem"), std::string(2000, 'x') + "\n1 2 3\n");
+    for (const char* name : {"short.dem", "a.dem", "word.dem", "garbage.dem"}) {
+        try {
+            Import(4, Path(name));
+            ADD_FAILURE() << name << " imported";
+        } catch (const EImportFailed& e) {
+            EXPECT_EQ(std::string(e.what()), kMsgInvalidDem + "\nFile: " + Path(name)) << name;
+        }
+    }
     host.cancel = true;
     net.GetPoint(1)->Z = 55;
     Import(4, Path("grid.dem"));
@@ -132,16 +133,16 @@ TEST_F(ImportTest, VistaproFixtureDecodesToHandComputedHeights) {
     EXPECT_EQ(net.Header.MinHeight, kNullHeight);
     EXPECT_TRUE(fs::is_empty(PrivateTempDir()));
 
-    // A file one height short, or with another signature, is refused: the
-    // map stays as it was.
+    // A file one height short, or with another signature, is refused
+    // before the map is touched.
     WriteText(Path("short.dem"), file.substr(0, file.size() - 1));
     std::string other = file;
     other[0] = 'v';
     WriteText(Path("other.dem"), other);
     net.GetPoint(1)->Z = 99;
-    Import(5, Path("short.dem"));
-    Import(5, Path("other.dem"));
-    Import(5, Path("missing.dem"));
+    for (const char* name : {"short.dem", "other.dem", "missing.dem"}) {
+        EXPECT_THROW(Import(5, Path(name)), EImportFailed) << name;
+    }
     EXPECT_EQ(net.GetPoint(1)->Z, 99);
     EXPECT_TRUE(fs::is_empty(PrivateTempDir()));
 }

@@ -44,16 +44,15 @@ TEST_F(ImportTest, TextFillsRowByRowAndKeepsTheRestNull) {
     EXPECT_EQ(net.Header.MinHeight, -1000);
 }
 
-TEST_F(ImportTest, TextWithAWordStopsWithAnInputErrorKeepingWhatWasRead) {
+TEST_F(ImportTest, TextWithAWordFailsNamingTheWordAndItsLine) {
     NewMap(20, 20);
-    net.GetCell(3)->Terrain = 5;
-    WriteText(Path("bad.txt"), "7 8 nine 10");
-    EXPECT_THROW(Import(1, Path("bad.txt")), EInOutError);
-    EXPECT_EQ(Z(0, 0), 7);
-    EXPECT_EQ(Z(1, 0), 8);
-    EXPECT_EQ(Z(2, 0), kNullHeight);
-    EXPECT_EQ(net.GetCell(3)->Terrain, 0);
-    EXPECT_THROW(Import(1, Path("missing.txt")), EFOpenError);
+    WriteText(Path("bad.txt"), "7 8\r\n\r\n 9 nine 10");
+    try {
+        Import(1, Path("bad.txt"));
+        ADD_FAILURE() << "imported";
+    } catch (const EImportFailed& e) {
+        EXPECT_EQ(std::string(e.what()), "Invalid numeric input \"nine\"\nFile: " + Path("bad.txt") + ", line 3");
+    }
 }
 
 TEST_F(ImportTest, BitmapColoursGiveHeightsInEveryChannelOrder) {
@@ -90,7 +89,7 @@ TEST_F(ImportTest, BitmapColoursGiveHeightsInEveryChannelOrder) {
     }
 }
 
-TEST_F(ImportTest, BitmapCancelTooSmallOrNotABitmapLeaveTheMap) {
+TEST_F(ImportTest, BitmapCancelLeavesTheMapAndTooSmallOrNotABitmapFailBeforeTouchingIt) {
     NewMap(25, 25);
     RunTool("ppmmake red 20 20 | ppmtobmp > " + Path("red.bmp") + " 2>/dev/null");
     RunTool("ppmmake red 10 10 | ppmtobmp > " + Path("small.bmp") + " 2>/dev/null");
@@ -99,9 +98,14 @@ TEST_F(ImportTest, BitmapCancelTooSmallOrNotABitmapLeaveTheMap) {
     Import(2, Path("red.bmp"));
     EXPECT_EQ(net.Header.Columns, 25);
     host.cancel = false;
-    Import(2, Path("small.bmp"));  // 100 points: too few for a map
+    try {
+        Import(2, Path("small.bmp"));  // 100 points: too few for a map
+        ADD_FAILURE() << "imported";
+    } catch (const EImportFailed& e) {
+        EXPECT_EQ(std::string(e.what()).substr(0, kMsgCreateTooFewPoints.size()), kMsgCreateTooFewPoints);
+    }
     EXPECT_EQ(net.Header.Columns, 25);
-    EXPECT_THROW(Import(2, Path("text.bmp")), EInvalidGraphic);
+    EXPECT_THROW(Import(2, Path("text.bmp")), EImportFailed);
     EXPECT_EQ(net.Header.Columns, 25);
 }
 

@@ -1,4 +1,5 @@
 // x,y,z import of data written by GDAL, and the NTF Panorama import.
+#include "ImportFixtures.h"
 #include "ImportTestSupport.h"
 
 namespace suite::importtest {
@@ -54,80 +55,48 @@ TEST_F(ImportTest, XyzAttributesGiveTerrains) {
     }
 }
 
-TEST_F(ImportTest, XyzFaultsImportNothingOrStopSilently) {
+TEST_F(ImportTest, XyzFaultsFailWithTheirTextAndLine) {
     NewMap(20, 20, 1, 10);
     net.Header.MaxHeight = 1234;
     net.GetPoint(1)->Z = 55;
-    const char* files[] = {
-        "M,0,0,200,200,10,20,\n\n0\n5,5,3\n",  // X spacing 10, Y spacing 20
-        "M,0,0,200,200,0,0,\n\n0\n5,5,3\n",    // spacing 0
-        "Q,0,0,200,200,10,10,\n\n0\n5,5,3\n",  // unknown units
-        "M,0,0,200,200,10,10\n\n0\n5,5,3\n",   // a comma missing
+    struct Case {
+        const char* text;
+        std::string message;
+        int line;
     };
-    for (const char* text : files) {
-        WriteText(Path("bad.xyz"), text);
-        Import(6, Path("bad.xyz"));
-        EXPECT_EQ(net.Header.Columns, 20) << text;
-        EXPECT_EQ(net.GetPoint(1)->Z, 55) << text;
-        EXPECT_EQ(net.Header.MaxHeight, 1234) << text;
+    const Case cases[] = {
+        {"M,0,0,200,200,10,20,\n\n0\n5,5,3\n", kMsgXyzSpacing, 1},  // X spacing 10, Y spacing 20
+        {"M,0,0,200,200,0,0,\n\n0\n5,5,3\n", kMsgInvalidXyz, 1},   // spacing 0
+        {"Q,0,0,200,200,10,10,\n\n0\n5,5,3\n", kMsgInvalidXyz, 1}, // unknown units
+        {"M,0,0,200,200,10,10\n\n0\n5,5,3\n", kMsgInvalidXyz, 1},  // a comma missing
+        {"M,0,0,200,200,10,10,\n\nten\n5,195,3\n", kMsgInvalidXyz, 3},
+        {"M,0,0,200,200,10,10,\n\n0\n5,195,3\n5,185,x\n15,195,4\n", kMsgInvalidXyz, 5},
+    };
+    for (const Case& c : cases) {
+        WriteText(Path("bad.xyz"), c.text);
+        try {
+            Import(6, Path("bad.xyz"));
+            ADD_FAILURE() << c.text;
+        } catch (const EImportFailed& e) {
+            EXPECT_EQ(std::string(e.what()), c.message + "\nFile: " + Path("bad.xyz") + ", line " + std::to_string(c.line))
+                << c.text;
+        }
     }
-    // A bad data line keeps what came before and leaves the limits.
-    options.AutoSize = false;
+    // Blank lines at the end hold no point; a cancelled dialog imports nothing.
     host.change = [](TImportOptions& o) { o.AutoSize = false; };
-    WriteText(Path("count.xyz"), "M,0,0,200,200,10,10,\n\nten\n5,195,3\n");
-    Import(6, Path("count.xyz"));
-    EXPECT_EQ(net.GetPoint(1)->Z, 55);
-    WriteText(Path("half.xyz"), "M,0,0,200,200,10,10,\n\n0\n5,195,3\n5,185,x\n15,195,4\n");
-    Import(6, Path("half.xyz"));
+    WriteText(Path("tail.xyz"), "M,0,0,200,200,10,10,\r\n\r\n0\r\n5,195,3\r\n\r\n  \r\n");
+    Import(6, Path("tail.xyz"));
     EXPECT_EQ(Z(0, 0), 3);
-    EXPECT_EQ(Z(1, 0), kNullHeight);
-    EXPECT_EQ(net.Header.MaxHeight, 1234);
+    EXPECT_EQ(net.Header.MaxHeight, 3);
     host.cancel = true;
     net.GetPoint(1)->Z = 55;
-    Import(6, Path("half.xyz"));
+    Import(6, Path("tail.xyz"));
     EXPECT_EQ(net.GetPoint(1)->Z, 55);
 }
 
 }  // namespace suite::importtest
 
 namespace suite::importtest {
-
-namespace {
-
-int PanoramaHeight(int column, int row) { return (column * 7 + row * 3) % 900 - 20; }
-
-std::string Padded(const std::string& text, std::size_t width) {
-    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-
-// A Panorama DTM of 401 x 401 heights as NTF lines: a volume header,
-// database header (product OS_LANDRANGER_DTM), section header and grid
-// header, then per column a grid record of one 80-character line, one
-// continuation of 5 characters and 22 continuations of heights in 4-character
-// fields, 19 to a line. Each line ends with its continuation mark and "%".
-std::string MakePanorama() {
-    std::string text;
-    auto line = [&](const std::string& body, bool more) { text += body + (more ? "1%" : "0%") + "\n"; };
-    line("01SYNTHETIC" + std::string(45, ' ') + "3" + std::string(10, ' '), false);
-    line("02OS_LANDRANGER_DTM" + std::string(103, ' ').substr(0, 76), false);
-    line("07NT00      11    82      1000    42      1000    200000    600000    220000  ", true);
-    line("00  620000" + std::string(40, ' '), false);
-    line("50GRID01     401 401        200000    600000", false);
-    for (int c = 0; c < 401; ++c) {
-        std::string head = "51" + Padded(std::to_string(c + 1), 6);
-        head.resize(55, ' ');
-        head += Padded("1.0", 10) + Padded("0.0", 10) + std::string(8, ' ');
-        line(head.substr(0, 78), true);
-        line("00" + head.substr(78), true);
-        std::string heights;
-        for (int r = 0; r < 401; ++r) heights += Padded(std::to_string(PanoramaHeight(c, r)), 4);
-        for (std::size_t at = 0; at < heights.size(); at += 76) line("00" + heights.substr(at, 76), at + 76 < heights.size());
-    }
-    line("99END", false);
-    return text;
-}
-
-}  // namespace
 
 TEST_F(ImportTest, NtfPanoramaImportsEveryOrEveryFourthHeight) {
     WriteText(Path("tile.ntf"), MakePanorama());
@@ -165,6 +134,7 @@ TEST_F(ImportTest, NtfPanoramaImportsEveryOrEveryFourthHeight) {
 TEST_F(ImportTest, NtfIntoTheCurrentMapWithOriginsAndACutFile) {
     NewMap(30, 30);
     const std::string tile = MakePanorama();
+    WriteText(Path("tile.ntf"), tile);
     WriteText(Path("cut.ntf"), tile.substr(0, tile.size() / 100));
     host.change = [](TImportOptions& o) {
         o.AutoSize = false;
@@ -172,14 +142,20 @@ TEST_F(ImportTest, NtfIntoTheCurrentMapWithOriginsAndACutFile) {
         o.YOrigin = 3;
         o.Sample = 1;
     };
-    Import(3, Path("cut.ntf"));
+    Import(3, Path("tile.ntf"));
     EXPECT_EQ(net.Header.Columns, 30);
     EXPECT_EQ(ZSouth(2, 3), PanoramaHeight(0, 0));
     EXPECT_EQ(ZSouth(2, 29), PanoramaHeight(0, 26));
     EXPECT_EQ(ZSouth(3, 3), PanoramaHeight(1, 0));
+    EXPECT_EQ(ZSouth(29, 3), PanoramaHeight(27, 0));
     EXPECT_EQ(ZSouth(1, 3), kNullHeight);
-    EXPECT_EQ(ZSouth(20, 3), kNullHeight);  // beyond the cut
-    EXPECT_THROW(Import(3, Path("missing.ntf")), EFOpenError);
+    // A tile cut short fails where it ends.
+    try {
+        Import(3, Path("cut.ntf"));
+        ADD_FAILURE() << "imported";
+    } catch (const EImportFailed& e) {
+        EXPECT_EQ(std::string(e.what()).substr(0, kMsgNtfCut.size() + 1), kMsgNtfCut + "\n");
+    }
 }
 
 }  // namespace suite::importtest

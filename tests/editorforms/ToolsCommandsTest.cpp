@@ -70,6 +70,50 @@ TEST_F(ToolsCommandsTest, ImportReadsTheChosenFileIntoTheMap) {
     EXPECT_EQ(form->DefineNet.GetPoint(1)->Z, 99);
 }
 
+TEST_F(ToolsCommandsTest, ExportsThatCannotHoldTheWholeMapSaySoNamingTheSizeWritten) {
+    struct Case {
+        int columns, rows, filter;  // 5 NTF, 7 Vistapro
+        const char* format;
+        std::string note;
+    };
+    const Case cases[] = {
+        {300, 280, 7, "vistapro",
+         "The map has 300 x 280 points but a Vistapro DEM holds 258 x 258: only the 258 x 258 points at its "
+         "south-west corner were written."},
+        {410, 200, 5, "ntf",
+         "The map has 410 x 200 points but a UK OS NTF (Panorama) tile holds 401 x 401: only the 401 x 200 points at "
+         "its south-west corner were written."},
+        {258, 258, 7, "vistapro", ""},
+        {300, 280, 5, "ntf", ""},
+    };
+    const std::string lemtool = std::string(SUITE_BINARY_DIR) + "/tools/lemtool";
+    for (const Case& c : cases) {
+        ASSERT_TRUE(form->CreateMap(1, c.columns, c.rows, 10));
+        const fs::path out = folder / (std::string("out.") + c.format);
+        ui.Clear();
+        ui.AnswerFile(out.string(), c.filter);
+        form->ExportDataClick();
+        EXPECT_TRUE(fs::exists(out)) << c.format;
+        if (c.note.empty()) {
+            EXPECT_TRUE(ui.Messages().empty()) << c.format;
+        } else {
+            ASSERT_EQ(ui.Messages().size(), 1u) << c.format;
+            EXPECT_EQ(ui.LastMessage(), c.note);
+        }
+
+        // lemtool: a warning line, and still exit 0.
+        const fs::path map = folder / "map.lem";
+        const fs::path errors = folder / "errors.txt";
+        SaveMapFile(form->DefineNet, map.string());
+        const std::string command = lemtool + " export " + c.format + " " + map.string() + " " + out.string() + " 2>" +
+                                    errors.string();
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        std::ifstream in(errors);
+        const std::string warning(std::istreambuf_iterator<char>(in), {});
+        EXPECT_EQ(warning, c.note.empty() ? "" : "lemtool: warning: " + c.note + "\n");
+    }
+}
+
 TEST_F(ToolsCommandsTest, EditTerrainsTakesTheDialogsColoursAndUserNames) {
     OnNextDialog([](QDialog& dialog) {
         auto& colours = dynamic_cast<TColourSettingsDlg&>(dialog);

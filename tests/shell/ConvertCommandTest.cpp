@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/base/Stream.h"
@@ -97,6 +99,18 @@ TEST_F(ConvertCommand, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
     EXPECT_TRUE(ConvertImage(nullptr, source.string(), kImageJpeg));
     EXPECT_EQ(ShellOutput("identify-im6.q16 -format '%m' " + Quote(target)), "JPEG");
     EXPECT_TRUE(ui_.Problems().empty());
+}
+
+TEST_F(ConvertCommand, AFifoNamedLikeItsOutputIsRefusedAsTheSourceItself) {
+    // Its name already has the output's extension: converting would write
+    // over the pipe being read.
+    const fs::path fifo = dir_ / "fifo.bmp";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(ConvertImage(nullptr, fifo.string(), kImageBmp));
+    ASSERT_EQ(ui_.AllShown().size(), 1u);
+    EXPECT_EQ(ui_.AllShown()[0].text, "The output file would be the source image itself.");
+    EXPECT_EQ(ui_.AllShown()[0].caption, "Conversion Failed");
+    EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 TEST_F(ConvertCommand, FailuresAreReportedAndLeaveNothingHalfWritten) {

@@ -54,6 +54,38 @@ int BuildUsage() {
     return 2;
 }
 
+// The options that take a value, and what each allows.
+struct TOptionRule {
+    const char* name;
+    const char* allowed;
+};
+
+constexpr TOptionRule kOptionRules[] = {
+    {"--flips", "a whole number from 1 to 2147483647"},
+    {"--fps", "a whole number from 1 to 1000"},
+    {"--bits", "1, 4, 8, 16, 24 or 32"},
+    {"--size", "WxH, each from 1 to 16384"},
+    {"--effect", "negative, random, scale, maximum, adjust or two-colours"},
+    {"--colour", "six hexadecimal digits RRGGBB"},
+    {"--colours", "two colours RRGGBB,RRGGBB"},
+    {"--compressor", "a FOURCC of 1 to 4 characters"},
+    {"--quality", "a whole number from 0 to 10000"},
+    {"--keyframes", "on or off"},
+    {"--sound", "a WAV or AVI file"},
+};
+
+const TOptionRule* FindRule(const std::string& name) {
+    for (const TOptionRule& rule : kOptionRules)
+        if (name == rule.name) return &rule;
+    return nullptr;
+}
+
+// A wrong option or value: what is wrong and what is allowed, exit status 2.
+int OptionError(const std::string& text) {
+    std::fprintf(stderr, "avitool build: %s\n(avitool build -h lists the options)\n", text.c_str());
+    return 2;
+}
+
 // A whole decimal number within [low, high].
 bool ParseNumber(const std::string& text, long long low, long long high, long long& value) {
     if (text.empty()) return false;
@@ -138,13 +170,11 @@ int AviToolBuild(int argc, char** argv) {
     long long defaultFlips = 1;
     TBuildContext context;
     bool haveColour = false, haveColours = false;
+    std::string effectName;
     std::int32_t colours[2][3] = {};
 
     for (int i = 4; i < argc; ++i) {
         const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        const std::string value = hasValue ? argv[i + 1] : "";
-        long long n = 0;
         if (arg == "--no-conform") {
             options.Conform = false;
             continue;
@@ -153,66 +183,73 @@ int AviToolBuild(int argc, char** argv) {
             options.WritePalettes = true;
             continue;
         }
-        if (!hasValue) return BuildUsage();
-        ++i;
-        if (arg == "--flips" && ParseNumber(value, 1, 0x7FFFFFFF, n)) {
+        const TOptionRule* rule = FindRule(arg);
+        if (rule == nullptr) return OptionError("unknown option " + arg);
+        if (i + 1 >= argc) return OptionError(arg + " needs a value: " + rule->allowed);
+        const std::string value = argv[++i];
+        long long n = 0;
+        bool good = true;
+        if (arg == "--flips") {
+            good = ParseNumber(value, 1, 0x7FFFFFFF, n);
             defaultFlips = n;
-        } else if (arg == "--fps" && ParseNumber(value, 1, 1000, n)) {
+        } else if (arg == "--fps") {
+            good = ParseNumber(value, 1, 1000, n);
             options.FPS = static_cast<std::int32_t>(n);
-        } else if (arg == "--bits" && ParseNumber(value, 1, 32, n) &&
-                   (n == 1 || n == 4 || n == 8 || n == 16 || n == 24 || n == 32)) {
+        } else if (arg == "--bits") {
+            good = ParseNumber(value, 1, 32, n) && (n == 1 || n == 4 || n == 8 || n == 16 || n == 24 || n == 32);
             options.BitDepth = static_cast<std::int8_t>(n);
         } else if (arg == "--size") {
             int w = 0, h = 0;
             char tail = 0;
-            if (std::sscanf(value.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 1 || h < 1 || w > 16384 || h > 16384) {
-                return BuildUsage();
-            }
+            good = std::sscanf(value.c_str(), "%dx%d%c", &w, &h, &tail) == 2 && w >= 1 && h >= 1 && w <= 16384 &&
+                   h <= 16384;
             options.Width = w;
             options.Height = h;
         } else if (arg == "--effect") {
             static const std::pair<const char*, std::uint8_t> effects[] = {
                 {"two-colours", kEffectTwoColours}, {"negative", kEffectNegative},   {"random", kEffectRandom},
                 {"scale", kEffectColourScale},      {"maximum", kEffectMaximumColour}, {"adjust", kEffectAdjustToColour}};
-            bool known = false;
+            good = false;
+            effectName = value;
             for (const auto& [name, mode] : effects) {
                 if (value == name) {
                     context.WorkDIB.EffectOn = true;
                     context.WorkDIB.EffectMode = mode;
-                    known = true;
+                    good = true;
                 }
             }
-            if (!known) return BuildUsage();
-        } else if (arg == "--colour" && ParseColour(value, colours[0])) {
-            haveColour = true;
-        } else if (arg == "--colours" && value.size() == 13 && value[6] == ',' &&
-                   ParseColour(value.substr(0, 6), colours[0]) && ParseColour(value.substr(7), colours[1])) {
-            haveColours = true;
-        } else if (arg == "--compressor" && !value.empty() && value.size() <= 4) {
+        } else if (arg == "--colour") {
+            good = haveColour = ParseColour(value, colours[0]);
+        } else if (arg == "--colours") {
+            good = haveColours = value.size() == 13 && value[6] == ',' && ParseColour(value.substr(0, 6), colours[0]) &&
+                                 ParseColour(value.substr(7), colours[1]);
+        } else if (arg == "--compressor") {
+            good = !value.empty() && value.size() <= 4;
             options.FixedCompressor = true;
             options.Compressor = value;
-        } else if (arg == "--quality" && ParseNumber(value, 0, 10000, n)) {
+        } else if (arg == "--quality") {
+            good = ParseNumber(value, 0, 10000, n);
             options.Quality = static_cast<std::int32_t>(n);
-        } else if (arg == "--keyframes" && (value == "on" || value == "off")) {
+        } else if (arg == "--keyframes") {
+            good = value == "on" || value == "off";
             options.KeyFrames = value == "on";
         } else if (arg == "--sound") {
             options.InsertAudio = true;
             options.AudioFile = value;
-        } else {
-            return BuildUsage();
         }
+        if (!good) return OptionError(arg + " " + value + ": " + rule->allowed);
     }
     TDIBObject& dib = context.WorkDIB;
     if (dib.EffectOn) {
         if (dib.EffectMode == kEffectTwoColours) {
-            if (!haveColours) return BuildUsage();
+            if (!haveColours) return OptionError("--effect two-colours needs --colours RRGGBB,RRGGBB");
             for (int k = 0; k < 2; ++k) {
                 dib.TwoColors[static_cast<std::size_t>(k)] = {static_cast<std::uint8_t>(colours[k][2]),
                                                               static_cast<std::uint8_t>(colours[k][1]),
                                                               static_cast<std::uint8_t>(colours[k][0])};
             }
         } else if (dib.EffectMode & (kEffectColourScale | kEffectMaximumColour | kEffectAdjustToColour)) {
-            if (!haveColour) return BuildUsage();
+            if (!haveColour) return OptionError("--effect " + effectName + " needs --colour RRGGBB");
             for (int k = 0; k < 3; ++k) dib.EffectColor[k] = colours[0][k];
         }
     }

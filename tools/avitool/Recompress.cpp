@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "avi/recompressor/FileReason.h"
 #include "avi/recompressor/Recompressor.h"
 #include "avi/recompressor/SizeReport.h"
 #include "platform/video/Compressor.h"
@@ -44,7 +45,10 @@ public:
         if (asked_++) return std::nullopt;
         return target_;
     }
-    void SetBusy(bool) override {}
+    void SetBusy(bool busy) override {
+        // The progress line ends before any message after the save.
+        if (!busy && last_ >= 0) std::fprintf(stderr, "\n");
+    }
     bool SaveProgress(int percent) override {
         if (percent <= 100 && percent / 10 != last_ / 10) std::fprintf(stderr, "\r%3d%%", percent);
         if (percent <= 100) last_ = percent;
@@ -89,14 +93,14 @@ int AviToolRecompress(int argc, char** argv) {
     if (uncompressed && sound.empty()) return RecompressUsage();
     SaveRoad road = uncompressed ? SaveRoad::MergeFullFrames : sound.empty() ? SaveRoad::Compress : SaveRoad::MergeAndCompress;
     if (GetFileSize(source) < 0) {
-        std::fprintf(stderr, "avitool: %s does not exist\n", source.c_str());
+        const std::string reason = ReadFailureReason(source);
+        std::fprintf(stderr, "avitool: %s: %s\n", source.c_str(), reason.empty() ? "not a file" : reason.c_str());
         return 1;
     }
     CompressionChooser* previous = SetCompressionChooser(&chooser);
     CommandLineHost host(sound, target);
     SaveRoadResult result = RunSaveRoad(road, source, host);
     SetCompressionChooser(previous);
-    std::fprintf(stderr, "\n");
     if (!result.saved) return 1;
     std::printf("%s\n", SizeReportText(source, result.target).c_str());
     return 0;

@@ -11,7 +11,8 @@
 //   --no-overwrite           keep the existing data
 //   --default H              default height H instead of null
 //   --max-height N  --spacing N  --order rgb|rbg|gbr|grb|brg|bgr   (bmp)
-// Exit status: 0 done, 1 the import or a map failed, 2 usage.
+// Exit status: 0 done, 1 the import or a map failed (the message on
+// standard error, no OUT.lem written), 2 usage.
 #include <charconv>
 #include <iostream>
 #include <optional>

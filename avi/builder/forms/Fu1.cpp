@@ -66,7 +66,11 @@ QLabel* PreviewLabel(QWidget* owner, const char* name) {
     label->setFont(bold);
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, Qt::white);
+    // On the panel's black, so a picture larger than the panel does not run
+    // under the text.
+    pal.setColor(QPalette::Window, Qt::black);
     label->setPalette(pal);
+    label->setAutoFillBackground(true);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
@@ -482,14 +486,32 @@ void TAVIListWnd::Listbox1Click() {
     if (NoPaint) return;
     const int index = LBEdit1->ItemIndex();
     if (LBEdit1->count() == 0 || index < 0) return;
-    const QString file = LBEdit1->item(index)->text();
+    if (!ShowPreview(LBEdit1->item(index)->text())) return;
+    const QString k = QString::number(index + 1);
+    FrameLabel->setText("#" + k + " Flips: ");
+    NumberLabel->setText("Frame #" + k + " of " + QString::number(LBEdit1->count()));
+    if (index < Flips.Count()) {
+        UpdatingSpin = true;
+        FlipSpin->setValue(Flips[index]);
+        UpdatingSpin = false;
+    }
+}
+
+void TAVIListWnd::PreviewFile(const QString& fileName) {
+    if (NoPaint) return;
+    if (!ShowPreview(fileName)) return;
+    FrameLabel->setText("N/A");
+    NumberLabel->setText("FILE: " + fileName);
+}
+
+bool TAVIListWnd::ShowPreview(const QString& file) {
     CurrentImageName = file;
     const std::string name = file.toStdString();
     if (!ImageFileExists(name)) {
         ClearPreview();
         NumberLabel->setText(file + " does not exist.");
         ColorLabel->clear();
-        return;
+        return false;
     }
     const QSize before(ViewDIB->Bitmap.Width(), ViewDIB->Bitmap.Height());
     bool loaded = false;
@@ -498,7 +520,7 @@ void TAVIListWnd::Listbox1Click() {
     } catch (const EJpegAbort&) {
         // The JPEG library's silent abort ends the preview without a message.
         ClearPreview();
-        return;
+        return false;
     } catch (const std::exception&) {
         loaded = false;
     }
@@ -506,20 +528,13 @@ void TAVIListWnd::Listbox1Click() {
         ClearPreview();
         NumberLabel->setText("Unable to load " + file);
         ColorLabel->clear();
-        return;
+        return false;
     }
     if (QSize(ViewDIB->Bitmap.Width(), ViewDIB->Bitmap.Height()) == before) PaintBox->repaint();
     else DPanel->update();
     PaintBox->update();
-    const QString k = QString::number(index + 1);
-    FrameLabel->setText("#" + k + " Flips: ");
-    NumberLabel->setText("Frame #" + k + " of " + QString::number(LBEdit1->count()));
     ColorLabel->setText(DepthText(ViewDIB->DIB.Header().biBitCount));
-    if (index < Flips.Count()) {
-        UpdatingSpin = true;
-        FlipSpin->setValue(Flips[index]);
-        UpdatingSpin = false;
-    }
+    return true;
 }
 
 void TAVIListWnd::PaintPreview() {
@@ -727,6 +742,16 @@ void TAVIListWnd::SpinButton1UpClick() {
 }
 
 // Closing ----------------------------------------------------------------------
+
+void EndProgramWithWindow(TAVIListWnd& window) {
+    QObject::connect(&window, &TAVIListWnd::Closed, qApp, [] {
+        // Asking the application to quit can be refused by another window
+        // that stays open (a tool window that only hides); the program ends
+        // with this window all the same.
+        for (QWidget* other : QApplication::topLevelWidgets()) other->hide();
+        QCoreApplication::exit(0);
+    });
+}
 
 void TAVIListWnd::closeEvent(QCloseEvent* event) {
     // Closing waits while a long operation runs.

@@ -279,7 +279,7 @@ public:
     void SpawnMenuClick();
     void AutopasteMenuClick();
     // Shows a file that is not in the list in the preview (the add-images
-    // window's Autoview).
+    // window's Autoview), labelled "FILE: " and its path.
     void PreviewFile(const QString& fileName);
     // Imports every frame of an AVI as temporary images appended to the list.
     void ExtractImagesFromAVI1Click();
@@ -333,6 +333,13 @@ private:
     QString FixedAVIName() const;
     // Starts the player on a finished build's AVI when that is wanted.
     void StartPlayer(const QString& aviName);
+    // After a build: what a JPEG library abort ended, and the images that
+    // were not written as asked, in one message (none when all went well).
+    void ReportBuildEnd(const QString& aviName, bool jpegAbort);
+    // Loads and draws a file into the preview with its depth label; false
+    // (the preview emptied and the reason in NumberLabel) when it is missing
+    // or cannot be loaded.
+    bool ShowPreview(const QString& file);
     void LoadSettings();
     void SaveSettings();
     void LayoutPanels();
@@ -354,5 +361,9 @@ private:
     // Hints were turned on; shown only then.
     bool hintsWanted_ = true;
 };
+
+// The program ends when the frame list window closes, whatever other window
+// is open or hidden then: every event loop of the application ends.
+void EndProgramWithWindow(TAVIListWnd& window);
 
 }  // namespace suite

@@ -116,7 +116,13 @@ void TAVIListWnd::CreateBuildControls() {
     BuildPanel->setFrameShape(QFrame::Panel);
     BuildPanel->setFrameShadow(QFrame::Raised);
     BuildPanel->setAutoFillBackground(true);
-    BuildPanel->setPalette(QApplication::palette());
+    // The program's own colours, set role by role: a palette taken as it is
+    // would give way to the black of the window behind the panel, and the
+    // panel's captions would be black on black.
+    QPalette panelColours = QApplication::palette();
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::Text})
+        panelColours.setColor(role, panelColours.color(role));
+    BuildPanel->setPalette(panelColours);
     auto* layout = new QVBoxLayout(BuildPanel);
     layout->setContentsMargins(12, 12, 12, 12);
     auto label = [this, layout](const char* name) {
@@ -373,6 +379,14 @@ QString TAVIListWnd::FixedAVIName() const {
     return name;
 }
 
+void TAVIListWnd::ReportBuildEnd(const QString& aviName, bool jpegAbort) {
+    std::string text = jpegAbort ? JpegAbortReport(Build) : std::string();
+    const std::string notWritten = NotWrittenReport(Build, aviName.toStdString());
+    if (!text.empty() && !notWritten.empty()) text += "\n\n";
+    text += notWritten;
+    if (!text.empty()) Ui().ShowMessage(text);
+}
+
 void TAVIListWnd::StartPlayer(const QString& aviName) {
     if (Build.BuildCancelled || !Build.AviMade || !Settings.Spawn || !QFileInfo(aviName).isFile()) return;
     CommentLabel->setText("Starting MultiMedia Player ...");
@@ -512,9 +526,11 @@ void TAVIListWnd::MakeMovie(QAction* sender) {
         // is complete, so an old file of the name stays until then.
         if (!Settings.AskForAudioFile || AskForAudio()) {
             BuildAVI(sender, aviName);
+            ReportBuildEnd(aviName, false);
             StartPlayer(aviName);
         }
     } catch (const EJpegAbort&) {
+        ReportBuildEnd(aviName, true);
     } catch (const std::exception& e) {
         Ui().ShowError(e.what(), kTitle);
     }
@@ -531,11 +547,12 @@ void TAVIListWnd::MakeMovieFromFileList(QAction* sender) {
     Build.BuildCancelled = false;
     Build.AviMade = false;
     std::optional<FileDialogResult> chosen;
+    QString aviName;
     try {
         FileDialogOptions dialog = CreateSaveDlg();
         dialog.filter = kAviFilter;
         dialog.defaultExt = "AVI";
-        QString aviName = FixedAVIName();
+        aviName = FixedAVIName();
         const QString listFile = AskForFileList();
         if (!listFile.isEmpty()) {
             if (aviName.isEmpty()) {
@@ -547,10 +564,12 @@ void TAVIListWnd::MakeMovieFromFileList(QAction* sender) {
                 AVIOptions.Conform = !sender->property(kConform).isValid() || sender->property(kConform).toBool();
                 AVIOptions.BitDepth = static_cast<std::int8_t>(sender->property(kDepth).toInt());
                 BuildFromFileList(Build, aviName.toStdString(), listFile.toStdString(), BuildStatus, AVIOptions);
+                ReportBuildEnd(aviName, false);
                 StartPlayer(aviName);
             }
         }
     } catch (const EJpegAbort&) {
+        ReportBuildEnd(aviName, true);
     } catch (const std::exception& e) {
         Ui().ShowError(e.what(), kTitle);
     }

@@ -281,20 +281,6 @@ void TAVIListWnd::PrintAll(QAction* sender) {
     BuildGauge->show();
 }
 
-void TAVIListWnd::PreviewFile(const QString& fileName) {
-    if (NoPaint) return;
-    try {
-        if (!ViewDIB->LoadAndDraw(fileName.toStdString())) return;
-    } catch (const std::exception&) {
-        // The JPEG library's abort and unreadable files leave the preview as it was.
-        return;
-    }
-    CurrentImageName = fileName;
-    NumberLabel->setText(WithoutFolder(fileName));
-    DPanel->update();
-    PaintBox->update();
-}
-
 void TAVIListWnd::AutopasteMenuClick() {
     AutoPaste = !AutoPaste;
     AutopasteMenu->setChecked(AutoPaste);

@@ -309,6 +309,10 @@ void TCWnd::EndPick(bool capture) {
     Busy = true;
     const TWindowHandle window = display_->WindowAtPointer();
     EraseFrame();
+    // Where this window or the main one repainted under the frame, erasing
+    // it drew it back: both are painted afresh.
+    update();
+    main_->update();
     setWindowTitle("Selected #" + QString::number(window));
     if (capture) {
         WholeWindow = true;

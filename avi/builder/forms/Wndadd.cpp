@@ -12,6 +12,7 @@
 #include "avi/builder/PlivexSettings.h"
 #include "avi/builder/forms/Fu1.h"
 #include "avi/builder/forms/Lbedit.h"
+#include "avi/builder/forms/SpinButton.h"
 #include "forms/MRFileControls.h"
 #include "platform/ui/UiServices.h"
 
@@ -33,6 +34,11 @@ TAddWnd::TAddWnd(TAVIListWnd* main) : QWidget(main, Qt::Window), main_(main) {
     FileListBox = new TMRFileListBox(this);
     FileListBox->setObjectName("FileListBox");
     FileListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    SpinButton1 = new TSpinButton(this);
+    SpinButton1->setObjectName("SpinButton1");
+    SpinButton1->setFixedWidth(24);
+    SpinButton1->OnUpClick = [this] { SpinButton1UpClick(); };
+    SpinButton1->OnDownClick = [this] { SpinButton1DownClick(); };
     FilterCombobox = new TMRFilterCombobox(this);
     FilterCombobox->setObjectName("FilterCombobox");
     Preview = new QCheckBox("Autoview", this);
@@ -47,7 +53,10 @@ TAddWnd::TAddWnd(TAVIListWnd* main) : QWidget(main, Qt::Window), main_(main) {
     layout->addWidget(DirectoryListbox, 1);
     layout->addWidget(SelAllBtn);
     layout->addWidget(FileListBox, 2);
-    layout->addWidget(FilterCombobox);
+    auto* filterRow = new QHBoxLayout;
+    filterRow->addWidget(FilterCombobox, 1);
+    filterRow->addWidget(SpinButton1);
+    layout->addLayout(filterRow);
     auto* row = new QHBoxLayout;
     row->addWidget(Preview);
     row->addWidget(ABitbtn1);
@@ -101,6 +110,33 @@ void TAddWnd::SaveSettings() {
 void TAddWnd::FileListBoxClick() {
     if (!Preview->isChecked() || FileListBox->currentItem() == nullptr) return;
     main_->PreviewFile(QDir(FileListBox->Directory()).filePath(FileListBox->currentItem()->text()));
+}
+
+void TAddWnd::SelectOnly(int current, int row) {
+    if (current >= 0) FileListBox->item(current)->setSelected(false);
+    FileListBox->setCurrentRow(row, QItemSelectionModel::NoUpdate);
+    FileListBox->item(row)->setSelected(true);
+}
+
+void TAddWnd::SpinButton1DownClick() {
+    const int n = FileListBox->count();
+    if (n >= 2) {
+        const int current = FileListBox->currentRow();
+        if (FileListBox->selectedItems().isEmpty()) SelectOnly(-1, 0);
+        else SelectOnly(current, current < 0 || current + 1 == n ? 0 : current + 1);
+    }
+    FileListBoxClick();
+}
+
+void TAddWnd::SpinButton1UpClick() {
+    const int n = FileListBox->count();
+    if (n < 2) {
+        FileListBox->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+        return;
+    }
+    const int current = FileListBox->currentRow();
+    SelectOnly(current, current < 0 ? 0 : current == 0 ? n - 1 : current - 1);
+    FileListBoxClick();
 }
 
 void TAddWnd::ABitbtn1Click() {

@@ -16,6 +16,7 @@ class TMRDirectoryListbox;
 class TMRDriveCombobox;
 class TMRFileListBox;
 class TMRFilterCombobox;
+class TSpinButton;
 
 class TAddWnd : public QWidget {
     Q_OBJECT
@@ -26,6 +27,7 @@ public:
     TMRDirectoryListbox* DirectoryListbox;
     QPushButton* SelAllBtn;
     TMRFileListBox* FileListBox;
+    TSpinButton* SpinButton1;
     TMRFilterCombobox* FilterCombobox;
     QCheckBox* Preview;
     QPushButton* ABitbtn1;
@@ -34,6 +36,9 @@ public:
     void SaveSettings();
     void FileListBoxClick();
     void ABitbtn1Click();
+    // Steps to the next or previous file, round the ends, and shows it.
+    void SpinButton1DownClick();
+    void SpinButton1UpClick();
 
     static TAddWnd* Open;
 
@@ -41,6 +46,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Only this file selected and current.
+    void SelectOnly(int current, int row);
+
     TAVIListWnd* main_;
 };
 

@@ -17,7 +17,9 @@ TDefineNetHost::TDefineNetHost(TDefineNet& net, QWidget* parent) : QWidget(paren
     setObjectName("DefineNet");
     setMouseTracking(true);  // the cursor read-out follows the mouse
     setAttribute(Qt::WA_OpaquePaintEvent);
-    net.SetInvalidateHandler([this] { update(); });
+    canvas_.OnChange = [this] { update(); };
+    net.SetCanvas(&canvas_);
+    net.SetInvalidateHandler([this] { net_->Paint(); });
     net.OnCursorChange = [this](std::int32_t cursor) { setCursor(ViewCursor(cursor)); };
     net.OnBusy = [](bool busy) {
         if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -29,18 +31,23 @@ TDefineNetHost::TDefineNetHost(TDefineNet& net, QWidget* parent) : QWidget(paren
 
 TDefineNetHost::~TDefineNetHost() {
     net_->SetInvalidateHandler(nullptr);
+    net_->SetCanvas(nullptr);
     net_->OnCursorChange = nullptr;
     net_->OnBusy = nullptr;
 }
 
 void TDefineNetHost::SyncSize() {
-    setFixedSize(net_->ViewBitmap.Width(), net_->ViewBitmap.Height());
+    const int width = net_->ViewBitmap.Width();
+    const int height = net_->ViewBitmap.Height();
+    setFixedSize(width, height);
+    canvas_.SetSize(width, height);
+    net_->Paint();
     update();
 }
 
 void TDefineNetHost::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    const Image24& bitmap = net_->ViewBitmap;
+    const Image24& bitmap = canvas_.Shown();
     if (bitmap.Empty()) {
         painter.fillRect(event->rect(), Qt::white);
         return;

@@ -1,12 +1,19 @@
 #pragma once
-// The widget that shows the editor's map view: it paints the view's bitmap,
-// passes the mouse on in the order the tools expect (MouseOrder.h), shows
-// the tool's cursor, the busy cursor while the view redraws and the tool's
-// popup menu on a right click. It sits in a scroll area, sized to the
-// view's bitmap.
+// The widget that shows the editor's map view: it gives the view the
+// control's canvas, shows what is on it (the view's bitmap and what the
+// tools draw straight on the control), passes the mouse on in the order the
+// tools expect (MouseOrder.h), shows the tool's cursor, the busy cursor
+// while the view redraws and the tool's popup menu on a right click. It
+// sits in a scroll area, sized to the view's bitmap.
+//
+// The view's Invalidate paints the control at once (the view's Paint); an
+// expose or a scroll only shows the canvas again, so the tools' drawings
+// stay on the control until the view paints it.
 #include <QMenu>
 #include <QScrollArea>
 #include <QWidget>
+
+#include "platform/raster/ControlCanvas.h"
 
 namespace suite {
 
@@ -39,6 +46,7 @@ protected:
 
 private:
     TDefineNet* net_;
+    ControlCanvas canvas_;
 };
 
 // The scroll box the view lives in ("CanvasScrollBox").

@@ -176,6 +176,8 @@ private:
     void FormCreate(const QStringList& arguments);
     // Sizes the view for its zoom and redraws it all.
     void ShowAtZoom();
+    // An empty map view: no map is held (a failed load).
+    void ShowNoMap();
     bool SaveTo(const std::string& fileName);
 
     bool mapExists_ = false;

@@ -22,11 +22,15 @@ void TTolvanForm::ExportDataClick() {
     // The filter's own extension when the name has none.
     const std::string filter = info.filter;
     const std::string fileName = WithDefaultExt(chosen->fileName, filter.substr(filter.rfind('.') + 1));
+    std::string note;
     try {
-        ExportMap(DefineNet, info.format, fileName);
+        note = ExportMap(DefineNet, info.format, fileName);
     } catch (const std::exception& e) {
         Ui().ShowError(e.what());
+        return;
     }
+    // The format could not hold the whole map.
+    if (!note.empty()) Ui().ShowWarning(note);
 }
 
 }  // namespace suite

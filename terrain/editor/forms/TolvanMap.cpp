@@ -17,7 +17,6 @@
 #include "terrain/editor/NewMapSize.h"
 #include "terrain/editor/TerrainSettings.h"
 #include "terrain/editor/forms/DefineNetHost.h"
-#include "terrain/editor/ImportErrors.h"
 #include "terrain/editor/MapCreation.h"
 #include "terrain/editor/forms/NewMapDlg.h"
 #include "terrain/editor/forms/Tolvan.h"
@@ -48,9 +47,7 @@ bool TTolvanForm::CreateMap(int units, int columns, int rows, double spacing) {
     WaitCursor wait;
     bool created = false;
     try {
-        const long long points = static_cast<long long>(columns) * rows;
-        if (points > kMaxNewMapPoints) throw EInvalidData(kMsgCreateTooManyPoints);
-        if (points < kMinNewMapPoints) throw EInvalidData(kMsgCreateTooFewPoints);
+        CheckCreateMapSize(columns, rows);
         const TTerrainSettings terrains = ReadTerrainSettings();
         // Built once aside first, so a refused size leaves the map as it is.
         TNet trial;
@@ -74,17 +71,13 @@ bool TTolvanForm::LoadMap(const std::string& fileName) {
         TFileStream stream(fileName, FileMode::OpenRead);
         loaded = DefineNet.LoadFromStream(stream);
     } catch (const std::exception& e) {
-        mapExists_ = false;
         DefineNet.Clear();
-        DefineNet.ViewBitmap.Resize(0, 0);
-        DefineNetHost->SyncSize();
+        ShowNoMap();
         Ui().ShowError(e.what());
         return false;
     }
     if (!loaded) {
-        mapExists_ = false;
-        DefineNet.ViewBitmap.Resize(0, 0);
-        DefineNetHost->SyncSize();
+        ShowNoMap();
         if (!DefineNet.LoadMessage().empty()) Ui().ShowError(DefineNet.LoadMessage(), DefineNet.LoadMessageCaption());
         return false;
     }
@@ -107,11 +100,17 @@ void TTolvanForm::MapChanged() {
     ShowAtZoom();
 }
 
+void TTolvanForm::ShowNoMap() {
+    mapExists_ = false;
+    DefineNet.ViewBitmap.Resize(0, 0);
+    DefineNetHost->SyncSize();
+}
+
 void TTolvanForm::ShowAtZoom() {
     DefineNet.SizeViewBitmap();
     DefineNetHost->SyncSize();
     DefineNet.Redraw(true);
-    DefineNetHost->update();
+    DefineNet.Invalidate();
 }
 
 bool TTolvanForm::ConfirmLoseChanges() {
@@ -220,7 +219,7 @@ void TTolvanForm::FlipZoomButtonClick() {
 void TTolvanForm::RedrawButtonClick() {
     DefineNet.Redraw(true);
     DefineNet.EraseSectionPath();
-    DefineNetHost->update();
+    DefineNet.Invalidate();
 }
 
 void TTolvanForm::LoadBMPButtonClick() {
@@ -238,7 +237,7 @@ void TTolvanForm::LoadBMPButtonClick() {
     DefineNet.BackgroundBitmap = FromQImage(picture);
     DefineNet.BackgroundLoaded = true;
     DefineNet.Redraw(true);
-    DefineNetHost->update();
+    DefineNet.Invalidate();
 }
 
 void TTolvanForm::DisplayCheckClick() {
@@ -247,7 +246,7 @@ void TTolvanForm::DisplayCheckClick() {
     DefineNet.ShowOverlays = ObjectsCheck->isChecked();
     DefineNet.ShowBackground = BackCheck->isChecked();
     DefineNet.Redraw(true);
-    DefineNetHost->update();
+    DefineNet.Invalidate();
 }
 
 }  // namespace suite

@@ -1,7 +1,12 @@
 // The main window's Tools commands that reach other forms: imports through
 // the import dialogs and importers, and the terrain colour settings.
+#include <exception>
+#include <optional>
+#include <string>
+
 #include "platform/ui/UiServices.h"
 #include "terrain/editor/Importers.h"
+#include "terrain/editor/MapSnapshot.h"
 #include "terrain/editor/forms/ColourSet.h"
 #include "terrain/editor/forms/ImportDialogs.h"
 #include "terrain/editor/forms/Tolvan.h"
@@ -14,7 +19,29 @@ void TTolvanForm::ImportClick() {
     options.pathMustExist = true;
     const auto chosen = Ui().OpenFile(options);
     if (!chosen) return;
-    TImporters(DefineNet, *importDialogs_, importOptions_).Import(chosen->filterIndex, chosen->fileName);
+    // A failed import puts everything back as it was before it began: the
+    // importers write into the map as they read, and some first replace it.
+    std::optional<TMapSnapshot> before;
+    try {
+        before.emplace(DefineNet);
+    } catch (const std::exception& e) {
+        Ui().ShowError(e.what());
+        return;
+    }
+    const bool hadMap = mapExists_;
+    const std::string fileName = mapFileName_;
+    const bool modified = DefineNet.Modified;
+    try {
+        TImporters(DefineNet, *importDialogs_, importOptions_).Import(chosen->filterIndex, chosen->fileName);
+    } catch (const std::exception& e) {
+        before->Restore(DefineNet);
+        mapFileName_ = fileName;
+        if (hadMap) MapChanged();
+        else ShowNoMap();
+        DefineNet.Modified = modified;
+        Ui().ShowError(e.what());
+        return;
+    }
     MapChanged();
     // The imported heights are not in any file yet.
     DefineNet.Modified = true;

@@ -1,0 +1,44 @@
+#include "avi/builder/WriteTarget.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace suite {
+
+namespace {
+
+std::string SystemText(int error) { return std::strerror(error); }
+
+// The folder a new file of this name goes into must be there and writable.
+std::string WhyFolderRefuses(const std::string& target) {
+    std::string folder = std::filesystem::path(target).parent_path().string();
+    if (folder.empty()) folder = ".";
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return SystemText(errno);
+    if (!S_ISDIR(st.st_mode)) return SystemText(ENOTDIR);
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return SystemText(errno);
+    return {};
+}
+
+}  // namespace
+
+std::string WhyNotWritable(const std::string& target) {
+    if (target.empty()) return SystemText(ENOENT);
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0) {
+        if (errno != ENOENT) return SystemText(errno);
+        return WhyFolderRefuses(target);
+    }
+    if (S_ISDIR(st.st_mode)) return "it is a folder";
+    // A device or pipe is written as it is, not replaced.
+    if (!S_ISREG(st.st_mode)) return ::access(target.c_str(), W_OK) == 0 ? std::string() : SystemText(errno);
+    if ((st.st_mode & 0222) == 0) return SystemText(EACCES);
+    if (::access(target.c_str(), W_OK) != 0) return SystemText(errno);
+    return WhyFolderRefuses(target);
+}
+
+}  // namespace suite

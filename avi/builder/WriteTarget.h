@@ -1,0 +1,15 @@
+#pragma once
+// Whether an AVI may be written under a name the user chose, asked before
+// anything is written, so that a refusal names that file and the system's
+// reason rather than the temporary file the AVI is first written into.
+#include <string>
+
+namespace suite {
+
+// Why the file cannot be written or replaced, in the system's words ("it is
+// a folder", "Permission denied", "No such file or directory"); empty when
+// it can. A file with no write permission bits (the read-only attribute of
+// this platform) is never replaced, whoever runs the program.
+std::string WhyNotWritable(const std::string& target);
+
+}  // namespace suite

@@ -1,0 +1,16 @@
+#pragma once
+// The system's reason why a file cannot be read or written, in its own words
+// ("No such file or directory", "Permission denied", "Is a directory"), for
+// the messages that report it after the program's own words. Empty when the
+// system sees nothing wrong (the trouble is then in the file's contents).
+#include <string>
+
+namespace suite {
+
+std::string ReadFailureReason(const std::string& path);
+std::string WriteFailureReason(const std::string& path);
+
+// " (reason)" for a message, or nothing when there is no reason to give.
+std::string ReasonSuffix(const std::string& reason);
+
+}  // namespace suite

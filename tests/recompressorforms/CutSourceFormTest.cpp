@@ -1,0 +1,62 @@
+// The recompressor's window saving a source that ends early: the frames it
+// holds are saved and the window says that the source ended early.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "avi/recompressor/forms/Unit1.h"
+#include "platform/ui/ScriptedUiServices.h"
+#include "platform/video/SaveOptions.h"
+#include "tests/video/VideoTestSupport.h"
+
+namespace suite {
+namespace {
+
+using namespace videotest;
+namespace fs = std::filesystem;
+
+TEST(CutSourceForm, SavingACutSourceSaysItEndedEarly) {
+    TempDir dir;
+    const std::string config = dir.Path("config");
+    fs::create_directory(config);
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    ScriptedUiServices ui;
+    ScopedUi scope{ui};
+    ScriptedCompressionChooser chooser;
+    chooser.Handler = mmioStringToFOURCC("MSVC", 0);
+    CompressionChooser* previous = SetCompressionChooser(&chooser);
+
+    // Three seconds of 64 x 48 frames with sound, cut in the middle of the
+    // file (inside a frame).
+    const std::string whole = dir.Path("whole.avi.tmp");
+    int status = -1;
+    RunCommand("ffmpeg -v error -y -f lavfi -i testsrc=size=64x48:rate=10 -f lavfi -i sine=frequency=440:sample_rate=8000 "
+               "-t 3 -c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le -ac 1 -f avi " + Quote(whole),
+               &status);
+    ASSERT_EQ(status, 0);
+    const std::string cut = dir.Path("cut.avi");
+    fs::copy_file(whole, cut);
+    fs::resize_file(cut, fs::file_size(whole) / 2 + 1);
+
+    {
+        TForm1 form;
+        form.ShowDirectory(QString::fromStdString(dir.Path("")));
+        ASSERT_TRUE(form.SelectSource("cut.avi"));
+        const std::string target = dir.Path("saved.avi");
+        ui.AnswerFile(target);
+        form.ABitbtn1Click();
+        ASSERT_TRUE(fs::exists(target)) << ui.LastMessage();
+        EXPECT_EQ(RunCommand("ffmpeg -v error -i " + Quote(target) + " -f null - 2>&1"), "");
+        const std::size_t frames = FrameMd5(target).size();
+        EXPECT_GT(frames, 10u);
+        EXPECT_LT(frames, 16u);
+        EXPECT_EQ(ui.LastMessage(),
+                  cut + " ended early: the " + std::to_string(frames) + " whole frames and the sound it holds were saved.");
+    }
+    SetCompressionChooser(previous);
+}
+
+}  // namespace
+}  // namespace suite
