@@ -6,8 +6,8 @@
 # temporary folder. The programs ignore the signal from their start too.
 # usage: file-size-limit.sh BUILD_DIR     (needs ImageMagick, ffmpeg)
 . "$(dirname "$0")/harness.sh" "$1"
-cd "$work" || exit 1
 programs=$(cd "$1" && pwd)/programs
+cd "$work" || exit 1
 
 # limited COMMAND...: runs COMMAND with a 1 KiB file-size limit and SIGXFSZ at
 # its default action, whatever this shell was started with; unlimited runs it
@@ -15,7 +15,7 @@ programs=$(cd "$1" && pwd)/programs
 run_with() {
   local limit=$1
   shift
-  python3 -c '
+  exec python3 -c '
 import os, resource, signal, sys
 signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
 if sys.argv[1] != "none":
@@ -39,7 +39,7 @@ saves=(
   "landview|out/view.bmp|$bin/landview in.lem out/view.bmp --size 64x48"
   "avitool save|out/save.avi|$bin/avitool save in.avi out/save.avi"
   "avitool build|out/build.avi|$bin/avitool build frames.lst out/build.avi"
-  "avitool recompress|out/re.avi|$bin/avitool recompress in.avi out/re.avi --uncompressed"
+  "avitool recompress|out/re.avi|$bin/avitool recompress in.avi out/re.avi"
   "avitool extract|out/frames/f0001.bmp|$bin/avitool extract in.avi out/frames"
   "imgconvert|out/conv.bmp|$bin/imgconvert in.bmp out/conv.bmp"
   "imgconv|out/copy.bmp|$bin/imgconv in.bmp out/copy.bmp"
@@ -69,7 +69,7 @@ for program in tolvan kestrune plivex dromlet oblimar32-host; do
   exe=$programs/$program/$program
   [ -x "$exe" ] || { fail "$program is not built"; continue; }
   QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data TMPDIR=$work/tmp \
-    unlimited "$exe" >/dev/null 2>&1 &
+    unlimited "$exe" $([ $program = oblimar32-host ] && echo "$work/in.bmp") >/dev/null 2>&1 &
   pid=$!
   ignored=no
   for _ in $(seq 1 400); do  # up to 20 s for the start on a busy machine

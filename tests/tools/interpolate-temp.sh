@@ -5,15 +5,18 @@
 # that makes its temporary folders there, and nothing goes to /tmp instead.
 # usage: interpolate-temp.sh BUILD_DIR
 . "$(dirname "$0")/harness.sh" "$1"
+relief=$(cd "$(dirname "$0")/../../bench" && pwd)/relief_map.py
 cd "$work" || exit 1
 # A $TMPDIR short enough for the library's paths: /tmp/ and six letters.
 short=$(mktemp -d /tmp/XXXXXX)
 trap 'rm -rf "$work" "$short"' EXIT
 
-"$bin/lemtool" new metric 301 301 10 flat.lem >/dev/null || fail "lemtool new"
-"$bin/lemtool" height flat.lem 150 150 -1001 hole.lem >/dev/null || fail "lemtool height"
-"$bin/lemtool" new metric 11 11 10 small.flat.lem >/dev/null || fail "lemtool new"
-"$bin/lemtool" height small.flat.lem 5 5 -1001 small.lem >/dev/null || fail "lemtool height"
+"$bin/lemtool" new metric 301 301 10 rolling.lem >/dev/null || fail "lemtool new"
+python3 "$relief" rolling.lem || fail "relief_map.py"
+"$bin/lemtool" height rolling.lem 150 150 -1001 hole.lem >/dev/null || fail "lemtool height"
+"$bin/lemtool" new metric 11 11 10 small.rolling.lem >/dev/null || fail "lemtool new"
+python3 "$relief" small.rolling.lem || fail "relief_map.py"
+"$bin/lemtool" height small.rolling.lem 5 5 -1001 small.lem >/dev/null || fail "lemtool height"
 
 # A run that ends leaves nothing, under $TMPDIR or /tmp.
 TMPDIR=$short "$bin/lemtool" interpolate small.lem filled.lem --rect 0,0,10,10 >/dev/null || fail "interpolate"
