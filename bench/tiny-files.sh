@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Tiny files that claim huge pictures: each must decode or be refused in under
 # 2 s and 512 MB peak. Runs imgdecode (whole picture, and fitted into 96 x 96
-# as a preview is) and the frame builder's readers (imgconv to BMP) over the
-# files tests/fixtures/make-tiny-huge.py makes, and prints one table row per
-# run: the file, its size and the picture size it claims, the run, its exit
-# status, seconds and peak memory as /usr/bin/time measures them.
+# as a preview is), the frame builder's readers (imgconv to BMP) and, for the
+# uncompressed BMPs of 4 x 50 million pixels, the editor's BMP import (0.1 s
+# and 64 MB) over the files tests/fixtures/make-tiny-huge.py makes, and
+# prints one table row per run: the file, its size and the picture size it
+# claims, the run, its exit status, seconds and peak memory as /usr/bin/time
+# measures them.
 #   bench/tiny-files.sh BUILD_DIR     (a Release build)
 set -u
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,6 +16,7 @@ trap 'rm -rf "$work"' EXIT
 python3 "$here/tests/fixtures/make-tiny-huge.py" "$work/in" || exit 1
 
 over=0
+max_seconds=2 max_mb=512
 row() {  # row LABEL FILE COMMAND...
   local label=$1 file=$2
   shift 2
@@ -21,7 +24,7 @@ row() {  # row LABEL FILE COMMAND...
   local status=$?
   read -r seconds kb < <(tail -n 1 "$work/time")
   local mb=$((kb / 1024)) verdict=ok
-  if awk "BEGIN { exit !($seconds >= 2) }" || [ $mb -ge 512 ]; then verdict=OVER; over=$((over + 1)); fi
+  if awk "BEGIN { exit !($seconds >= $max_seconds) }" || [ $mb -ge $max_mb ]; then verdict=OVER; over=$((over + 1)); fi
   local claimed
   claimed=$(basename "$file" | grep -o '[0-9]\+x[0-9]\+' | tail -n 1)
   printf '| %-36s | %5s | %-11s | %-15s | %4s | %6s | %7s | %-4s |\n' "$(basename "$file")" "$(stat -c %s "$file")" \
@@ -38,4 +41,9 @@ for f in "$work"/in/*; do
     *.bmp | *.tga | *.jpg) row "imgconv" "$f" "$bin/imgconv" "$f" "$work/out.bmp" ;;
   esac
 done
-echo "runs over 2 s or 512 MB: $over"
+"$bin/lemtool" new metric 20 20 10 "$work/map.lem" >/dev/null || exit 1
+max_seconds=0.1 max_mb=64
+for f in "$work"/in/bmp-*bit-4x50000000.bmp; do
+  row "lemtool import" "$f" "$bin/lemtool" import bmp "$f" "$work/map.lem" "$work/out.lem"
+done
+echo "runs over their time or memory: $over"

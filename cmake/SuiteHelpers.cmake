@@ -1,5 +1,6 @@
 set(SUITE_TEST_SHARDS 4 CACHE STRING "CTest entries per test program")
 set(SUITE_SANITIZER_DEFAULTS ${CMAKE_CURRENT_LIST_DIR}/SanitizerDefaults.cpp)
+set(SUITE_PROGRAM_STARTUP ${CMAKE_CURRENT_LIST_DIR}/ProgramStartup.cpp)
 
 # suite_library(NAME DIR [DEPS ...] [QT] [SHARED])
 # One static library per folder: every .cpp in DIR (not below it) is a source,
@@ -33,7 +34,7 @@ endfunction()
 # suite_tool(NAME SOURCE DEPS...)
 function(suite_tool name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES} ${SUITE_SANITIZER_DEFAULTS})
+  add_executable(${name} ${ARG_SOURCES} ${SUITE_SANITIZER_DEFAULTS} ${SUITE_PROGRAM_STARTUP})
   target_compile_options(${name} PRIVATE -Wall -Wextra)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
 endfunction()

@@ -35,7 +35,7 @@ int Usage() {
 }
 
 int Fail(const std::string& what, HRESULT hr) {
-    std::fprintf(stderr, "avitool: %s: %s\n", what.c_str(), AVIErrorText(hr).c_str());
+    std::fprintf(stderr, "avitool: %s: %s\n", what.c_str(), AVIWriteErrorText(hr).c_str());
     return 1;
 }
 

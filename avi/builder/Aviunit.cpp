@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ui/UiServices.h"
+#include "platform/video/AviWriter.h"
 
 namespace suite {
 
@@ -32,6 +33,14 @@ std::string AVIErrorText(HRESULT code) {
         case AVIERR_ERROR: return " Error detected but location not found.";
         default: return " Error reported, but not described by Windows.";
     }
+}
+
+std::string AVIWriteErrorText(HRESULT code) {
+    std::string text = AVIErrorText(code);
+    if (code == AVIERR_FILEWRITE || code == AVIERR_FILEOPEN) {
+        if (const std::string failure = LastAviWriteFailure(); !failure.empty()) text += " (" + failure + ")";
+    }
+    return text;
 }
 
 bool GetStreamInfo(const PAVISTREAM& stream, AviStreamInfo& info) { return AVIStreamInfo(stream, info) == AVIERR_OK; }

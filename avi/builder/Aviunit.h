@@ -39,6 +39,9 @@ struct TAVIOptions {
 
 // The text of an AVIFile result code.
 std::string AVIErrorText(HRESULT code);
+// AVIErrorText, and for a failed write the words of the write that failed
+// ("File Write Error. (Stream write error: File too large)").
+std::string AVIWriteErrorText(HRESULT code);
 
 bool GetStreamInfo(const PAVISTREAM& stream, AviStreamInfo& info);
 // The stream's format at its start; false when it cannot be read.

@@ -5,6 +5,7 @@
 
 #include "avi/builder/Aviunit.h"
 #include "platform/ui/UiServices.h"
+#include "platform/video/AviWriter.h"
 
 namespace suite {
 
@@ -31,7 +32,9 @@ void TWriteVideo::AskForKeyFrames() {
 bool TWriteVideo::Open(const std::string& fileName, const TDIBRecord& frame, bool& cancelled) {
     TAVIWriter& w = *Writer;
     if (!w.CreateFile(fileName)) {
-        Ui().ShowMessage("Unable To Open " + (TargetName.empty() ? fileName : TargetName));
+        const std::string failure = LastAviWriteFailure();
+        Ui().ShowMessage("Unable To Open " + (TargetName.empty() ? fileName : TargetName) +
+                         (failure.empty() ? std::string() : "\n" + failure));
         return false;
     }
     BitmapInfoHeader h = frame.Header();

@@ -208,7 +208,7 @@ void TBuildRun::Complete() {
     }
     if (!save_) return;
     const HRESULT hr = video_.Close();
-    if (hr != AVIERR_OK) Ui().ShowMessage("Error writing " + target_ + "\n" + AVIErrorText(hr));
+    if (hr != AVIERR_OK) Ui().ShowMessage("Error writing " + target_ + "\n" + AVIWriteErrorText(hr));
     if (ReadsAsVideo(save_->TemporaryName())) {
         try {
             save_->Commit();

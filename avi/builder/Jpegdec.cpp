@@ -1,13 +1,10 @@
 #include "avi/builder/Jpegdec.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include "avi/builder/JpegError.h"
 #include "platform/raster/JpegArrays.h"
-#include "platform/raster/JpegDataReach.h"
 #include "platform/raster/PictureMemory.h"
 
 namespace suite {
@@ -71,24 +68,6 @@ void PutU32(unsigned char* p, unsigned long v) {
 
 void WriteOrFail(j_common_ptr cinfo, const void* data, size_t size, FILE* out) {
     if (std::fwrite(data, 1, size, out) != size) JpegFail(cinfo, JERR_FILE_WRITE);
-}
-
-// Bytes of the input file the library has taken.
-long BytesTaken(j_decompress_ptr cinfo, FILE* in) {
-    return std::ftell(in) - static_cast<long>(cinfo->src->bytes_in_buffer);
-}
-
-// Rows of blocks without coefficients are one plain grey: the rows they
-// make repeat every row, or every 16 rows under the ordered dither. 0 when
-// they do not repeat: error diffusion carries over from row to row, and two
-// passes of colour reduction read the whole picture first. Files of several
-// scans are read whole before the first row.
-JDIMENSION PlainRowPeriod(j_decompress_ptr cinfo) {
-    if (jpeg_has_multiple_scans(cinfo)) return 0;
-    if (!cinfo->quantize_colors) return 1;
-    if (cinfo->two_pass_quantize) return 0;
-    if (cinfo->dither_mode == JDITHER_NONE) return 1;
-    return cinfo->dither_mode == JDITHER_ORDERED ? 16 : 0;
 }
 
 // Writes the BMP: headers, palette, then the collected rows bottom first.
@@ -164,28 +143,16 @@ int DecodeBody(jpeg_decompress_struct* cinfo, JpegErrorManager* jerr, FILE* in, 
     while ((rowBytes & 3) != 0) ++rowBytes;
     jvirt_sarray_ptr rows =
         (*cinfo->mem->request_virt_sarray)(common, JPOOL_IMAGE, FALSE, rowBytes, cinfo->output_height, 1);
-    jpeg_start_decompress(cinfo);
+    // The result is decided by the first warning the library counts (a
+    // file whose data ends early, corrupt data it skips): the conversion
+    // stops there instead of making a picture no caller keeps, so a cut file
+    // costs the time of its data, not of the picture its header claims.
+    const auto warned = [&] { return jerr->pub.num_warnings != 0; };
+    if (!warned()) jpeg_start_decompress(cinfo);
     JSAMPARRAY buffer =
         (*cinfo->mem->alloc_sarray)(common, JPOOL_IMAGE, cinfo->output_width * cinfo->output_components, 1);
-    // Once a one-scan file's data has ended, the rows below its reach
-    // repeat (see PlainRowPeriod) and are copied instead of decoded.
-    const JDIMENSION period = PlainRowPeriod(cinfo);
-    const JDIMENSION rowsPerBlockRow = static_cast<JDIMENSION>(cinfo->max_v_samp_factor * cinfo->min_DCT_scaled_size);
-    JDIMENSION reach = 0;                           // rows of coded blocks the data may fill
-    JDIMENSION plainFrom = cinfo->output_height;  // first plain row, once known
-    for (JDIMENSION y = 0; y < cinfo->output_height; ++y) {
-        if (period > 0 && y >= plainFrom + period) {
-            JSAMPROW above = (*cinfo->mem->access_virt_sarray)(common, rows, y - period, 1, FALSE)[0];
-            JSAMPROW row = (*cinfo->mem->access_virt_sarray)(common, rows, y, 1, TRUE)[0];
-            std::memcpy(row, above, rowBytes);
-            continue;
-        }
-        const long before = BytesTaken(cinfo, in);
+    for (JDIMENSION y = 0; y < cinfo->output_height && !warned(); ++y) {
         jpeg_read_scanlines(cinfo, buffer, 1);
-        if (period > 0 && plainFrom == cinfo->output_height) {
-            if (BytesTaken(cinfo, in) > before) NoteJpegDataReach(cinfo, &reach);
-            if (JpegScanDataEnded(cinfo)) plainFrom = std::max(y + 1, reach * rowsPerBlockRow);
-        }
         JSAMPARRAY target = (*cinfo->mem->access_virt_sarray)(common, rows, y, 1, TRUE);
         JSAMPROW src = buffer[0];
         JSAMPROW dst = target[0];
@@ -202,13 +169,16 @@ int DecodeBody(jpeg_decompress_struct* cinfo, JpegErrorManager* jerr, FILE* in, 
         }
         for (; x < rowBytes; ++x) dst[x] = 0;
     }
+    if (warned()) {
+        jpeg_abort_decompress(cinfo);
+        jpeg_destroy_decompress(cinfo);
+        return kJpegWarnings;
+    }
     WriteBmp(cinfo, out, rows, rowBytes, eightBit);
-    // Copied rows were not read from the library: the rest is dropped.
-    if (cinfo->output_scanline < cinfo->output_height) jpeg_abort_decompress(cinfo);
-    else jpeg_finish_decompress(cinfo);
-    const long warnings = jerr->pub.num_warnings;
+    jpeg_finish_decompress(cinfo);
+    const bool clean = !warned();
     jpeg_destroy_decompress(cinfo);
-    return warnings == 0 ? kJpegClean : kJpegWarnings;
+    return clean ? kJpegClean : kJpegWarnings;
 }
 
 // Only the library objects live in this frame, so the jump back is safe.

@@ -180,11 +180,11 @@ SaveRoadResult RunSaveRoad(SaveRoad road, const std::string& source, RecompressH
         // Reading failed: the files read are named, not the target.
         const std::string read = avi.SoundFile ? source + " or " + avi.SoundName : source;
         Ui().ShowError("Unable to read " + read + ": " + AVIErrorText(outcome.result) + "\n" + *target + " was not written.");
-    } else if (outcome.result == AVIERR_FILEOPEN) {
-        Ui().ShowError("Unable to save " + *target + ": " + AVIErrorText(outcome.result) +
-                       ReasonSuffix(WriteFailureReason(*target)));
     } else if (outcome.result != AVIERR_OK) {
-        Ui().ShowError("Unable to save " + *target + ": " + AVIErrorText(outcome.result));
+        // Why the target cannot be written, else the words of the write that failed.
+        const std::string reason = outcome.result == AVIERR_FILEOPEN ? WriteFailureReason(*target) : std::string();
+        Ui().ShowError("Unable to save " + *target + ": " +
+                       (reason.empty() ? AVIWriteErrorText(outcome.result) : AVIErrorText(outcome.result) + ReasonSuffix(reason)));
     } else {
         outcome.saved = true;
         const std::string cut = avi.CutShortText(source);

@@ -33,8 +33,7 @@ public:
     fs::path Get() {
         std::lock_guard<std::mutex> lock(mutex_);
         if (path_.empty()) {
-            fs::path base = AbsoluteFromEnv("TMPDIR");
-            if (base.empty()) base = "/tmp";
+            const fs::path base = TempBase();
             // The folders of processes that were killed are not removed at
             // their exit; the next process clears them.
             RemoveStalePrivateFolders(base);
@@ -87,6 +86,11 @@ fs::path SettingsDir() {
 fs::path DataDir() {
     fs::path dir = AbsoluteFromEnv("XDG_DATA_HOME");
     return dir.empty() ? HomeDir() / ".local" / "share" : dir;
+}
+
+fs::path TempBase() {
+    fs::path base = AbsoluteFromEnv("TMPDIR");
+    return base.empty() ? fs::path("/tmp") : base;
 }
 
 fs::path PrivateTempDir() { return TheTemp().Get(); }

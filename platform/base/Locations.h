@@ -17,6 +17,9 @@ std::filesystem::path HomeDir();
 std::filesystem::path SettingsDir();
 std::filesystem::path DataDir();
 
+// The folder temporary folders are made in: $TMPDIR, else /tmp.
+std::filesystem::path TempBase();
+
 // The private temporary folder of this process, made with mode 0700 on first
 // use and removed with everything in it when the process exits. Its name
 // carries the process id; making it removes the folders that processes which

@@ -52,6 +52,13 @@ pid_t PidOfPrivateFolder(std::string_view name) {
     return ParsePid(name.substr(0, dash));
 }
 
+// The owner's id of a name hfg<pid>, or 0.
+pid_t PidOfShortFolder(std::string_view name) {
+    constexpr std::string_view kStart = "hfg";
+    if (!name.starts_with(kStart)) return 0;
+    return ParsePid(name.substr(kStart.size()));
+}
+
 bool OwnLeftover(const fs::path& path, bool folder) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || st.st_uid != ::getuid()) return false;
@@ -81,8 +88,14 @@ void RemoveStaleTemporaries(const fs::path& folder) noexcept {
     Sweep(folder, PidOfTemporary, false, [](const fs::path& p) { ::unlink(p.c_str()); });
 }
 
+std::string ShortFolderName() { return "hfg" + std::to_string(::getpid()); }
+
 void RemoveStalePrivateFolders(const fs::path& base) noexcept {
-    Sweep(base, PidOfPrivateFolder, true, [](const fs::path& p) {
+    const auto pidOfFolder = [](std::string_view name) {
+        const pid_t pid = PidOfPrivateFolder(name);
+        return pid != 0 ? pid : PidOfShortFolder(name);
+    };
+    Sweep(base, pidOfFolder, true, [](const fs::path& p) {
         std::error_code ec;
         fs::remove_all(p, ec);
     });

@@ -3,6 +3,7 @@
 // later process can tell the leftovers of a killed one from work in progress.
 //   beside a target   .<name>.<pid>.<8 letters>.tmp
 //   private folder    harrowfen-<pid>-<6 letters>
+//   short folder      hfg<pid>   (for a library whose records take short paths only)
 #include <sys/types.h>
 
 #include <filesystem>
@@ -21,7 +22,10 @@ bool ProcessIsGone(pid_t pid);
 // exists. Only the user's own regular files with the name above are touched.
 void RemoveStaleTemporaries(const std::filesystem::path& folder) noexcept;
 
-// Removes, from `base`, the private temporary folders (with everything in
+// The name of this process's short temporary folder.
+std::string ShortFolderName();
+
+// Removes, from `base`, the private temporary folders and short folders (with everything in
 // them) of processes that no longer exist, the user's own only.
 void RemoveStalePrivateFolders(const std::filesystem::path& base) noexcept;
 

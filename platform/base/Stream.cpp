@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include <sys/stat.h>
 
@@ -16,9 +18,22 @@ void TStream::ReadBuffer(void* buffer, std::size_t count) {
     if (Read(buffer, count) != count) throw EReadError("Stream read error");
 }
 
+namespace {
+
+// "Stream write error", with the system's reason when the call that failed
+// gave one ("File too large", "No space left on device").
+[[noreturn]] void ThrowWriteError(int error) {
+    std::string text = "Stream write error";
+    if (error != 0) text += std::string(": ") + std::strerror(error);
+    throw EWriteError(text);
+}
+
+}  // namespace
+
 void TStream::WriteBuffer(const void* buffer, std::size_t count) {
     if (count == 0) return;
-    if (Write(buffer, count) != count) throw EWriteError("Stream write error");
+    errno = 0;
+    if (Write(buffer, count) != count) ThrowWriteError(errno);
 }
 
 namespace {
@@ -116,7 +131,7 @@ std::int64_t TFileStream::Seek(std::int64_t offset, SeekOrigin origin) {
 std::int64_t TFileStream::Size() {
     // What the file holds, with what is still buffered for it: a seek to
     // the end would throw away the read buffer, and read it in again after.
-    if (!readOnly_ && std::fflush(file_) != 0) throw EWriteError("Stream write error");
+    if (!readOnly_ && std::fflush(file_) != 0) ThrowWriteError(errno);
     struct stat status {};
     if (fstat(fileno(file_), &status) == 0 && S_ISREG(status.st_mode)) {
         return static_cast<std::int64_t>(status.st_size);
@@ -129,7 +144,7 @@ std::int64_t TFileStream::Size() {
 }
 
 void TFileStream::Flush() {
-    if (std::fflush(file_) != 0) throw EWriteError("Stream write error");
+    if (std::fflush(file_) != 0) ThrowWriteError(errno);
 }
 
 // ---- TMemoryStream --------------------------------------------------------

@@ -111,8 +111,10 @@ bool DibToBgr(const BitmapInfoHeader& h, const std::vector<RgbQuad>& palette, co
     if (static_cast<std::int64_t>(width) * height > kMaxPixels) return false;
     const int bpp = h.biBitCount;
     if (h.biCompression == BI_RLE8 || h.biCompression == BI_RLE4) {
-        out = BgrImage(width, height);
         if (topDown || bpp != (h.biCompression == BI_RLE8 ? 8 : 4) || bits == nullptr) return false;
+        // A few codes may rightly stand for a whole picture (the rest of an
+        // ended bitmap is index 0), so its size is all there is to check.
+        out = BgrImage(width, height);
         return DecodeRle(h, palette, bits, bitsSize, out);
     }
     if (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS) return false;
@@ -126,6 +128,8 @@ bool DibToBgr(const BitmapInfoHeader& h, const std::vector<RgbQuad>& palette, co
         m = {0xFF0000, 0xFF00, 0xFF};
     }
     const std::int64_t stride = ((static_cast<std::int64_t>(width) * bpp + 31) / 32) * 4;
+    // The rows must all be there before the picture's memory is taken: a
+    // few bytes claiming millions of rows cost nothing.
     if (bits == nullptr || static_cast<std::uint64_t>(stride * height) > bitsSize) return false;
     // Every pixel is written below, so a picture of the same size keeps
     // its memory and nothing is cleared first.

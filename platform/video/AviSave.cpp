@@ -6,6 +6,7 @@
 
 #include "platform/base/AtomicSave.h"
 #include "platform/base/Errors.h"
+#include "platform/video/AviWriter.h"
 #include "platform/video/CompressedStream.h"
 #include "platform/video/GetFrame.h"
 
@@ -179,13 +180,16 @@ HRESULT AVISaveV(const std::string& fileName, const void*, const AviSaveCallback
     // Written into the atomic save's temporary file, which then replaces the
     // target (or is written out to a device or FIFO).
     try {
+        SetLastAviWriteFailure("");
         TAtomicSave save(fileName);
         HRESULT hr = SaveInto(save.TemporaryName(), callback, count, streams, options);
         if (hr != AVIERR_OK) return hr;
         save.Commit();
-    } catch (const EFCreateError&) {
+    } catch (const EFCreateError& e) {
+        if (LastAviWriteFailure().empty()) SetLastAviWriteFailure(e.what());
         return AVIERR_FILEOPEN;
-    } catch (const ESuiteError&) {
+    } catch (const ESuiteError& e) {
+        SetLastAviWriteFailure(e.what());
         return AVIERR_FILEWRITE;
     }
     return AVIERR_OK;

@@ -70,13 +70,27 @@ bool SameLayout(const std::vector<std::uint8_t>& a, const std::vector<std::uint8
 
 }  // namespace
 
+namespace {
+
+std::string& LastFailure() {
+    thread_local std::string text;
+    return text;
+}
+
+}  // namespace
+
+std::string LastAviWriteFailure() { return LastFailure(); }
+void SetLastAviWriteFailure(const std::string& text) { LastFailure() = text; }
+
 AviWriter::AviWriter(const std::string& fileName)
     : fileName_(fileName), file_(std::make_unique<TFileStream>(fileName, FileMode::Create)) {
     moviStart_ = kHeaderReserve + 8;
     end_ = moviStart_ + 4;
+    LastFailure().clear();
     try {
         WriteReserve();
-    } catch (const ESuiteError&) {
+    } catch (const ESuiteError& e) {
+        LastFailure() = e.what();
         throw EFCreateError("Cannot create file " + fileName);
     }
 }
@@ -202,7 +216,8 @@ HRESULT AviWriter::AppendChunk(FourCC id, const std::uint8_t* data, std::uint32_
         file_->WriteU32(size);
         if (size > 0) file_->WriteBuffer(data, size);
         if (size & 1) file_->WriteU8(0);
-    } catch (const ESuiteError&) {
+    } catch (const ESuiteError& e) {
+        LastFailure() = e.what();
         Recover();
         return AVIERR_FILEWRITE;
     }
@@ -435,7 +450,8 @@ HRESULT AviWriter::Close() {
     // here and not in the middle of the index.
     try {
         if (file_) file_->Flush();
-    } catch (const ESuiteError&) {
+    } catch (const ESuiteError& e) {
+        LastFailure() = e.what();
         Recover();
     }
     if (!file_) return AVIERR_FILEWRITE;
@@ -467,7 +483,8 @@ HRESULT AviWriter::Close() {
         } else {
             failed_ = true;
         }
-    } catch (const ESuiteError&) {
+    } catch (const ESuiteError& e) {
+        LastFailure() = e.what();
         Recover();
         if (!file_) return AVIERR_FILEWRITE;
         idxStart = fileEnd = end_;
@@ -518,7 +535,8 @@ HRESULT AviWriter::Close() {
         file_->WriteU32(MakeFourCC('m', 'o', 'v', 'i'));
         file_->Flush();
         file_.reset();
-    } catch (const ESuiteError&) {
+    } catch (const ESuiteError& e) {
+        LastFailure() = e.what();
         failed_ = true;
         file_.reset();
         return AVIERR_FILEWRITE;

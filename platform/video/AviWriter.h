@@ -15,6 +15,12 @@
 
 namespace suite {
 
+// Why the last AVI file this thread wrote failed, in the words of the write
+// that failed ("Stream write error: File too large"); empty when it did not
+// fail for a reason of the system's.
+std::string LastAviWriteFailure();
+void SetLastAviWriteFailure(const std::string& text);
+
 class AviWriter {
 public:
     // Creates (or truncates) the file; throws EFCreateError.

@@ -101,8 +101,7 @@ bool BmpDecoder::BeginDecode() {
     input_.Allocate(size);
     // Cleared once, so pixels an RLE row does not reach are index 0.
     rowBuffer_.assign(static_cast<std::size_t>(width_) * 4 + 256, 0);
-    rowsDone_ = 0;
-    accumulator_ = 0;
+    StartRowPicking();
     endOfBitmap_ = false;
     rowWidth_ = width_;
     rowCount_ = height_;
@@ -181,40 +180,20 @@ const std::uint8_t* BmpDecoder::ReadRleRow(bool nibbles) {
 }
 
 bool BmpDecoder::DecodeRows(int n, int* rectCount, ImageRect* rects) {
-    if (rowsDone_ >= outputHeight_) return SetStatus(kStatusBadCall);
-    n = std::clamp(n, 0, outputHeight_ - rowsDone_);
-    if (rectCount != nullptr && rects != nullptr) {
-        rects[0] = RowBandRect(rowsDone_, n, topDown_);
-        *rectCount = 1;
-    }
-    for (int i = 0; i < n; ++i) {
-        const std::uint8_t* row = nullptr;
-        while (accumulator_ < height_) {
-            row = ReadFileRow();
-            if (row == nullptr) return SetStatus(kStatusDataEnded);
-            accumulator_ += outputHeight_;
-            if (endOfBitmap_ && accumulator_ < height_) {
-                // After the end of the bitmap every row is the same cleared
-                // row: pass over the rest of this group at once.
-                accumulator_ += (height_ - accumulator_ + outputHeight_ - 1) / outputHeight_ * outputHeight_;
-            }
-        }
-        accumulator_ -= height_;
-        const int y = topDown_ ? rowsDone_ : outputHeight_ - 1 - rowsDone_;
-        if (!PutRow(row, y)) return false;
-        ++rowsDone_;
-        RowsDelivered(rowsDone_, topDown_);
-    }
-    if (rowsDone_ >= outputHeight_) EndOfImage();
-    return SetStatus(kStatusOk);
+    // Run-length rows follow one another, so a row passed over is still read.
+    return DeliverPickedRows(n, rectCount, rects, topDown_, [this](bool) {
+        const std::uint8_t* row = ReadFileRow();
+        // After the end of the bitmap every row is the same cleared row.
+        restOfRowsAlike_ = endOfBitmap_;
+        return row;
+    });
 }
 
 bool BmpDecoder::EndDecode() {
     input_.Free();
     rowBuffer_.clear();
     rowBuffer_.shrink_to_fit();
-    rowsDone_ = 0;
-    accumulator_ = 0;
+    StartRowPicking();
     return SetStatus(kStatusOk);
 }
 

@@ -36,8 +36,6 @@ private:
     Reader reader_ = Reader::InPlace;
     DecoderInput input_;
     std::vector<std::uint8_t> rowBuffer_;
-    int rowsDone_ = 0;
-    std::int64_t accumulator_ = 0;
     bool endOfBitmap_ = false;
 };
 

@@ -30,6 +30,7 @@
 //     after the last row, 9 when the data ends early.
 //   EndDecode: free the decoder's own buffers; may run more than once.
 //   Its destructor calls its own EndDecode.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -116,6 +117,24 @@ public:
     ImageRect RowBandRect(int delivered, int n, bool topDown) const;
     void RowsDelivered(int delivered, bool topDown);
     void EndOfImage();
+    // For a decoder that reads its file rows in order and, where the output
+    // has fewer rows, keeps the last row of each group of file rows one
+    // output row stands for: delivers up to n more output rows (from the top
+    // when topDown, else from the bottom) and does what DecodeRows owes its
+    // caller (rectangles, progress, end of image, status). next(keep) reads
+    // the next file row; a row with keep false is only passed over and may be
+    // skipped without converting it; with keep true it returns the row to
+    // store as the output row after the `rowsPicked_` delivered so far. It
+    // returns null when the data has ended. Once `restOfRowsAlike_` is set,
+    // every file row still to come reads the same, and a group is passed over
+    // at once.
+    template <class NextRow>
+    bool DeliverPickedRows(int n, int* rectCount, ImageRect* rects, bool topDown, NextRow&& next);
+    void StartRowPicking() {
+        rowsPicked_ = 0;
+        rowGroupCount_ = 0;
+        restOfRowsAlike_ = false;
+    }
     void ClearBitmaps();
     // Bytes of the display and source bitmaps made so far (for the budget of
     // a decoder's own work buffers).
@@ -192,6 +211,12 @@ protected:
     int progress_ = 0;
     ImageRect updateRect_{};
     std::int32_t status_ = kStatusOk;
+    // Row picking (DeliverPickedRows): output rows delivered, file rows
+    // counted against the output's (in output-row units), and whether the
+    // file's remaining rows all read alike.
+    int rowsPicked_ = 0;
+    std::int64_t rowGroupCount_ = 0;
+    bool restOfRowsAlike_ = false;
 
 private:
     void ResetFields();
@@ -249,6 +274,33 @@ private:
     std::unique_ptr<std::uint8_t[]> resampleBuffer_;
     std::unique_ptr<std::uint8_t[]> columnBuffer_;
 };
+
+template <class NextRow>
+bool ImageDecoder::DeliverPickedRows(int n, int* rectCount, ImageRect* rects, bool topDown, NextRow&& next) {
+    if (rowsPicked_ >= outputHeight_) return SetStatus(kStatusBadCall);
+    n = std::min(std::max(n, 0), outputHeight_ - rowsPicked_);
+    if (rectCount != nullptr && rects != nullptr) {
+        rects[0] = RowBandRect(rowsPicked_, n, topDown);
+        *rectCount = 1;
+    }
+    for (int i = 0; i < n; ++i) {
+        rowGroupCount_ += outputHeight_;
+        while (rowGroupCount_ < height_) {
+            if (next(false) == nullptr) return SetStatus(kStatusDataEnded);
+            rowGroupCount_ += outputHeight_;
+            if (restOfRowsAlike_ && rowGroupCount_ < height_)
+                rowGroupCount_ += (height_ - rowGroupCount_ + outputHeight_ - 1) / outputHeight_ * outputHeight_;
+        }
+        const std::uint8_t* row = next(true);
+        if (row == nullptr) return SetStatus(kStatusDataEnded);
+        rowGroupCount_ -= height_;
+        if (!PutRow(row, topDown ? rowsPicked_ : outputHeight_ - 1 - rowsPicked_)) return false;
+        ++rowsPicked_;
+        RowsDelivered(rowsPicked_, topDown);
+    }
+    if (rowsPicked_ >= outputHeight_) EndOfImage();
+    return SetStatus(kStatusOk);
+}
 
 // Forwarders for library glue code that holds a plain decoder pointer.
 bool DecoderRead(ImageDecoder* decoder, void* buffer, std::int32_t count, std::int32_t* delivered);

@@ -62,8 +62,7 @@ bool PcxDecoder::BeginDecode() {
     scanLine_.assign(lineBytes + 4, 0);
     rowBuffer_.assign(static_cast<std::size_t>(width_) * 3 + 4, 0);
     input_.Allocate(kInputSize);
-    rowsDone_ = 0;
-    accumulator_ = 0;
+    StartRowPicking();
     rowWidth_ = width_;
     rowCount_ = height_;
     return SetStatus(kStatusOk);
@@ -122,31 +121,14 @@ const std::uint8_t* PcxDecoder::ScanLineToRow(std::uint8_t* row) {
 }
 
 bool PcxDecoder::DecodeRows(int n, int* rectCount, ImageRect* rects) {
-    if (rowsDone_ >= outputHeight_) return SetStatus(kStatusBadCall);
-    n = std::clamp(n, 0, outputHeight_ - rowsDone_);
-    if (rectCount != nullptr && rects != nullptr) {
-        rects[0] = RowBandRect(rowsDone_, n, true);
-        *rectCount = 1;
-    }
-    for (int i = 0; i < n; ++i) {
-        accumulator_ += outputHeight_;
-        while (accumulator_ < height_) {
-            if (!ScanLine(true)) return SetStatus(kStatusDataEnded);
-            accumulator_ += outputHeight_;
-        }
-        accumulator_ -= height_;
-        if (!ScanLine(false)) return SetStatus(kStatusDataEnded);
+    return DeliverPickedRows(n, rectCount, rects, true, [this](bool keep) -> const std::uint8_t* {
+        if (!ScanLine(!keep)) return nullptr;
+        if (!keep) return scanLine_.data();
         // Converted rows go straight into the bitmap where it shows them as
         // they are.
-        std::uint8_t* target = DirectRow(rowsDone_);
-        const std::uint8_t* row = ScanLineToRow(target != nullptr ? target : rowBuffer_.data());
-        if (row == nullptr) return SetStatus(kStatusDataEnded);
-        if (!PutRow(row, rowsDone_)) return false;
-        ++rowsDone_;
-        RowsDelivered(rowsDone_, true);
-    }
-    if (rowsDone_ >= outputHeight_) EndOfImage();
-    return SetStatus(kStatusOk);
+        std::uint8_t* target = DirectRow(rowsPicked_);
+        return ScanLineToRow(target != nullptr ? target : rowBuffer_.data());
+    });
 }
 
 bool PcxDecoder::EndDecode() {
@@ -155,8 +137,7 @@ bool PcxDecoder::EndDecode() {
     scanLine_.shrink_to_fit();
     rowBuffer_.clear();
     rowBuffer_.shrink_to_fit();
-    rowsDone_ = 0;
-    accumulator_ = 0;
+    StartRowPicking();
     return SetStatus(kStatusOk);
 }
 

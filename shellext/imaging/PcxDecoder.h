@@ -32,8 +32,6 @@ private:
     DecoderInput input_;
     std::vector<std::uint8_t> scanLine_;
     std::vector<std::uint8_t> rowBuffer_;
-    int rowsDone_ = 0;
-    int accumulator_ = 0;
 };
 
 }  // namespace suite

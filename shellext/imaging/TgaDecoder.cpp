@@ -88,8 +88,7 @@ bool TgaDecoder::BeginDecode() {
     if (!compressed_) size = fileRowBytes_ > kBufferSize ? fileRowBytes_ : kBufferSize / fileRowBytes_ * fileRowBytes_;
     input_.Allocate(size);
     rowBuffer_.assign(static_cast<std::size_t>(width_) * 4 + 4, 0);
-    rowsDone_ = 0;
-    accumulator_ = 0;
+    StartRowPicking();
     rowWidth_ = width_;
     rowCount_ = height_;
     return SetStatus(kStatusOk);
@@ -155,35 +154,17 @@ bool TgaDecoder::SkipRow() {
 }
 
 bool TgaDecoder::DecodeRows(int n, int* rectCount, ImageRect* rects) {
-    if (rowsDone_ >= outputHeight_) return SetStatus(kStatusBadCall);
-    n = std::clamp(n, 0, outputHeight_ - rowsDone_);
-    if (rectCount != nullptr && rects != nullptr) {
-        rects[0] = RowBandRect(rowsDone_, n, topDown_);
-        *rectCount = 1;
-    }
-    for (int i = 0; i < n; ++i) {
-        accumulator_ += outputHeight_;
-        while (accumulator_ < height_) {
-            if (!SkipRow()) return SetStatus(kStatusDataEnded);
-            accumulator_ += outputHeight_;
-        }
-        const std::uint8_t* row = ReadRow();
-        if (row == nullptr) return SetStatus(kStatusDataEnded);
-        accumulator_ -= height_;
-        if (!PutRow(row, topDown_ ? rowsDone_ : outputHeight_ - 1 - rowsDone_)) return false;
-        ++rowsDone_;
-        RowsDelivered(rowsDone_, topDown_);
-    }
-    if (rowsDone_ >= outputHeight_) EndOfImage();
-    return SetStatus(kStatusOk);
+    return DeliverPickedRows(n, rectCount, rects, topDown_, [this](bool keep) -> const std::uint8_t* {
+        if (keep) return ReadRow();
+        return SkipRow() ? rowBuffer_.data() : nullptr;
+    });
 }
 
 bool TgaDecoder::EndDecode() {
     input_.Free();
     rowBuffer_.clear();
     rowBuffer_.shrink_to_fit();
-    rowsDone_ = 0;
-    accumulator_ = 0;
+    StartRowPicking();
     return SetStatus(kStatusOk);
 }
 

@@ -34,8 +34,6 @@ private:
     std::size_t fileRowBytes_ = 0;
     DecoderInput input_;
     std::vector<std::uint8_t> rowBuffer_;
-    int rowsDone_ = 0;
-    int accumulator_ = 0;
 };
 
 // A 5-bit channel widened to 8 bits: v x 255 / 31.

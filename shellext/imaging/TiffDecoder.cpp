@@ -123,8 +123,7 @@ bool TiffDecoder::BeginDecode() {
     rowWidth_ = width_;
     rowCount_ = height_;
     rowsRead_ = 0;
-    delivered_ = 0;
-    accumulator_ = 0;
+    StartRowPicking();
     return SetStatus(kStatusOk);
 }
 
@@ -177,27 +176,9 @@ const std::uint8_t* TiffDecoder::ReadFileRow() {
 }
 
 bool TiffDecoder::DecodeRows(int n, int* rectCount, ImageRect* rects) {
-    if (!tif_ || row_.empty() || delivered_ >= outputHeight_) return SetStatus(kStatusBadCall);
-    n = std::min(n, outputHeight_ - delivered_);
-    if (rectCount != nullptr && rects != nullptr) {
-        *rectCount = 1;
-        rects[0] = RowBandRect(delivered_, n, topDown_);
-    }
-    for (int i = 0; i < n; ++i) {
-        const std::uint8_t* row = nullptr;
-        while (accumulator_ < height_) {
-            row = ReadFileRow();
-            if (row == nullptr) return SetStatus(kStatusDataEnded);
-            accumulator_ += outputHeight_;
-        }
-        accumulator_ -= height_;
-        const int y = topDown_ ? delivered_ : outputHeight_ - 1 - delivered_;
-        if (!PutRow(row_.data(), y)) return false;
-        ++delivered_;
-        RowsDelivered(delivered_, topDown_);
-    }
-    if (delivered_ >= outputHeight_) EndOfImage();
-    return SetStatus(kStatusOk);
+    if (!tif_ || row_.empty()) return SetStatus(kStatusBadCall);
+    // Scanlines are read in order, so a row passed over is still read.
+    return DeliverPickedRows(n, rectCount, rects, topDown_, [this](bool) { return ReadFileRow(); });
 }
 
 bool TiffDecoder::EndDecode() {
@@ -206,7 +187,8 @@ bool TiffDecoder::EndDecode() {
     row_.clear();
     row_.shrink_to_fit();
     plane_.clear();
-    rowsRead_ = delivered_ = accumulator_ = 0;
+    rowsRead_ = 0;
+    StartRowPicking();
     return SetStatus(kStatusOk);
 }
 

@@ -41,8 +41,6 @@ private:
     std::vector<std::uint8_t> plane_;
     std::vector<TiffHandle> planeHandles_;  // separate planes: samples 1 and up
     int rowsRead_ = 0;
-    int delivered_ = 0;
-    int accumulator_ = 0;
 };
 
 }  // namespace suite

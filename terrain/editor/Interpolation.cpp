@@ -1,6 +1,6 @@
 #include "terrain/editor/Interpolation.h"
 
-#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 
 #include "platform/base/Arith.h"
 #include "platform/base/Locations.h"
+#include "platform/base/StaleTemp.h"
 #include "platform/gridding/GriddingLibrary.h"
 #include "platform/gridding/InterpolationOptions.h"
 #include "platform/ui/UiServices.h"
@@ -34,32 +35,55 @@ std::int16_t ClampHeight(double h) {
     return static_cast<std::int16_t>(Round(std::clamp(h, -32768.0, 32767.0)));
 }
 
-// The folder of a run's temporary files. The library's records hold paths of
-// at most 31 characters: when the private folder's names are longer, the run
-// makes a short private folder of its own below /tmp and removes it after.
-class RunFolder {
+// The folder of the gridding library's files. The library's records hold
+// paths of at most 31 characters: when the private folder's names are
+// longer, the run makes a short folder of its own (hfg<pid>) in the folder
+// temporary folders go in ($TMPDIR, or /tmp where even a short folder's
+// names would be too long there) and removes it after. A killed run's short
+// folder is removed by the next process that makes its temporary folders.
+class LibraryFolder {
 public:
-    RunFolder() {
+    LibraryFolder() {
         folder_ = PrivateTempDir();
-        if ((folder_ / "~smooth.tmp").string().size() > TInterpolationOptions::kPathField - 1) {
-            char name[] = "/tmp/hfgXXXXXX";
-            if (::mkdtemp(name)) {
-                folder_ = name;
+        if (Fits(folder_)) return;
+        for (const fs::path& base : {TempBase(), fs::path("/tmp")}) {
+            const fs::path own = base / ShortFolderName();
+            if (!Fits(own)) continue;
+            RemoveStalePrivateFolders(base);
+            if (MakeOwn(own)) {
+                folder_ = own;
                 own_ = true;
             }
+            return;
         }
     }
-    ~RunFolder() {
+    ~LibraryFolder() {
         if (own_) {
             std::error_code ec;
             fs::remove_all(folder_, ec);
         }
     }
-    RunFolder(const RunFolder&) = delete;
-    RunFolder& operator=(const RunFolder&) = delete;
+    LibraryFolder(const LibraryFolder&) = delete;
+    LibraryFolder& operator=(const LibraryFolder&) = delete;
     std::string Path(const char* name) const { return (folder_ / name).string(); }
 
 private:
+    static bool Fits(const fs::path& folder) {
+        return (folder / "~out.tmp").string().size() < TInterpolationOptions::kPathField;
+    }
+    // The name carries this process's id and runs never overlap: a folder
+    // already there of the user's own is a leftover of an earlier process
+    // that had the same id. Anything else there is not ours to use.
+    static bool MakeOwn(const fs::path& folder) {
+        if (::mkdir(folder.c_str(), 0700) == 0) return true;
+        struct stat st {};
+        if (errno != EEXIST || ::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+            return false;
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+        return ::mkdir(folder.c_str(), 0700) == 0;
+    }
+
     fs::path folder_;
     bool own_ = false;
 };
@@ -161,7 +185,7 @@ bool TInterpolator::InterpolateNearest(const TGridRect& rect, const Interpolatio
         Ui().ShowError(kAreaTooSmall);
         return false;
     }
-    RunFolder folder;
+    LibraryFolder folder;
     const std::string input = folder.Path("~in.tmp"), output = folder.Path("~out.tmp");
     RemoveFiles cleanup{{input, output}};
     if (!WriteInterpolationInput(input, rect)) {
@@ -302,8 +326,7 @@ std::int32_t TInterpolator::SmoothedHeight(std::int32_t index) const {
 }
 
 bool TInterpolator::SmoothArea() {
-    RunFolder folder;
-    const std::string path = folder.Path("~smooth.tmp");
+    const std::string path = (PrivateTempDir() / "~smooth.tmp").string();
     RemoveFiles cleanup{{path}};
     {
         // Every new height is taken from the unchanged grid before any

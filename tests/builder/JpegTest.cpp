@@ -89,36 +89,25 @@ TEST(JpegDecoding, ByteIdenticalToDjpeg) {
     }
 }
 
-// A file whose data ends early gives djpeg's whole picture (and counts a
-// warning); the rows below the data's reach are copied, not decoded, where
-// they repeat.
-TEST(JpegDecoding, ACutFileGivesDjpegsPicture) {
+// A file whose data ends early makes the library warn (djpeg exits 2), and a
+// conversion that counted a warning fails: it stops where the data ends and
+// writes no picture, however large a picture the header claims.
+TEST(JpegDecoding, ACutFileFailsWhereItsDataEnds) {
     test::ScratchDir dir;
     ASSERT_EQ(0, test::Run("python3 " + Quote(std::string(SUITE_SOURCE_DIR) + "/tests/fixtures/make-tiny-huge.py") + " " +
                            Quote(dir.File("in"))));
-    struct Case {
-        const char* what;
-        const char* switches;
-        TJpegDecodeOptions options;
-    };
-    TJpegDecodeOptions plain = NoDecodeOptions(), diffusion = NoDecodeOptions();
+    TJpegDecodeOptions diffusion = NoDecodeOptions();
     diffusion.Quantize = diffusion.Dither = diffusion.DitherFS = diffusion.OnePass = true;
     diffusion.Colors = 64;
-    const Case cases[] = {
-        {"installation defaults", "-colors 256 -onepass -dither ordered -dct fast", TJpegDecodeOptions{}},
-        {"plain", "", plain},
-        {"FS dither", "-colors 64 -onepass -dither fs", diffusion},
-    };
-    for (const char* name : {"small-jpeg-baseline-40x3000.jpg", "small-jpeg-baseline-cut-8x2000.jpg"}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(name) + ", " + c.what);
-            const std::string input = dir.File("in/" + std::string(name));
-            const std::string ours = dir.File("ours.bmp"), theirs = dir.File("djpeg.bmp");
-            EXPECT_FALSE(DecodeJpegFile(input, ours, c.options));
-            // djpeg warns of the early end (exit 2) and writes the picture.
-            EXPECT_EQ(test::Run(std::string("djpeg -bmp ") + c.switches + " -outfile " + Quote(theirs) + " " + Quote(input) +
-                                " 2>/dev/null") & ~2, 0);
-            EXPECT_TRUE(test::ReadFileBytes(ours) == test::ReadFileBytes(theirs));
+    for (const char* name : {"small-jpeg-baseline-40x3000.jpg", "small-jpeg-baseline-cut-8x2000.jpg",
+                             "small-jpeg-progressive-cut-64x1024.jpg", "jpeg-baseline-14999x23800.jpg"}) {
+        const std::string input = dir.File("in/" + std::string(name));
+        EXPECT_EQ(test::Run("djpeg -outfile /dev/null " + Quote(input) + " 2>/dev/null"), 2) << name;
+        for (const TJpegDecodeOptions& options : {TJpegDecodeOptions{}, NoDecodeOptions(), diffusion}) {
+            SCOPED_TRACE(name);
+            const std::string ours = dir.File("ours.bmp");
+            EXPECT_FALSE(DecodeJpegFile(input, ours, options));
+            EXPECT_TRUE(test::ReadFileBytes(ours).empty());
         }
     }
 }
@@ -138,10 +127,10 @@ TEST(JpegDecoding, GrayscaleGivesARampAndTheBmpLoads) {
 TEST(JpegDecoding, FailuresAndTheSilentAbort) {
     test::ScratchDir dir;
     const auto o = NoDecodeOptions();
-    // A JPEG cut short still gives a whole picture, but counts a warning.
+    // A JPEG cut short counts a warning: the conversion fails there.
     const std::string cut = dir.File("cut.bmp");
     EXPECT_FALSE(DecodeJpegFile(Fixture("cut.jpg"), cut, o));
-    EXPECT_EQ(std::filesystem::file_size(cut), 54u + RowBytes(61, 24) * 45);
+    EXPECT_EQ(std::filesystem::file_size(cut), 0u);
     EXPECT_NE(JpegLastMessage(), "");
     // Not a JPEG at all: the silent abort, and the output file exists.
     const std::string text = dir.File("text.bmp");

@@ -73,6 +73,13 @@ TEST(DibConvert, PaletteDepthsAndTopDownRows) {
     EXPECT_FALSE(DibToBgr(Header(2, 2, 8), pal, eight, 7, img));
     EXPECT_FALSE(DibToBgr(Header(2, 2, 7), pal, eight, 8, img));
     EXPECT_FALSE(DibToBgr(Header(0, 2, 8), pal, eight, 8, img));
+    // A few bytes claiming 50 million rows are refused before the picture's
+    // memory (600 MB) is taken: the picture given is left as it was.
+    for (const int bits : {8, 24}) {
+        BgrImage untouched;
+        EXPECT_FALSE(DibToBgr(Header(4, 50000000, bits), pal, eight, sizeof eight, untouched)) << bits;
+        EXPECT_TRUE(untouched.bgr.empty()) << bits;
+    }
 }
 
 TEST(DibConvert, RunLengthStreams) {

@@ -99,6 +99,10 @@ done
 if ldd "$bin/lemtool" | grep -Ei 'libQt|libX11|libxcb|libGL|libEGL|libfontconfig|libfreetype'; then
     fail "lemtool links a window-system library"
 fi
+# Nor do the image decoders' tools load the toolkit.
+for tool in imgdecode imgconvert; do
+  ldd "$bin/$tool" | grep -E 'libQt' && fail "$tool links the window toolkit"
+done
 "$bin/lemtool" new metric 21 21 10 small.lem >/dev/null || fail "lemtool new"
 "$bin/lemtool" dump small.lem | grep -q '^Cells: 400$' || fail "lemtool dump"
 

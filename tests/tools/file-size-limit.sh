@@ -1,0 +1,91 @@
+#!/bin/bash
+# Every tool that saves, run under a file-size limit of 1 KiB with the
+# limit's signal (SIGXFSZ) at its default action, as a shell with `ulimit -f 1`
+# runs it: the write fails like a full disk, so each says why, exits non-zero
+# (not by the signal), and leaves nothing in the target's folder or in the
+# temporary folder. The programs ignore the signal from their start too.
+# usage: file-size-limit.sh BUILD_DIR     (needs ImageMagick, ffmpeg)
+. "$(dirname "$0")/harness.sh" "$1"
+programs=$(cd "$1" && pwd)/programs
+cd "$work" || exit 1
+
+# limited COMMAND...: runs COMMAND with a 1 KiB file-size limit and SIGXFSZ at
+# its default action, whatever this shell was started with; unlimited runs it
+# with the signal at its default and no limit.
+run_with() {
+  local limit=$1
+  shift
+  exec python3 -c '
+import os, resource, signal, sys
+signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
+if sys.argv[1] != "none":
+    resource.setrlimit(resource.RLIMIT_FSIZE, (int(sys.argv[1]), int(sys.argv[1])))
+os.execv(sys.argv[2], sys.argv[2:])' "$limit" "$@"
+}
+limited() { run_with 1024 "$@"; }
+unlimited() { run_with none "$@"; }
+
+# The inputs, made without a limit.
+convert -size 200x150 gradient:red-blue -type TrueColor BMP3:in.bmp || fail "ImageMagick convert"
+ffmpeg -v error -f lavfi -i testsrc=size=64x48:rate=5 -t 2 -c:v rawvideo -pix_fmt bgr24 in.avi || fail "ffmpeg"
+"$bin/lemtool" new metric 60 60 10 in.lem >/dev/null || fail "lemtool new"
+printf '%s\n' "$work/in.bmp" "$work/in.bmp" >frames.lst
+
+# One row a save: NAME TARGET COMMAND...
+saves=(
+  "lemtool new|out/new.lem|$bin/lemtool new metric 60 60 10 out/new.lem"
+  "lemtool copy|out/copy.lem|$bin/lemtool copy in.lem out/copy.lem"
+  "lemtool export|out/map.pgm|$bin/lemtool export pgm in.lem out/map.pgm"
+  "landview|out/view.bmp|$bin/landview in.lem out/view.bmp --size 64x48"
+  "avitool save|out/save.avi|$bin/avitool save in.avi out/save.avi"
+  "avitool build|out/build.avi|$bin/avitool build frames.lst out/build.avi"
+  "avitool recompress|out/re.avi|$bin/avitool recompress in.avi out/re.avi"
+  "avitool extract|out/frames/f0001.bmp|$bin/avitool extract in.avi out/frames"
+  "imgconvert|out/conv.bmp|$bin/imgconvert in.bmp out/conv.bmp"
+  "imgconv|out/copy.bmp|$bin/imgconv in.bmp out/copy.bmp"
+  "imgdecode|out/decoded.ppm|$bin/imgdecode -o out/decoded.ppm in.bmp"
+  "suitedemo|out/demo/demo.lem|$bin/suitedemo out/demo"
+)
+for row in "${saves[@]}"; do
+  IFS='|' read -r name target command <<<"$row"
+  rm -rf out tmp
+  mkdir out tmp
+  # shellcheck disable=SC2086
+  message=$(TMPDIR=$work/tmp limited $command 2>&1 >/dev/null)
+  status=$?
+  if [ $status -eq 0 ] || [ $status -ge 126 ]; then fail "$name: exit $status ($message)"; fi
+  case $message in
+    *"File too large"*) ;;
+    *) fail "$name: says \"$message\", not why the write failed" ;;
+  esac
+  [ -s "$target" ] && [ "$(stat -c %s "$target")" -gt 1024 ] && fail "$name: $target is past the limit"
+  left=$(find out tmp -mindepth 1 \( -type f -o -type l \) 2>/dev/null)
+  [ -z "$left" ] || fail "$name: left $(echo $left)"
+done
+
+# The programs ignore the signal from their start: bit 25 of the ignored
+# signals in /proc (SIGXFSZ is 25), read once the program is up.
+for program in tolvan kestrune plivex dromlet oblimar32-host; do
+  exe=$programs/$program/$program
+  [ -x "$exe" ] || { fail "$program is not built"; continue; }
+  QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data TMPDIR=$work/tmp \
+    unlimited "$exe" $([ $program = oblimar32-host ] && echo "$work/in.bmp") >/dev/null 2>&1 &
+  pid=$!
+  ignored=no
+  for _ in $(seq 1 400); do  # up to 20 s for the start on a busy machine
+    mask=$(awk '/^SigIgn:/ { print $2 }' "/proc/$pid/status" 2>/dev/null)
+    if [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$(readlink -f "$exe")" ] && [ -n "$mask" ] &&
+      (((0x$mask >> 24) & 1)); then
+      ignored=yes
+      break
+    fi
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  [ $ignored = yes ] || fail "$program does not ignore SIGXFSZ"
+done
+
+[ $failures -eq 0 ] && echo "file-size-limit: every save under the limit failed with a message and left nothing"
+exit $((failures > 0))
