@@ -13,7 +13,8 @@ namespace {
 
 std::string SystemText(int error) { return std::strerror(error); }
 
-// The folder a new file of this name goes into must be there and writable.
+}  // namespace
+
 std::string WhyFolderRefuses(const std::string& target) {
     std::string folder = std::filesystem::path(target).parent_path().string();
     if (folder.empty()) folder = ".";
@@ -23,8 +24,6 @@ std::string WhyFolderRefuses(const std::string& target) {
     if (::access(folder.c_str(), W_OK | X_OK) != 0) return SystemText(errno);
     return {};
 }
-
-}  // namespace
 
 std::string WhyNotWritable(const std::string& target) {
     if (target.empty()) return SystemText(ENOENT);

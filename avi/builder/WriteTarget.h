@@ -12,4 +12,8 @@ namespace suite {
 // this platform) is never replaced, whoever runs the program.
 std::string WhyNotWritable(const std::string& target);
 
+// Why a new file of this name cannot be made: its folder is missing, not a
+// folder or not writable; empty when it can.
+std::string WhyFolderRefuses(const std::string& target);
+
 }  // namespace suite

@@ -6,7 +6,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
+
+#include "avi/builder/WriteTarget.h"
 
 namespace suite {
 
@@ -28,12 +29,7 @@ std::string WriteFailureReason(const std::string& path) {
         return std::strerror(errno);
     }
     // A new file is made in its folder, which must exist and let us write.
-    std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    if (folder.empty()) folder = ".";
-    if (::stat(folder.c_str(), &st) != 0) return std::strerror(errno);
-    if (!S_ISDIR(st.st_mode)) return std::strerror(ENOTDIR);
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
-    return {};
+    return WhyFolderRefuses(path);
 }
 
 std::string ReasonSuffix(const std::string& reason) { return reason.empty() ? std::string() : " (" + reason + ")"; }
