@@ -65,6 +65,11 @@ done
 
 # The programs ignore the signal from their start: bit 25 of the ignored
 # signals in /proc (SIGXFSZ is 25), read once the program is up.
+ignores_file_size_signal() {  # PID EXE
+  local mask
+  mask=$(awk '/^SigIgn:/ { print $2 }' "/proc/$1/status" 2>/dev/null)
+  [ "$(readlink "/proc/$1/exe" 2>/dev/null)" = "$(readlink -f "$2")" ] && [ -n "$mask" ] && (((0x$mask >> 24) & 1))
+}
 for program in tolvan kestrune plivex dromlet oblimar32-host; do
   exe=$programs/$program/$program
   [ -x "$exe" ] || { fail "$program is not built"; continue; }
@@ -72,16 +77,7 @@ for program in tolvan kestrune plivex dromlet oblimar32-host; do
     unlimited "$exe" $([ $program = oblimar32-host ] && echo "$work/in.bmp") >/dev/null 2>&1 &
   pid=$!
   ignored=no
-  for _ in $(seq 1 400); do  # up to 20 s for the start on a busy machine
-    mask=$(awk '/^SigIgn:/ { print $2 }' "/proc/$pid/status" 2>/dev/null)
-    if [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$(readlink -f "$exe")" ] && [ -n "$mask" ] &&
-      (((0x$mask >> 24) & 1)); then
-      ignored=yes
-      break
-    fi
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-  done
+  while_running $pid 20 ignores_file_size_signal $pid "$exe" && ignored=yes
   kill -KILL "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
   [ $ignored = yes ] || fail "$program does not ignore SIGXFSZ"

@@ -26,14 +26,7 @@ TMPDIR=$short "$bin/lemtool" interpolate small.lem filled.lem --rect 0,0,10,10 >
 TMPDIR=$short "$bin/lemtool" interpolate hole.lem killed.lem --rect 0,0,300,300 >/dev/null 2>&1 &
 pid=$!
 seen=no
-for _ in $(seq 1 6000); do  # up to 60 s on a busy machine
-  if [ -d "$short/hfg$pid" ]; then
-    seen=yes
-    break
-  fi
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.01
-done
+while_running $pid 60 test -d "$short/hfg$pid" && seen=yes
 kill -KILL "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
 [ $seen = yes ] || fail "the run's folder hfg$pid never showed under \$TMPDIR ($(ls -A "$short"))"
