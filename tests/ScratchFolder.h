@@ -41,14 +41,19 @@ inline const std::filesystem::path& ProcessScratch() {
     return folder.Path();
 }
 
-// Sets the variable until the object goes; then it has its old value again,
-// or is unset when it had none.
+// Sets the variable (unsets it for nullptr) until the object goes; then it
+// has its old value again, or is unset when it had none.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
+        if (value) {
+            ::setenv(name, value, 1);
+        } else {
+            ::unsetenv(name);
+        }
     }
+    ScopedEnv(const char* name, const std::string& value) : ScopedEnv(name, value.c_str()) {}
     ~ScopedEnv() {
         if (old_) {
             ::setenv(name_.c_str(), old_->c_str(), 1);
