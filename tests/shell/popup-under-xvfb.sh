@@ -12,9 +12,10 @@ pid=$!
 found=
 for _ in $(seq 1 300); do
   if xdotool search --onlyvisible --classname oblimar32-host >/dev/null 2>&1; then found=1; break; fi
+  kill -0 "$pid" 2>/dev/null || break  # the host has ended without one
   sleep 0.1
 done
-[ -n "$found" ] || { kill "$pid"; echo "no popup appeared"; exit 1; }
+[ -n "$found" ] || { kill "$pid" 2>/dev/null || true; echo "no popup appeared"; exit 1; }
 drawn=
 for _ in $(seq 1 150); do
   import -window root "$shot"
@@ -22,6 +23,6 @@ for _ in $(seq 1 150); do
   if [ "${colours:-0}" -gt 500 ]; then drawn=1; break; fi
   sleep 0.2
 done
-[ -n "$drawn" ] || { kill "$pid"; echo "no preview was drawn in the popup"; exit 1; }
+[ -n "$drawn" ] || { kill "$pid" 2>/dev/null || true; echo "no preview was drawn in the popup"; exit 1; }
 xdotool key Escape
 wait "$pid"

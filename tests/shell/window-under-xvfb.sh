@@ -14,9 +14,10 @@ pid=$!
 window=
 for _ in $(seq 1 300); do
   window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+  kill -0 "$pid" 2>/dev/null || break  # the host has ended without one
   sleep 0.1
 done
-[ -n "$window" ] || { kill "$pid"; echo "no window \"$title\" appeared"; exit 1; }
+[ -n "$window" ] || { kill "$pid" 2>/dev/null || true; echo "no window \"$title\" appeared"; exit 1; }
 if [ "$shot" != "-" ]; then
   passed=
   for _ in $(seq 1 150); do
@@ -24,7 +25,7 @@ if [ "$shot" != "-" ]; then
     if sh -c "$check" check "$shot"; then passed=1; break; fi
     sleep 0.2
   done
-  [ -n "$passed" ] || { kill "$pid"; echo "the screen never passed: $check"; exit 1; }
+  [ -n "$passed" ] || { kill "$pid" 2>/dev/null || true; echo "the screen never passed: $check"; exit 1; }
 fi
 xdotool windowfocus --sync "$window"
 xdotool key "$key"
