@@ -3,8 +3,8 @@
 // djpeg (full size, progressive and 1/8, fast integer transform, plain upsampling),
 // tiff2rgba and pngtopam; and imgdecode writing a PPM beside djpeg doing so.
 // Ours decodes into a display bitmap that holds the whole picture; the tools
-// write to /dev/null. The pictures are made once under $TMPDIR by
-// ImageMagick, cjpeg and tiffcp.
+// write to /dev/null. The pictures are made by each run in a folder of its
+// own under $TMPDIR by ImageMagick, cjpeg and tiffcp, and removed at its end.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -16,6 +16,7 @@
 #include "shellext/imaging/JpegDecoder.h"
 #include "shellext/imaging/PngDecoder.h"
 #include "shellext/imaging/TiffDecoder.h"
+#include "tests/ScratchFolder.h"
 
 namespace {
 
@@ -27,14 +28,15 @@ using bench::Shell;
 // The folder of the benchmark pictures, made on first use.
 const std::string& Pictures() {
     static const std::string dir = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        const std::string d = std::string(tmp != nullptr ? tmp : "/tmp") + "/suite-bench-imaging2";
+        // Made afresh by each run and removed with it: hundreds of megabytes.
+        static const suite::test::ScratchFolder folder("suite-bench-imaging2");
+        const std::string d = folder.Path().string();
         const std::string make =
-            "mkdir -p '" + d + "' && cd '" + d + "' && [ -f done ] || ("
+            "cd '" + d + "' && ("
             "convert-im6.q16 -size 4000x3000 gradient:'#203060'-'#f0c080' -swirl 120 -wave 40x300 -crop 4000x3000+0+0 +repage"
             " -depth 8 big.ppm && cjpeg -quality 85 big.ppm > big.jpg && cjpeg -quality 85 -progressive big.ppm > big-prog.jpg"
             " && convert-im6.q16 big.ppm -compress none big-raw.tif"
-            " && tiffcp -c lzw:2 big-raw.tif big.tif && convert-im6.q16 big.ppm PNG24:big.png && touch done)";
+            " && tiffcp -c lzw:2 big-raw.tif big.tif && convert-im6.q16 big.ppm PNG24:big.png)";
         if (Shell(make) != 0) std::abort();
         return d;
     }();

@@ -4,7 +4,8 @@
 // colours by median cut beside djpeg's two-pass quantiser (time, and whether
 // every pixel is the same); and the colour reducers alone beside djpeg and
 // pngquant, for time and, as counters, PSNR in dB.
-// The pictures are made once under $TMPDIR by ImageMagick and cjpeg.
+// The pictures are made by each run in a folder of its own under $TMPDIR by
+// ImageMagick and cjpeg, and removed at its end.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -23,6 +24,7 @@
 #include "shellext/imaging/MedianCutQuantizer.h"
 #include "shellext/imaging/PcxDecoder.h"
 #include "shellext/imaging/TgaDecoder.h"
+#include "tests/ScratchFolder.h"
 
 namespace {
 
@@ -31,15 +33,16 @@ using bench::Shell;
 
 const std::string& Pictures() {
     static const std::string dir = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        const std::string d = std::string(tmp != nullptr ? tmp : "/tmp") + "/suite-bench-imaging-classic";
+        // Made afresh by each run and removed with it: hundreds of megabytes.
+        static const suite::test::ScratchFolder folder("suite-bench-imaging-classic");
+        const std::string d = folder.Path().string();
         const std::string im = "convert-im6.q16";
         const std::string make =
-            "mkdir -p '" + d + "' && cd '" + d + "' && [ -f done ] || (" + im +
+            "cd '" + d + "' && (" + im +
             " -size 4000x3000 gradient:'#203060'-'#f0c080' -swirl 120 -wave 40x300 -crop 4000x3000+0+0 +repage"
             " -depth 8 big.ppm && " + im + " big.ppm BMP3:big.bmp && " + im + " big.ppm -colors 256 big.gif && " + im +
             " big.ppm big.tga && " + im + " big.ppm -compress RLE big-rle.tga && " + im + " big.ppm big.pcx && cjpeg -quality 90 big.ppm > big.jpg"
-            " && djpeg -dct fast -nosmooth -ppm big.jpg > big-jpeg.ppm && " + im + " big-jpeg.ppm PNG24:big-jpeg.png && touch done)";
+            " && djpeg -dct fast -nosmooth -ppm big.jpg > big-jpeg.ppm && " + im + " big-jpeg.ppm PNG24:big-jpeg.png)";
         if (Shell(make) != 0) std::abort();
         return d;
     }();

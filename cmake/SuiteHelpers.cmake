@@ -39,12 +39,12 @@ function(suite_tool name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
 endfunction()
 
-# suite_tests(NAME DIR LABEL [NOMAIN] DEPS...)
+# suite_tests(NAME DIR LABEL [NOMAIN] [XTESTS FILTER] DEPS...)
 # One GoogleTest program per test folder; every .cpp in the folder is part of it.
 # NOMAIN: the folder brings its own main() (for example one that makes a
 # QApplication) instead of GoogleTest's.
 function(suite_tests name dir label)
-  cmake_parse_arguments(ARG "NOMAIN" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NOMAIN" "XTESTS" "DEPS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT _src)
     return()
@@ -62,12 +62,24 @@ function(suite_tests name dir label)
   # A few CTest entries per program, each running one shard of its cases:
   # enough to keep the cores busy without paying a sanitizer start-up for
   # every single case.
+  # The cases that start X servers of their own (XTESTS, a gtest filter) run
+  # in an entry of their own, one X entry at a time.
+  set(_filter "")
+  if(ARG_XTESTS)
+    set(_filter ";GTEST_FILTER=-${ARG_XTESTS}")
+    add_test(NAME ${name}.x COMMAND ${name} --gtest_brief=1 --gtest_filter=${ARG_XTESTS})
+    set_tests_properties(${name}.x PROPERTIES
+      LABELS ${label}
+      TIMEOUT 600
+      RESOURCE_LOCK x_display
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
   foreach(_shard RANGE 1 ${SUITE_TEST_SHARDS})
     math(EXPR _index "${_shard} - 1")
     add_test(NAME ${name}.${_shard} COMMAND ${name} --gtest_brief=1)
     set_tests_properties(${name}.${_shard} PROPERTIES
       LABELS ${label}
       TIMEOUT 1500
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${SUITE_TEST_SHARDS};GTEST_SHARD_INDEX=${_index}")
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${SUITE_TEST_SHARDS};GTEST_SHARD_INDEX=${_index}${_filter}")
   endforeach()
 endfunction()

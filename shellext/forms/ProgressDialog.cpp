@@ -30,7 +30,6 @@ ProgressDialog::ProgressDialog(QWidget* owner, const QString& text)
     adjustSize();
     const QRect over = owner ? owner->frameGeometry() : (screen() ? screen()->availableGeometry() : QRect());
     move(over.center() - QPoint(width() / 2, height() / 2));
-    sincePump_.start();
 }
 
 void ProgressDialog::SetText(const QString& text) { text_->setText(text); }
@@ -40,7 +39,7 @@ void ProgressDialog::SetProgress(int value) { bar_->setValue(value); }
 void ProgressDialog::SetCancelEnabled(bool enabled) { cancel_->setEnabled(enabled); }
 
 void ProgressDialog::Pump(bool force) {
-    if (!force && sincePump_.elapsed() < 30) return;
+    if (!force && sincePump_.isValid() && sincePump_.elapsed() < 30) return;
     QCoreApplication::processEvents();
     sincePump_.restart();
 }

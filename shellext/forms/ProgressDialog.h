@@ -23,8 +23,9 @@ public:
     void SetProgress(int value);  // 0..10000
     void SetCancelEnabled(bool enabled);
     bool Cancelled() const { return cancelled_; }
-    // Lets the window's pending events run, at most every ~30 ms (always
-    // when forced).
+    // Lets the window's pending events run: on the first call after the
+    // window was made (so it is drawn and Cancel can be pressed from the
+    // first step on), then at most every ~30 ms (always when forced).
     void Pump(bool force = false);
 
 public slots:

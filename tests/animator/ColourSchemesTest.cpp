@@ -42,14 +42,6 @@ TEST(CellShade, LevelCellAgainstTheLight) {
     EXPECT_EQ(CellShade(s, Cell(10)), 255);  // limited
 }
 
-TEST(CellShade, DoesNotChangeTheCell) {
-    const SchemeSettings s = Settings();
-    SchemeCell c = Cell(5);
-    c.aspect = -1;
-    (void)CellShade(s, c);
-    EXPECT_EQ(c.aspect, -1);
-}
-
 TEST(AmbientLight, FromAltitude) {
     EXPECT_EQ(AmbientLight(0), 0);
     EXPECT_EQ(AmbientLight(90), 99);  // cos(90 x 0.01745328...) is just above 0

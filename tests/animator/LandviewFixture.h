@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/base/Locations.h"
+#include "tests/ScratchFolder.h"
 #include "terrain/animator/Landview.h"
 #include "terrain/animator/ShadeTransform.h"
 #include "terrain/core/NewMap.h"
@@ -79,7 +80,7 @@ inline bool UseTexturedLook(suite::TViewNet& view, unsigned seed, const std::str
 class SettingsSandbox {
 public:
     explicit SettingsSandbox(const std::string& name) {
-        folder_ = std::filesystem::path(SUITE_BINARY_DIR) / "test-output" / "animator-settings" / name;
+        folder_ = suite::test::ProcessScratch() / "animator-settings" / name;
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
         const char* old = std::getenv("XDG_CONFIG_HOME");

@@ -82,7 +82,8 @@ TEST(TViewNet, CreatedWithTheDefaultViewSize) {
     TViewNet view;
     EXPECT_EQ(view.Image.Width(), 640);
     EXPECT_EQ(view.Image.Height(), 480);
-    EXPECT_EQ(view.ImageCanvas, view.ImageCanvas);
+    ASSERT_NE(view.ImageCanvas, nullptr);
+    EXPECT_EQ(&view.ImageCanvas->Image(), &view.Image);
     EXPECT_TRUE(view.OverlayPending);
 }
 

@@ -105,7 +105,9 @@ TEST(TextureGolden, ReproducibleByteForByte) {
     EXPECT_EQ(first, FileBytes(renders[1]));
     const std::string golden = std::string(SUITE_SOURCE_DIR) + "/tests/animator/golden/textured_render.bmp";
     if (std::getenv("SUITE_WRITE_GOLDEN")) {
+        // Written, not checked: the run says so rather than passing.
         std::filesystem::copy_file(renders[0], golden, std::filesystem::copy_options::overwrite_existing);
+        GTEST_SKIP() << "wrote " << golden << "; nothing was compared with it";
     }
     EXPECT_EQ(first, FileBytes(golden)) << "the textured render differs from " << golden;
 }

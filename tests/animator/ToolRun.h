@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/ScratchFolder.h"
+
 namespace testtools {
 
 // Runs a shell command; gives its standard output and sets exitCode.
@@ -48,7 +50,7 @@ inline std::string RequireTool(std::initializer_list<const char*> names) {
 
 // A fresh folder for one test's files.
 inline std::filesystem::path TestFolder(const std::string& name) {
-    std::filesystem::path p = std::filesystem::path(SUITE_BINARY_DIR) / "test-output" / "animator" / name;
+    std::filesystem::path p = suite::test::ProcessScratch() / "animator" / name;
     std::filesystem::remove_all(p);
     std::filesystem::create_directories(p);
     return p;

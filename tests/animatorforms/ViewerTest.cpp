@@ -178,7 +178,9 @@ TEST(Viewer, DrawTimerShowsThePartialPicture) {
     ASSERT_NE(timer, nullptr);
     EXPECT_EQ(timer->interval(), 1000);
     EXPECT_FALSE(timer->isActive());
-    timer->setInterval(1);  // the render here is short
+    // Due at once: it fires whenever the render lets events run, which the
+    // render does at its first step, however fast the machine.
+    timer->setInterval(0);
     auto* host = rig.viewer->findChild<QWidget*>("ViewNet");
     ASSERT_NE(host, nullptr);
     int ticks = 0, shownPartial = 0;

@@ -26,20 +26,30 @@ confirm() {
     done
 }
 confirm "^About Kestrune$" || exit 1
+# Screenshots of a window into a file until shell code given the file as $1
+# is true, within 60 s.
+shoot_until() {  # WINDOW FILE CHECK
+    i=0
+    while [ $i -lt 300 ]; do
+        import -window "$1" "$2" 2>/dev/null && sh -c "$3" check "$2" && return 0
+        sleep 0.2
+        i=$((i + 1))
+    done
+    echo "the window never passed: $3"
+    return 1
+}
 if [ -n "$dialogshot" ]; then
     dialog=$(wait_for "^Projection Parameters$")
     [ -n "$dialog" ] || exit 1
-    sleep 0.5
-    import -window "$dialog" "$dialogshot" || exit 1
+    # Once the preview shows the terrain's shades.
+    shoot_until "$dialog" "$dialogshot" \
+        '[ "$(convert "$1" -gravity East -crop 30%x50%+10+0 +repage -format %k info:)" -gt 8 ]' || exit 1
 fi
 confirm "^Projection Parameters$" || exit 1
 main=$(wait_for "^Kestrune - International Edition$") || exit 1
-# The render has ended when its progress form has gone.
-sleep 1
-i=0
-while xdotool search --name "^Drawing Projection$" >/dev/null 2>&1 && [ $i -lt 40 ]; do
-    sleep 0.5
-    i=$((i + 1))
-done
-sleep 0.5
-import -window "$main" "$shot"
+# Once the render has ended (its progress form is gone) and the window shows
+# the sky and the terrain's shades.
+shoot_until "$main" "$shot" \
+    '! xdotool search --name "^Drawing Projection$" >/dev/null 2>&1 &&
+     [ "$(convert "$1" -fill black +opaque "rgb(120,170,230)" -format "%[fx:mean>0.02]" info:)" = 1 ] &&
+     [ "$(convert "$1" -format %k info:)" -gt 8 ]' || exit 1

@@ -4,9 +4,18 @@
 // temporary file in sight, and an exit status that tells which.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <thread>
 
 #include "avi/builder/Dibutil.h"
 #include "tests/builder/AviTestSupport.h"
@@ -223,35 +232,84 @@ TEST(BuildOutcome, AFullDiskLeavesACompleteAviOfWhatWasWrittenAndAFailure) {
     }
 }
 
-// A build killed at any moment leaves the old target as it was (or, once it
-// is complete, the new AVI) and no temporary file in sight.
+// Starts avitool build on the folder's list and kills it once the temporary
+// file beside the target holds at least the given bytes: the build is
+// stopped first, so the kill is known to land while that file is there.
+// True when it did; false when the build ended first.
+bool KillBuildOnceTheTemporaryHolds(const test::ScratchDir& dir, const std::string& target, std::uintmax_t bytes) {
+    const std::string list = dir.File("list.txt");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, 1);
+        ::dup2(quiet, 2);
+        ::execl(kAvitool.c_str(), kAvitool.c_str(), "build", list.c_str(), target.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    if (child < 0) {
+        ADD_FAILURE() << "fork: " << std::strerror(errno);
+        return false;
+    }
+    const std::string prefix = "." + fs::path(target).filename().string() + "." + std::to_string(child) + ".";
+    const auto temporary = [&]() -> fs::path {
+        for (const auto& e : fs::directory_iterator(dir.Path())) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind(prefix, 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".tmp") return e.path();
+        }
+        return {};
+    };
+    // However busy the machine, a minute is plenty for this build.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    bool landed = false;
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        std::error_code error;
+        const fs::path file = temporary();
+        if (!file.empty() && fs::file_size(file, error) >= bytes && !error) {
+            ::kill(child, SIGSTOP);
+            landed = fs::exists(file);
+            break;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "no temporary file of " << bytes << " bytes within a minute";
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    return landed;
+}
+
+// A build killed while it writes leaves the old target as it was and no
+// temporary file in sight; one that ended first leaves the new AVI.
 TEST(BuildOutcome, AKilledBuildLeavesTheOldTarget) {
     test::ScratchDir dir;
     SaveFrames(dir, 4, 320, 240);
     std::string list;
     for (int i = 0; i < 60; ++i) list += "f" + std::to_string(i % 4 + 1) + ".bmp\n";
     const std::string target = dir.File("out.avi");
-    // A whole build first: how long it takes, and that it replaces the target.
+    // A whole build first: how large the new AVI is, and that it replaces
+    // the target.
     std::ofstream(target, std::ios::binary) << kOldTarget;
-    const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(Build(dir, list, target, "").status, 0);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(Frames(target), "60\n");
+    const std::uintmax_t size = fs::file_size(target);
     const std::vector<std::string> visible = VisibleFiles(dir);
-    for (double share : {0.1, 0.3, 0.5, 0.7, 0.9}) {
+    int landed = 0;
+    for (double share : {0.0, 0.1, 0.3, 0.5, 0.7, 0.9}) {
         SCOPED_TRACE(share);
         std::ofstream(target, std::ios::binary | std::ios::trunc) << kOldTarget;
-        const std::string delay = std::to_string(share * seconds);
-        std::ofstream(dir.File("list.txt"), std::ios::binary) << list;
-        test::Run("sh -c " + test::Quote(test::Quote(kAvitool) + " build " + test::Quote(dir.File("list.txt")) + " " +
-                                         test::Quote(target) + " >/dev/null 2>&1 & p=$!; sleep " + delay +
-                                         "; kill -9 $p 2>/dev/null; wait $p"));
-        const std::string now = FileText(target);
-        if (now != kOldTarget) {
-            EXPECT_EQ(Frames(target), "60\n") << "neither the old target nor the whole new AVI";
+        if (KillBuildOnceTheTemporaryHolds(dir, target, static_cast<std::uintmax_t>(share * size))) {
+            ++landed;
+            EXPECT_EQ(FileText(target), kOldTarget);
+        } else {
+            EXPECT_EQ(Frames(target), "60\n") << "the build ended, but not with the whole new AVI";
         }
         EXPECT_EQ(VisibleFiles(dir), visible);
     }
+    std::cout << landed << " of 6 kills came while the temporary file was there\n";
+    EXPECT_GT(landed, 0) << "no kill came during the write";
 }
 
 // Run-length-coded BMPs as first and as later frames: every frame of the

@@ -342,8 +342,13 @@ TEST_F(DesktopOpenerTest, TheOpenerGetsTheAviOnlyAfterAFinishedBuild) {
         const std::string avi = File("played.avi");
         ui_.AnswerFile(avi);
         w.MakeTrueColorMenu->trigger();
-        for (int i = 0; i < 100 && !fs::exists(log); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        // The openers were started (and so are seen running) before their
+        // commands returned: once none runs and the log is there, every line
+        // of it is written. (The bracket keeps pgrep from matching the shell
+        // that runs it.)
+        const std::string running = "pgrep -f " + test::Quote((bin / "[x]dg-open").string()) + " >/dev/null";
+        for (int i = 0; i < 600 && (!fs::exists(log) || test::Run(running) == 0); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_EQ(test::FileText(log), avi + " 6\n") << "only the finished build, complete when opened";
     }
     ::setenv("PATH", oldPath.c_str(), 1);

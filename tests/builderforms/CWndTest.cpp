@@ -7,7 +7,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -15,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,6 @@ public:
     bool Capture(TWindowHandle window, bool wholeWindow, TFrameBitmap& bitmap) override {
         calls.push_back({window, wholeWindow});
         if (watched != nullptr) visibleDuringCapture = watched->isVisible();
-        if (elapsed.isValid()) waited = elapsed.elapsed();
         if (fails) return false;
         bitmap.SetSize(3, 2);
         for (int y = 0; y < 2; ++y)
@@ -52,8 +51,6 @@ public:
     bool fails = false;
     QWidget* watched = nullptr;
     bool visibleDuringCapture = true;
-    QElapsedTimer elapsed;
-    qint64 waited = -1;
 };
 
 class CaptureToolTest : public ::testing::Test {
@@ -227,24 +224,37 @@ TEST_F(CaptureToolTest, PrintingTakesA24BitPictureToThePrinter) {
 
 TEST_F(CaptureToolTest, HiddenWindowsAndDelaysAboveATenthOfASecond) {
     UseFake();
+    // The pauses the capture asks for, and whether they came before it.
+    std::vector<int> pauses;
+    cwnd_.Pause = [&](int milliseconds) {
+        EXPECT_TRUE(fake_.calls.empty()) << "a pause after the capture";
+        pauses.push_back(milliseconds);
+    };
     cwnd_.show();
     cwnd_.Roll1->SetItemIndex(3);
-    cwnd_.HideWindows = true;
-    cwnd_.CaptureDelay = 150;
-    fake_.watched = &main_;
-    fake_.elapsed.start();
-    Click(cwnd_.BitBtn1);
-    EXPECT_FALSE(fake_.visibleDuringCapture);
-    EXPECT_GE(fake_.waited, 150);
-    EXPECT_TRUE(main_.isVisible());
-    EXPECT_TRUE(cwnd_.isVisible());
-
-    cwnd_.HideWindows = false;
-    cwnd_.CaptureDelay = 100;
-    fake_.elapsed.restart();
-    Click(cwnd_.BitBtn1);
-    EXPECT_TRUE(fake_.visibleDuringCapture);
-    EXPECT_LT(fake_.waited, 100) << "a delay of 100 is not waited";
+    struct Case {
+        bool hide;
+        int delay;
+        std::vector<int> pauses;
+        bool visible;
+    };
+    // Above a tenth of a second the delay is waited; hidden windows get a
+    // tenth to be painted over when there is no longer delay.
+    for (const Case& c : {Case{true, 150, {150}, false}, Case{false, 100, {}, true}, Case{true, 100, {100}, false},
+                          Case{false, 101, {101}, true}, Case{true, 0, {100}, false}}) {
+        SCOPED_TRACE(::testing::Message() << "hide " << c.hide << ", delay " << c.delay);
+        cwnd_.HideWindows = c.hide;
+        cwnd_.CaptureDelay = c.delay;
+        fake_.watched = &main_;
+        fake_.calls.clear();
+        pauses.clear();
+        Click(cwnd_.BitBtn1);
+        EXPECT_EQ(fake_.calls.size(), 1u);
+        EXPECT_EQ(pauses, c.pauses);
+        EXPECT_EQ(fake_.visibleDuringCapture, c.visible);
+        EXPECT_TRUE(main_.isVisible());
+        EXPECT_TRUE(cwnd_.isVisible());
+    }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "terrain/editor/forms/HeightDlg.h"
 #include "terrain/editor/forms/DefineNetHost.h"
 #include "terrain/editor/forms/Tolvan.h"
+#include "tests/ScratchFolder.h"
 #include "tests/core/LemFixtures.h"
 
 namespace {
@@ -57,7 +59,7 @@ protected:
     void SetUp() override {
         folder = lemtest::TempFolder() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::create_directories(folder);
-        ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+        configHome.emplace("XDG_CONFIG_HOME", (folder / "config").string());
     }
     std::unique_ptr<TTolvanForm> Start(const QStringList& arguments = {}) {
         AcceptNextDialog();
@@ -78,6 +80,7 @@ protected:
     static QString Text(TTolvanForm& form, const char* name) { return form.findChild<QLabel*>(name)->text(); }
 
     fs::path folder;
+    std::optional<suite::test::ScopedEnv> configHome;
     ScriptedUiServices ui;
     ScopedUi scoped{ui};
     TSetHeightDlg setHeight;

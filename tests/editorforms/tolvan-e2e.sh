@@ -45,28 +45,46 @@ timeout 5 xdotool windowfocus --sync "$about" 2>/dev/null || true
 xdotool key Return
 main=$(find_window '^Tolvan - International Edition$')
 [ -n "$main" ] || { echo "no main window"; cat "$WORK/tolvan.log"; exit 1; }
-sleep 0.5
 # The view starts below the menu and tool bar, right of the palette; at
-# zoom 5 grid point (10, 10) lies 51 pixels into it.
-eval "$(xdotool getwindowgeometry --shell "$main")"
-xdotool mousemove $((X + 174 + 51)) $((Y + 61 + 51)) click 1
-dialog=$(find_window '^Set Height$')
+# zoom 5 grid point (10, 10) lies 51 pixels into it. A click the window did
+# not take yet (it may still be laying itself out) is made again until the
+# dialog shows.
+dialog=
+for _ in $(seq 10); do
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  xdotool mousemove $((X + 174 + 51)) $((Y + 61 + 51)) click 1
+  dialog=$(timeout 3 xdotool search --sync --onlyvisible --name '^Set Height$' | head -1 || true)
+  [ -n "$dialog" ] && break
+done
 [ -n "$dialog" ] || { echo "no Set Height dialog"; exit 1; }
 timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 xdotool type --delay 50 321
 xdotool key Return
-sleep 0.5
-import -window root "$WORK/shot.png"
-colours=$(identify -format '%k' "$WORK/shot.png")
+# The screenshot once the window shows the map, within 30 s.
+colours=0
+for _ in $(seq 150); do
+  import -window root "$WORK/shot.png"
+  colours=$(identify -format '%k' "$WORK/shot.png")
+  [ "$colours" -gt 20 ] && break
+  sleep 0.2
+done
 [ "$colours" -gt 20 ] || { echo "blank screenshot ($colours colours)"; exit 1; }
-timeout 5 xdotool windowfocus --sync "$main" 2>/dev/null || true
-xdotool key alt+f
-sleep 0.3
-xdotool key s
-sleep 1
-xdotool key alt+f
-sleep 0.3
-xdotool key x
-for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done
+# File > Save, and File > Exit, each given again (after Escape closes a menu
+# left open) until it has taken effect.
+saved() { "$lemtool" dump "$WORK/map.lem" | grep -q '^HeightRange: 100 321$'; }
+for _ in $(seq 5); do
+  timeout 5 xdotool windowfocus --sync "$main" 2>/dev/null || true
+  xdotool key alt+f
+  xdotool key s
+  for _ in $(seq 50); do saved && break 2; sleep 0.1; done
+  xdotool key Escape
+done
+for _ in $(seq 5); do
+  timeout 5 xdotool windowfocus --sync "$main" 2>/dev/null || true
+  xdotool key alt+f
+  xdotool key x
+  for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break 2; sleep 0.2; done
+  xdotool key Escape
+done
 if kill -0 $pid 2>/dev/null; then echo "tolvan did not close"; exit 1; fi
 wait $pid || { echo "tolvan failed"; cat "$WORK/tolvan.log"; exit 1; }

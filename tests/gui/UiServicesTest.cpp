@@ -15,6 +15,7 @@
 
 #include "platform/ui/qt/QtUiServices.h"
 #include "platform/ui/ScriptedUiServices.h"
+#include "tests/ScratchFolder.h"
 
 using namespace suite;
 
@@ -116,15 +117,15 @@ TEST(QtUi, MessageBoxShowsTheTextAndReturnsTheButtonPressed) {
 }
 
 TEST(QtUi, SaveDialogUsesTheFilterAndAddsTheDefaultExtension) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "suite-dlg-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const suite::test::ScratchFolder scratch("suite-dlg");
+    const std::string folder = scratch.Path().string();
     QtUiServices ui;
     FileDialogOptions o;
     o.title = "Save Map As";
     o.filter = "Landscape Map (*.lem)|*.lem|All Files (*.*)|*.*";
     o.filterIndex = 2;
     o.defaultExt = "lem";
-    o.initialDir = pattern;
+    o.initialDir = folder;
     o.fileName = "alps";
     WhenModalOpens([](QWidget* w) {
         auto* dialog = qobject_cast<QFileDialog*>(w);
@@ -136,9 +137,8 @@ TEST(QtUi, SaveDialogUsesTheFilterAndAddsTheDefaultExtension) {
     });
     auto chosen = ui.SaveFile(o);
     ASSERT_TRUE(chosen);
-    EXPECT_EQ(chosen->fileName, pattern + "/alps.lem");
+    EXPECT_EQ(chosen->fileName, folder + "/alps.lem");
     EXPECT_EQ(chosen->filterIndex, 2);
-    std::filesystem::remove_all(pattern);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "platform/raster/ScreenDC.h"
 #include "shellext/imaging/ImageDecoder.h"
+#include "tests/ScratchFolder.h"
 
 namespace suite::test2 {
 
@@ -44,17 +45,8 @@ inline std::string Fixture(const std::string& name) { return FixtureDir() + "/" 
 
 // A file name in a folder of this test process, removed when it ends.
 inline std::string TempPath(const std::string& name) {
-    struct Folder {
-        std::string path;
-        Folder() {
-            const char* tmp = std::getenv("TMPDIR");
-            path = std::string(tmp != nullptr ? tmp : "/tmp") + "/suite-imaging2-" + std::to_string(::getpid());
-            Shell("mkdir -p '" + path + "'");
-        }
-        ~Folder() { Shell("rm -rf '" + path + "'"); }
-    };
-    static const Folder folder;
-    return folder.path + "/" + name;
+    static const test::ScratchFolder folder("suite-imaging2");
+    return (folder / name).string();
 }
 
 struct Pnm {

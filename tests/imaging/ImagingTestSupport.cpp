@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/raster/ScreenDC.h"
+#include "tests/ScratchFolder.h"
 
 namespace suite::test {
 
@@ -17,14 +18,9 @@ std::string FixtureDir() { return std::string(SUITE_SOURCE_DIR) + "/tests/fixtur
 std::string Fixture(const std::string& name) { return FixtureDir() + "/" + name; }
 
 std::string TempDir() {
-    static std::string dir = [] {
-        std::string base = std::string(SUITE_BINARY_DIR) + "/imaging-tmp-XXXXXX";
-        std::vector<char> buf(base.begin(), base.end());
-        buf.push_back('\0');
-        char* made = mkdtemp(buf.data());
-        return made != nullptr ? std::string(made) : std::string("/tmp");
-    }();
-    return dir;
+    // Made at the first call, removed with its files when the process ends.
+    static const ScratchFolder folder("suite-imaging");
+    return folder.Path().string();
 }
 
 std::vector<std::uint8_t> RunTool(const std::string& command, bool mustSucceed) {

@@ -12,28 +12,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/Locations.h"
+#include "tests/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) ::setenv(name, value, 1);
-        else ::unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using suite::test::ScopedEnv;
 
 TEST(LocationsTest, SettingsAndDataFollowTheXdgVariables) {
     ScopedEnv home("HOME", "/home/tester");

@@ -30,7 +30,7 @@ TEST(BmpFile, ReadsWhatImageMagickWrites) {
         {"core", "-type TrueColor BMP2:"},
         {"corepalette", "-colors 16 -type Palette BMP2:"},
     };
-    const auto dir = std::filesystem::path(SUITE_BINARY_DIR) / "test-output" / "bmpfile";
+    const auto dir = suite::test::ProcessScratch() / "bmpfile";
     std::filesystem::create_directories(dir);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -58,7 +58,7 @@ TEST(BmpFile, ReadsWhatImageMagickWrites) {
 }
 
 TEST(BmpFile, RefusesWhatIsNoBitmapOrCutShort) {
-    const auto dir = std::filesystem::path(SUITE_BINARY_DIR) / "test-output" / "bmpfile";
+    const auto dir = suite::test::ProcessScratch() / "bmpfile";
     std::filesystem::create_directories(dir);
     const std::string file = (dir / "cut.bmp").string();
     int code = 0;

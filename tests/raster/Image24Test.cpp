@@ -35,7 +35,7 @@ TEST(Image24, BmpReadsBackThroughImageMagick) {
     Image24 image(5, 3);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x) image.SetPixel(x, y, RGB(x * 50, y * 100, 7));
-    const auto dir = std::filesystem::path(SUITE_BINARY_DIR) / "test-output" / "raster";
+    const auto dir = suite::test::ProcessScratch() / "raster";
     std::filesystem::create_directories(dir);
     const std::string file = (dir / "image24.bmp").string();
     image.SaveBmp(file);

@@ -5,7 +5,6 @@
 
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSlider>
@@ -20,6 +19,7 @@
 #include "forms/CompressionDialog.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "platform/video/SaveOptions.h"
+#include "tests/ScratchFolder.h"
 #include "tests/video/VideoTestSupport.h"
 
 namespace suite {
@@ -36,6 +36,7 @@ std::string ReadAll(const std::string& path) {
 struct FormFixture : ::testing::Test {
     TempDir dir;
     std::string config = dir.Path("config");
+    suite::test::ScopedEnv configHome{"XDG_CONFIG_HOME", config};
     ScriptedUiServices ui;
     ScopedUi scope{ui};
     ScriptedCompressionChooser chooser;
@@ -44,7 +45,6 @@ struct FormFixture : ::testing::Test {
 
     void SetUp() override {
         fs::create_directory(config);
-        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
         int status = -1;
         RunCommand("ffmpeg -v error -y -f lavfi -i testsrc=size=64x48:rate=10 -t 3 -c:v rawvideo -pix_fmt bgr24 " +
                        Quote(dir.Path("clip.avi")),
@@ -110,14 +110,21 @@ TEST_F(FormFixture, CancelledSaveLeavesNoFileNoReportAndNoPlayer) {
     ui.AnswerFile(target);
     const QString before = form->FileSizeLabel->text();
     bool closeRefused = false;
-    QTimer::singleShot(0, form.get(), [&] {
-        // While the save runs the progress panel shows and closing is refused.
-        EXPECT_TRUE(form->ButtonPanel->isHidden());
-        EXPECT_FALSE(form->MRFileListBox1->isEnabled());
-        closeRefused = !form->close();
-        form->CancelBtn->click();
-    });
+    bool cancelled = false;
+    // The save lets events run at its first step: then Cancel is clicked.
+    QMetaObject::invokeMethod(
+        form.get(),
+        [&] {
+            // While the save runs the progress panel shows and closing is refused.
+            EXPECT_TRUE(form->ButtonPanel->isHidden());
+            EXPECT_FALSE(form->MRFileListBox1->isEnabled());
+            closeRefused = !form->close();
+            form->CancelBtn->click();
+            cancelled = true;
+        },
+        Qt::QueuedConnection);
     form->ABitbtn1Click();
+    ASSERT_TRUE(cancelled) << "the save never let Cancel be clicked";
     EXPECT_TRUE(closeRefused);
     EXPECT_FALSE(fs::exists(target));
     EXPECT_EQ(form->FileSizeLabel->text(), before);

@@ -30,28 +30,51 @@ wait_window() {  # name pattern; prints the window id
   return 1
 }
 
+gone() {  # name pattern: true once no such window shows, within 10 s
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 "$dromlet" &
 pid=$!
 wid=$(wait_window '^Dromlet$')
-sleep 0.5
 # The only AVI is the first line of the file list; the first picture button
-# is at the window's top left.
-xdotool mousemove --window "$wid" 30 185 click 1
-sleep 0.3
-xdotool mousemove --window "$wid" 56 22 click 1
+# is at the window's top left. Clicks the window did not take yet (it may
+# still be laying itself out) are made again until the compression dialog
+# shows.
+for try in $(seq 10); do
+  xdotool mousemove --window "$wid" 30 185 click 1
+  xdotool mousemove --window "$wid" 56 22 click 1
+  for _ in $(seq 50); do
+    xdotool search --onlyvisible --name '^Video Compression$' >/dev/null 2>&1 && break 2
+    sleep 0.1
+  done
+done
 wait_window '^Video Compression$' > /dev/null
 xdotool key Return
-wait_window '^Save New Compressed AVI as' > /dev/null
-sleep 0.3
-xdotool type new.avi
-xdotool key Return
+# The name is typed (over whatever the field holds) until the dialog takes it.
+for try in $(seq 5); do
+  dialog=$(wait_window '^Save New Compressed AVI as')
+  xdotool windowfocus --sync "$dialog"
+  xdotool key ctrl+a
+  xdotool type new.avi
+  xdotool key Return
+  gone '^Save New Compressed AVI as' && break
+done
 for _ in $(seq 300); do [ -s opened.txt ] && break; sleep 0.1; done
-sleep 0.3
-import -window root shot.png
+# The screenshot once the screen shows something, within 30 s.
+for _ in $(seq 150); do
+  import -window root shot.png
+  deviation=$(convert shot.png -format '%[fx:standard_deviation]' info:)
+  awk -v d="$deviation" 'BEGIN { exit !(d > 0.01) }' && break
+  sleep 0.2
+done
 
 frames=$(ffprobe -v error -select_streams v:0 -show_entries stream=nb_frames -of csv=p=0 new.avi)
 [ "$frames" = 20 ] || { echo "new.avi has $frames frames, not 20"; exit 1; }
 grep -q 'new.avi' opened.txt || { echo "the player was not started on new.avi"; exit 1; }
-deviation=$(convert shot.png -format '%[fx:standard_deviation]' info:)
 awk -v d="$deviation" 'BEGIN { exit !(d > 0.01) }' || { echo "the screenshot is blank"; exit 1; }
 echo "dromlet under Xvfb: new.avi with $frames frames, player started, screenshot not blank"

@@ -22,6 +22,7 @@
 #include "shellext/ServerExports.h"
 #include "shellext/ShellExtension.h"
 #include "shellext/forms/MenuText.h"
+#include "tests/ScratchFolder.h"
 
 namespace suite {
 namespace {
@@ -124,8 +125,8 @@ TEST(ContextMenu, DefaultOnlyAndSelectionsWithoutOneImageAddNothing) {
 }
 
 TEST(ContextMenu, PathsLongerThanTheOldFixedLimitAreTakenWhole) {
-    fs::path dir = fs::temp_directory_path() / ("oblimar32-long-" + std::to_string(::getpid()));
-    const fs::path top = dir;
+    const test::ScratchFolder top("oblimar32-long");
+    fs::path dir = top.Path();
     for (int i = 0; i < 8; ++i) dir /= std::string(60, static_cast<char>('a' + i));
     fs::create_directories(dir);
     const fs::path file = dir / "picture.bmp";
@@ -137,7 +138,6 @@ TEST(ContextMenu, PathsLongerThanTheOldFixedLimitAreTakenWhole) {
         EXPECT_EQ(handler->QueryContextMenu(menu.Get(), 0, kFirst, kFirst + 50, CMF_NORMAL), MakeSuccessCode(7));
         EXPECT_EQ(GetMenuItemCount(menu.Get()), 7);
     }
-    fs::remove_all(top);
 }
 
 TEST(ContextMenu, ANewSelectionReplacesTheOldOne) {
@@ -199,8 +199,8 @@ public:
 TEST(ContextMenu, InvokeCommandRunsOffsetsZeroToSixAndRefusesStringVerbs) {
     CountingUi ui;
     ScopedUi scoped(ui);
-    const fs::path dir = fs::temp_directory_path() / ("oblimar32-invoke-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const test::ScratchFolder scratch("oblimar32-invoke");
+    const fs::path& dir = scratch.Path();
     const fs::path picture = dir / "picture.jpg";
     fs::copy_file(kJpeg, picture, fs::copy_options::overwrite_existing);
     auto handler = OpenHandler(std::vector<std::string>{picture.string()});
@@ -233,17 +233,17 @@ TEST(ContextMenu, InvokeCommandRunsOffsetsZeroToSixAndRefusesStringVerbs) {
     // Printing asks for the printer (the user cancels); the wallpaper
     // commands set and remove the wallpaper in the test's folders; converting
     // to JPEG would write over the picture itself and is refused.
-    ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
     ui.CancelPrint();
     ui.AnswerMessage(mbOK);
     const std::vector<std::uint8_t> before = ReadWholeFile(picture.string());
-    for (UINT offset = 1; offset <= 6; ++offset) {
-        info.lpVerb = MakeIntVerb(offset);
-        EXPECT_EQ(handler->InvokeCommand(&info), S_OK) << offset;
+    {
+        const test::ScopedEnv data("XDG_DATA_HOME", (dir / "data").string());
+        const test::ScopedEnv config("XDG_CONFIG_HOME", (dir / "config").string());
+        for (UINT offset = 1; offset <= 6; ++offset) {
+            info.lpVerb = MakeIntVerb(offset);
+            EXPECT_EQ(handler->InvokeCommand(&info), S_OK) << offset;
+        }
     }
-    ::unsetenv("XDG_DATA_HOME");
-    ::unsetenv("XDG_CONFIG_HOME");
     ASSERT_FALSE(ui.AllShown().empty());
     EXPECT_EQ(ui.AllShown()[0].kind, ShownKind::Print);
     const std::vector<std::string> expected = {"The output file would be the source image itself."};
@@ -256,7 +256,6 @@ TEST(ContextMenu, InvokeCommandRunsOffsetsZeroToSixAndRefusesStringVerbs) {
     // command 1.
     EXPECT_EQ(ui.countsSeen, std::vector<int>(expected.size(), 2));
     handler.Reset();
-    fs::remove_all(dir);
 }
 
 TEST(ContextMenu, InvokeCommandWithoutADocumentDoesNothing) {

@@ -16,6 +16,7 @@
 #include "platform/base/Stream.h"
 #include "platform/raster/DibSection.h"
 #include "shellext/imaging/ImageDocument.h"
+#include "tests/ScratchFolder.h"
 #include "tests/shell/ShellTestSupport.h"
 
 namespace {
@@ -72,11 +73,6 @@ TEST(HostProgram, MenusMatchTheGoldenTexts) {
 // settings folder.
 class HostCommands : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("oblimar32-host-" + std::to_string(::getpid()) + ".d");
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     fs::path Copy(const fs::path& fixture, const std::string& name) {
         fs::copy_file(fixture, dir_ / name, fs::copy_options::overwrite_existing);
         return dir_ / name;
@@ -93,21 +89,23 @@ protected:
         EXPECT_EQ(status, 0) << out;
         return out;
     }
-    // The same on a private X server: once the window titled title shows,
-    // key is sent to it.
+    // The same on a private X server: once the window titled title shows
+    // (and, with a screenshot asked for, once the screen passes check, shell
+    // code given the screenshot as $1), key is sent to it.
     std::string InvokeUnderXvfb(unsigned n, const fs::path& file, const std::string& title, const std::string& key,
-                                const std::string& settle = "0.3", const fs::path& shot = "-") {
+                                const fs::path& shot = "-", const std::string& check = "true") {
         int status = -1;
         const std::string out =
             ShellOutput(Environment() + Quote(kSource / "tests/with-xvfb.sh") + " -s '-screen 0 1024x768x24' " +
                             Quote(kSource / "tests/shell/window-under-xvfb.sh") + " " + Quote(title) + " " + key + " " +
-                            settle + " " + Quote(shot) + " " + Quote(kHost) + " --invoke " + std::to_string(n) + " " +
-                            Quote(file) + " 2>&1",
+                            Quote(shot) + " " + Quote(check) + " " + Quote(kHost) + " --invoke " + std::to_string(n) +
+                            " " + Quote(file) + " 2>&1",
                         &status);
         EXPECT_EQ(status, 0) << out;
         return out;
     }
-    fs::path dir_;
+    const suite::test::ScratchFolder scratch_{"oblimar32-host.d"};
+    const fs::path& dir_ = scratch_.Path();
 };
 
 TEST_F(HostCommands, ConvertsBesideTheSourceInAFolderWithADotInItsName) {
@@ -197,6 +195,13 @@ TEST_F(HostCommands, WallpaperIsSavedAndRecordedThenRemoved) {
     EXPECT_FALSE(fs::exists(dir_ / "data/Oblimar32 Wallpaper.bmp.tmp"));
 }
 
+// More than ten rows of 320 pixels near pure red and near pure blue in the
+// screenshot $1.
+const std::string kRedAndBlueShown =
+    "for c in \"#FF0000\" \"#0000FF\"; do "
+    "n=$(convert-im6.q16 \"$1\" -fill black -fuzz 10% +opaque $c -fill white -opaque $c -format \"%[fx:mean*w*h]\" info:); "
+    "awk \"BEGIN { exit !($n > 3200) }\" || exit 1; done";
+
 TEST_F(HostCommands, TheViewerShowsAProgressiveJpegOnARealDisplay) {
     const fs::path jpeg = dir_ / "progressive.jpg";
     ASSERT_EQ(std::system(("convert-im6.q16 -size 320x240 gradient:red-blue -interlace JPEG -quality 85 " + Quote(jpeg))
@@ -204,7 +209,9 @@ TEST_F(HostCommands, TheViewerShowsAProgressiveJpegOnARealDisplay) {
               0);
     ASSERT_EQ(ShellOutput("identify-im6.q16 -format '%[interlace]' " + Quote(jpeg)), "JPEG");
     const fs::path shot = dir_ / "viewer.png";
-    const std::string out = InvokeUnderXvfb(0, jpeg, jpeg.string(), "Escape", "1.5", shot);
+    // Escape once the screen shows the whole picture, red at the top and
+    // blue at the bottom.
+    const std::string out = InvokeUnderXvfb(0, jpeg, jpeg.string(), "Escape", shot, kRedAndBlueShown);
     EXPECT_NE(out.find("DllCanUnloadNow: S_OK"), std::string::npos) << out;
     // The picture's red top and blue bottom are on the screen.
     const auto pixelsNear = [&](const std::string& colour) {
@@ -218,7 +225,8 @@ TEST_F(HostCommands, TheViewerShowsAProgressiveJpegOnARealDisplay) {
 }
 
 TEST(HostProgram, ShowsThePreviewPopupOnARealDisplay) {
-    const fs::path shot = fs::temp_directory_path() / ("oblimar32-popup-" + std::to_string(::getpid()) + ".png");
+    const suite::test::ScratchFolder scratch("oblimar32-popup");
+    const fs::path shot = scratch / "popup.png";
     int status = -1;
     const std::string out = ShellOutput(Quote(kSource / "tests/with-xvfb.sh") + " -s '-screen 0 800x600x24' " + Quote(kSource / "tests/shell/popup-under-xvfb.sh") +
                                     " " + Quote(kHost) + " " + Quote(kSource / "tests/fixtures/shell/photo-640x480.jpg") +
@@ -234,7 +242,6 @@ TEST(HostProgram, ShowsThePreviewPopupOnARealDisplay) {
     const std::string colours =
         ShellOutput("convert-im6.q16 " + Quote(shot) + " -crop 200x120+400+300 +repage -format '%k' info:");
     EXPECT_GT(std::stoi(colours.empty() ? "0" : colours), 500) << "no picture in the popup";
-    fs::remove(shot);
 }
 
 }  // namespace

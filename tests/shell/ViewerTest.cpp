@@ -22,6 +22,7 @@
 #include "shellext/forms/AboutBox.h"
 #include "shellext/forms/ImageViewWindow.h"
 #include "shellext/forms/ViewerFrame.h"
+#include "tests/ScratchFolder.h"
 
 namespace suite {
 namespace {
@@ -52,10 +53,10 @@ void CloseWithEscape(ViewerFrame* frame) {
 
 // What djpeg makes of the file with the viewer's fast settings.
 QImage DjpegDecode(const std::string& path) {
-    const fs::path out = fs::temp_directory_path() / ("oblimar32-djpeg-" + std::to_string(::getpid()) + ".ppm");
+    const test::ScratchFolder scratch("oblimar32-djpeg");
+    const fs::path out = scratch / "decoded.ppm";
     EXPECT_EQ(std::system(("djpeg -dct fast -nosmooth -pnm '" + path + "' > '" + out.string() + "'").c_str()), 0);
     QImage image(QString::fromStdString(out.string()));
-    fs::remove(out);
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
@@ -104,7 +105,8 @@ TEST(Viewer, EscDuringDecodingClosesTheWindowAndStopsThePacing) {
     // is: no thread); nothing is left to run a step on a window that is gone.
     const QWidgetList windows = QApplication::topLevelWidgets();
     EXPECT_TRUE(std::none_of(windows.begin(), windows.end(), [](QWidget* w) { return w->objectName() == "Oblimar"; }));
-    QTest::qWait(50);
+    // (A zero-interval timer left running would fire in each of these.)
+    for (int round = 0; round < 5; ++round) QCoreApplication::processEvents();
     EXPECT_EQ(ObjectCount(), 0);
     EXPECT_EQ(DllCanUnloadNow(), S_OK);
 }
@@ -171,21 +173,20 @@ TEST(Viewer, MenuCommandsReachTheirCommands) {
     EXPECT_TRUE(frame->isEnabled());
     // The wallpaper commands, with the user's folders in a folder of the
     // test's own.
-    const fs::path home = fs::temp_directory_path() / ("oblimar32-viewer-" + std::to_string(::getpid()));
-    ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    const auto tileSetting = [&] {
-        return TIniFile((home / "config/Control Panel.ini").string()).ReadString("desktop", "TileWallpaper", "?");
-    };
-    frame->RunCommand(kViewerWallpaperTiled);
-    EXPECT_TRUE(fs::exists(home / "data/Oblimar32 Wallpaper.bmp"));
-    EXPECT_EQ(tileSetting(), "1");
-    frame->RunCommand(kViewerWallpaperRemove);
-    EXPECT_EQ(tileSetting(), "0");
-    EXPECT_TRUE(ui.Messages().empty());
-    ::unsetenv("XDG_DATA_HOME");
-    ::unsetenv("XDG_CONFIG_HOME");
-    fs::remove_all(home);
+    {
+        const test::ScratchFolder home("oblimar32-viewer");
+        const test::ScopedEnv data("XDG_DATA_HOME", (home / "data").string());
+        const test::ScopedEnv config("XDG_CONFIG_HOME", (home / "config").string());
+        const auto tileSetting = [&] {
+            return TIniFile((home / "config/Control Panel.ini").string()).ReadString("desktop", "TileWallpaper", "?");
+        };
+        frame->RunCommand(kViewerWallpaperTiled);
+        EXPECT_TRUE(fs::exists(home / "data/Oblimar32 Wallpaper.bmp"));
+        EXPECT_EQ(tileSetting(), "1");
+        frame->RunCommand(kViewerWallpaperRemove);
+        EXPECT_EQ(tileSetting(), "0");
+        EXPECT_TRUE(ui.Messages().empty());
+    }
     // The About box is modal over the viewer and holds the count while up.
     std::string seen;
     QTimer::singleShot(0, [&] {
@@ -226,7 +227,8 @@ namespace suite {
 namespace {
 
 TEST(Viewer, AFileThatFailsHalfWayShowsWhatWasDecodedOnBlack) {
-    const fs::path cut = fs::temp_directory_path() / ("oblimar32-cut-" + std::to_string(::getpid()) + ".bmp");
+    const test::ScratchFolder scratch("oblimar32-cut");
+    const fs::path cut = scratch / "cut.bmp";
     // The colour fixture written top-down, cut off after its first rows.
     ASSERT_EQ(std::system(("head -c 1500 '" + (kFixtures / "imaging/bmp-topdown24.bmp").string() + "' > '" +
                            cut.string() + "'").c_str()),
@@ -243,7 +245,6 @@ TEST(Viewer, AFileThatFailsHalfWayShowsWhatWasDecodedOnBlack) {
     for (int y = 13; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x) ASSERT_EQ(shown.pixel(x, y), qRgb(0, 0, 0)) << x << "," << y;
     CloseWithEscape(frame);
-    fs::remove(cut);
     EXPECT_EQ(ObjectCount(), 0);
 }
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include <QApplication>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -71,16 +71,25 @@ TEST_F(WallpaperCommand, FailuresRecordNothingAndKeepTheOldWallpaper) {
 }
 
 TEST_F(WallpaperCommand, CancelDuringDecodingEndsSilentlyAndLeavesTheWallpaperAlone) {
-    // Cancel is clicked as soon as the progress window lets events run.
-    QTimer::singleShot(0, [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == "ProgressDialog" && w->isVisible())
-                QTest::mouseClick(w->findChild<QPushButton*>("Cancel"), Qt::LeftButton);
-    });
+    // Cancel is clicked the first time the progress window lets events run,
+    // which it does after the first step of decoding.
+    int clickedAt = -1;
+    QMetaObject::invokeMethod(
+        qApp,
+        [&clickedAt] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == "ProgressDialog" && w->isVisible()) {
+                    clickedAt = w->findChild<QProgressBar*>("ProgressBar")->value();
+                    QTest::mouseClick(w->findChild<QPushButton*>("Cancel"), Qt::LeftButton);
+                }
+        },
+        Qt::QueuedConnection);
     // A picture large enough to take many steps.
     const std::string path = (home_ / "large.jpg").string();
     ASSERT_EQ(std::system(("convert-im6.q16 -size 2400x1800 gradient:red-blue '" + path + "'").c_str()), 0);
     EXPECT_FALSE(RunWallpaperCommand(nullptr, &path, false));
+    ASSERT_GE(clickedAt, 0) << "the progress window never let Cancel be clicked";
+    EXPECT_LT(clickedAt, 10000) << "Cancel came after the decoding";
     EXPECT_TRUE(ui_.AllShown().empty());
     EXPECT_FALSE(fs::exists(WallpaperFile()));
     EXPECT_FALSE(fs::exists(home_ / "config/Control Panel.ini"));

@@ -33,10 +33,12 @@ open(path, "wb").write(data)
 PY
 }
 
-check() {  # NAME MAP
-    local said
+check() {  # NAME MAP: both lines, as the file has them
+    local said want
     said=$("$bin/lemtool" dump "$2" | grep -E '^(NullHeights|HeightRange):')
-    [ "$said" = "$(expected "$2")" ] || fail "$1: dump says $(echo $said), the file $(echo $(expected "$2"))"
+    want=$(expected "$2")
+    [[ $want == NullHeights:*$'\n'HeightRange:* ]] || fail "$1: the file's heights could not be read: $want"
+    [ "$said" = "$want" ] || fail "$1: dump says $(echo $said), the file $(echo $want)"
 }
 
 "$bin/lemtool" new metric 13 7 10 null.lem || fail "lemtool new"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Kills long saves at random moments. After every kill the target is either the
-# old file or the complete new one and the folder holds nothing but the killed
+# Kills long saves at set points of their writing. After every kill the
+# target is the old file when the save was killed while writing (the new
+# one when it was done first) and the folder holds nothing but the killed
 # save's own hidden temporary file; the next save to the folder removes that,
 # and the next process removes a killed one's private temporary folder.
 # usage: kill-save.sh BUILD_DIR     (needs ffmpeg)
@@ -13,31 +14,54 @@ export TMPDIR=$work/tmp
 mkdir -p "$TMPDIR" "$work/out"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-now() { date +%s%N; }
-nap() { sleep "$(printf '%d.%03d' $(($1 / 1000)) $(($1 % 1000)))"; }  # milliseconds
+# stop_when_holds PID GLOB BYTES: waits until a file matching GLOB holds at
+# least BYTES, then stops the process; true when it was stopped while that
+# file was there, false when it ended first. The waiting is bounded by a
+# minute, however busy the machine.
+stop_when_holds() {
+  local pid=$1 glob=$2 bytes=$3 deadline=$((SECONDS + 60)) f
+  while kill -0 "$pid" 2>/dev/null; do
+    for f in $glob; do
+      if [ "$(stat -c %s "$f" 2>/dev/null || echo -1)" -ge "$bytes" ]; then
+        kill -STOP "$pid" 2>/dev/null || return 1
+        [ -e "$f" ] && return 0
+      fi
+    done
+    if [ $SECONDS -gt $deadline ]; then
+      fail "no file $glob of $bytes bytes within a minute"
+      return 1
+    fi
+  done
+  return 1
+}
 
 ffmpeg -v error -f lavfi -i testsrc=size=320x240:rate=25 -t 5 -c:v rawvideo -pix_fmt bgr24 "$work/src.avi" ||
   fail "ffmpeg (needed for the AVI source)"
 
 # kill_rounds ROUNDS TARGET-NAME OLD-FILE COMMAND...  (the target is appended)
+# Round N kills the save once its temporary file holds N / (ROUNDS + 1) of
+# the new file's bytes.
 kill_rounds() {
-  local rounds=$1 name=$2 old=$3 target=$work/out/$2 hit=0
+  local rounds=$1 name=$2 old=$3 target=$work/out/$2 hit=0 landed=0
   shift 3
   "$@" "$work/new-$name" >/dev/null 2>&1 || fail "$name: a save that runs to the end fails"
-  local start
-  start=$(now)
-  "$@" "$work/new-$name" >/dev/null 2>&1
-  local span=$((($(now) - start) / 1000000))  # milliseconds
+  local size
+  size=$(stat -c %s "$work/new-$name")
   for round in $(seq 1 "$rounds"); do
     cp "$old" "$target"
-    local delay=$((RANDOM % (span + 1)))
+    local bytes=$((size * round / (rounds + 1)))
     "$@" "$target" >/dev/null 2>&1 &
     local pid=$!
-    nap "$delay"
+    local during=0
+    stop_when_holds "$pid" "$work/out/.$name.$pid.????????.tmp" "$bytes" && during=1
     kill -KILL "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
-    cmp -s "$target" "$old" || cmp -s "$target" "$work/new-$name" ||
-      fail "$name round $round (kill after $delay ms): neither the old nor the new file"
+    if [ $during = 1 ]; then
+      landed=$((landed + 1))
+      cmp -s "$target" "$old" || fail "$name round $round (killed at $bytes bytes): not the old file"
+    else
+      cmp -s "$target" "$work/new-$name" || fail "$name round $round (ended before $bytes bytes): not the new file"
+    fi
     for f in "$work/out"/*; do
       case $(basename "$f") in
         "$name") ;;
@@ -52,25 +76,33 @@ kill_rounds() {
   local left
   left=$(ls -A "$work/out" | grep -vxF "$name")
   [ -z "$left" ] || fail "$name: left beside the target after the last save: $left"
-  echo "$name: $rounds kills, $hit during the write"
+  echo "$name: $rounds kills, $landed during the write, $hit temporary files left by them"
+  [ $landed -gt 0 ] || fail "$name: no kill came while the temporary file was there"
 }
 
 kill_rounds 20 out.avi "$work/src.avi" "$bin/avitool" save "$work/src.avi"
 
-# A save to a pipe waits in the private temporary folder; kill those too.
-start=$(now)
-"$bin/avitool" save "$work/src.avi" /dev/stdout 2>/dev/null | cat >/dev/null
-span=$((($(now) - start) / 1000000))
+# A save to a pipe waits in the private temporary folder; kill those too,
+# once the file there holds a sixth, two sixths... of the AVI.
+size=$(stat -c %s "$work/new-out.avi")
+landed=0
 for round in 1 2 3 4 5; do
-  { "$bin/avitool" save "$work/src.avi" /dev/stdout 2>/dev/null & echo $! >"$work/pid"; wait; } | cat >/dev/null &
-  nap $((RANDOM % (span + 1)))
-  kill -KILL "$(cat "$work/pid")" 2>/dev/null
-  wait 2>/dev/null
+  rm -f "$work/pid"
+  { "$bin/avitool" save "$work/src.avi" /dev/stdout 2>/dev/null & echo $! >"$work/pid.new"; mv "$work/pid.new" "$work/pid"; wait 2>/dev/null; } |
+    cat >/dev/null &
+  reader=$!
+  deadline=$((SECONDS + 60))
+  until [ -s "$work/pid" ] || [ $SECONDS -gt $deadline ]; do :; done
+  pid=$(cat "$work/pid")
+  stop_when_holds "$pid" "$TMPDIR/harrowfen-$pid-*/*" $((size * round / 6)) && landed=$((landed + 1))
+  kill -KILL "$pid" 2>/dev/null
+  wait "$reader" 2>/dev/null
 done
 stale=$(ls -A "$TMPDIR" | wc -l)
 "$bin/avitool" save "$work/src.avi" /dev/stdout 2>/dev/null | cmp -s - "$work/new-out.avi" ||
   fail "a save to a pipe after the kills is not the new file"
 left=$(ls -A "$TMPDIR")
 [ -z "$left" ] || fail "private temporary folders left: $left"
-echo "pipe saves: 5 kills, $stale private folders left by them, none after the next save"
+echo "pipe saves: 5 kills, $landed during the write, $stale private folders left by them, none after the next save"
+[ $landed -gt 0 ] || fail "pipe saves: no kill came while the private temporary file was there"
 exit $((failures > 0))

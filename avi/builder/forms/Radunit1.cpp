@@ -356,6 +356,10 @@ void TCWnd::BitBtn5Click() {
 }
 
 void TCWnd::Wait(int milliseconds) {
+    if (Pause) {
+        Pause(milliseconds);
+        return;
+    }
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
     loop.exec();

@@ -8,6 +8,7 @@
 // closing it only hides it again.
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 #include "avi/builder/WindowCapture.h"
@@ -61,6 +62,10 @@ public:
     bool WholeWindow = true;
     bool Picking = false;
     bool Busy = false;
+    // Stands in for the pauses before a capture (the delay asked for, the
+    // time the uncovered target gets to be repainted); unset, the window
+    // waits that long with its events running.
+    std::function<void(int milliseconds)> Pause;
 
     // Shows the window (the Tools menu's command).
     void ShowTool();
