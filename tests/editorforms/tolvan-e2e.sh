@@ -26,25 +26,8 @@ if [ "${3:-}" != --inside ]; then
   exit 0
 fi
 
-# A real window on the X server, whatever platform the tests run with.
-unset QT_QPA_PLATFORM
-export XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data
-# On a real display Qt talks to the session bus; the bus library keeps a
-# block for the life of the process. Leaks of our own still fail the test.
-printf 'leak:libdbus-1.so\n' > "$WORK/lsan.supp"
-export LSAN_OPTIONS=suppressions=$WORK/lsan.supp
-"$tolvan" "$WORK/map.lem" > "$WORK/tolvan.log" 2>&1 &
-pid=$!
-trap 'kill $pid 2>/dev/null || true' EXIT
-find_window() {
-  timeout 30 xdotool search --sync --name "$1" | head -1 || true
-}
-about=$(find_window '^About Tolvan$')
-[ -n "$about" ] || { echo "no about box"; cat "$WORK/tolvan.log"; exit 1; }
-timeout 5 xdotool windowfocus --sync "$about" 2>/dev/null || true
-xdotool key Return
-main=$(find_window '^Tolvan - International Edition$')
-[ -n "$main" ] || { echo "no main window"; cat "$WORK/tolvan.log"; exit 1; }
+. "$(dirname "$0")/tolvan-xvfb.sh"
+start_tolvan "$tolvan" "$WORK/map.lem"
 # The view starts below the menu and tool bar, right of the palette; at
 # zoom 5 grid point (10, 10) lies 51 pixels into it. A click the window did
 # not take yet (it may still be laying itself out) is made again until the
