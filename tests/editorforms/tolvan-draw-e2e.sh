@@ -104,10 +104,14 @@ shoot contour-cancelled
 timeout 5 xdotool windowfocus --sync "$main" 2>/dev/null || true
 xdotool key alt+f
 xdotool key x
-# Closing asks to save the changed map; the answer is No.
+# Closing asks to save the changed map; the answer is No, given again
+# (with the focus on the question) until tolvan has ended.
 prompt=$(find_window '^Tolvan$')
 [ -n "$prompt" ] || { echo "no question to save the map"; exit 1; }
-timeout 5 xdotool windowfocus --sync "$prompt" 2>/dev/null || true
-xdotool key n
+for _ in $(seq 10); do
+  timeout 5 xdotool windowfocus --sync "$prompt" 2>/dev/null || true
+  xdotool key n
+  for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || break 2; sleep 0.2; done
+done
 tolvan_ended || { echo "tolvan did not close"; exit 1; }
 wait $pid || { echo "tolvan failed"; cat "$WORK/tolvan.log"; exit 1; }
