@@ -3,6 +3,7 @@
 // continuation line and 22 continuation lines of heights: 19 heights of 4
 // characters from the third character of a line, and 2 on the last. Columns
 // run west to east, the heights of a column south to north.
+#include <algorithm>
 #include <string_view>
 
 #include "terrain/core/TerrainConfig.h"
@@ -29,6 +30,7 @@ std::string_view Trimmed(std::string_view text) {
 
 // The next blank-separated word of text from at; at moves past it.
 std::string_view NextWord(std::string_view text, std::size_t& at) {
+    at = std::min(at, text.size());  // a record may end before the word's column
     while (at < text.size() && text[at] == ' ') ++at;
     const std::size_t start = at;
     while (at < text.size() && text[at] != ' ') ++at;

@@ -66,6 +66,9 @@ std::vector<BadImport> BadImports() {
     const std::string hugeNtfHeader = "50GRID01 " + huge + " " + huge + "        200000    600000";
     std::string hugeNtf = tile;
     hugeNtf.replace(gridHeader, tile.find('\n', gridHeader) - gridHeader, hugeNtfHeader);
+    // A grid header record that ends before its sizes' columns.
+    std::string shortNtf = tile;
+    shortNtf.replace(gridHeader, tile.find('\n', gridHeader) - gridHeader, "50GR");
     const std::string ntfGridText = "The file's grid is " + huge + " x " + huge + " points, not the 401 x 401 of a Panorama tile";
 
     return {
@@ -83,6 +86,7 @@ std::vector<BadImport> BadImports() {
         {"ntf", 3, "header", "header.ntf", Replaced(tile, gridHeader + 8, " abc def    "),
          "The grid header of the file is not readable", 5, false},
         {"ntf", 3, "sizes", "sizes.ntf", hugeNtf, ntfGridText, 5, false},
+        {"ntf", 3, "short header", "short.ntf", shortNtf, "The grid header of the file is not readable", 5, false},
         {"ntf", 3, "word", "word.ntf", Replaced(tile, field + 3, "ab12"), "Invalid height \"ab12\"", fieldLine, true},
         {"ntf", 3, "empty", "empty.ntf", "", kMsgNtfNoGrid, 0, false},
         {"ntf", 3, "missing", "", "", kMsgImportOpen, 0, false},
