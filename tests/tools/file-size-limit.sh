@@ -31,23 +31,23 @@ ffmpeg -v error -f lavfi -i testsrc=size=64x48:rate=5 -t 2 -c:v rawvideo -pix_fm
 "$bin/lemtool" new metric 60 60 10 in.lem >/dev/null || fail "lemtool new"
 printf '%s\n' "$work/in.bmp" "$work/in.bmp" >frames.lst
 
-# One row a save: NAME TARGET COMMAND...
+# One row a save: NAME|COMMAND
 saves=(
-  "lemtool new|out/new.lem|$bin/lemtool new metric 60 60 10 out/new.lem"
-  "lemtool copy|out/copy.lem|$bin/lemtool copy in.lem out/copy.lem"
-  "lemtool export|out/map.pgm|$bin/lemtool export pgm in.lem out/map.pgm"
-  "landview|out/view.bmp|$bin/landview in.lem out/view.bmp --size 64x48"
-  "avitool save|out/save.avi|$bin/avitool save in.avi out/save.avi"
-  "avitool build|out/build.avi|$bin/avitool build frames.lst out/build.avi"
-  "avitool recompress|out/re.avi|$bin/avitool recompress in.avi out/re.avi"
-  "avitool extract|out/frames/f0001.bmp|$bin/avitool extract in.avi out/frames"
-  "imgconvert|out/conv.bmp|$bin/imgconvert in.bmp out/conv.bmp"
-  "imgconv|out/copy.bmp|$bin/imgconv in.bmp out/copy.bmp"
-  "imgdecode|out/decoded.ppm|$bin/imgdecode -o out/decoded.ppm in.bmp"
-  "suitedemo|out/demo/demo.lem|$bin/suitedemo out/demo"
+  "lemtool new|$bin/lemtool new metric 60 60 10 out/new.lem"
+  "lemtool copy|$bin/lemtool copy in.lem out/copy.lem"
+  "lemtool export|$bin/lemtool export pgm in.lem out/map.pgm"
+  "landview|$bin/landview in.lem out/view.bmp --size 64x48"
+  "avitool save|$bin/avitool save in.avi out/save.avi"
+  "avitool build|$bin/avitool build frames.lst out/build.avi"
+  "avitool recompress|$bin/avitool recompress in.avi out/re.avi"
+  "avitool extract|$bin/avitool extract in.avi out/frames"
+  "imgconvert|$bin/imgconvert in.bmp out/conv.bmp"
+  "imgconv|$bin/imgconv in.bmp out/copy.bmp"
+  "imgdecode|$bin/imgdecode -o out/decoded.ppm in.bmp"
+  "suitedemo|$bin/suitedemo out/demo"
 )
 for row in "${saves[@]}"; do
-  IFS='|' read -r name target command <<<"$row"
+  IFS='|' read -r name command <<<"$row"
   rm -rf out tmp
   mkdir out tmp
   # shellcheck disable=SC2086
@@ -58,7 +58,6 @@ for row in "${saves[@]}"; do
     *"File too large"*) ;;
     *) fail "$name: says \"$message\", not why the write failed" ;;
   esac
-  [ -s "$target" ] && [ "$(stat -c %s "$target")" -gt 1024 ] && fail "$name: $target is past the limit"
   left=$(find out tmp -mindepth 1 \( -type f -o -type l \) 2>/dev/null)
   [ -z "$left" ] || fail "$name: left $(echo $left)"
 done
