@@ -50,17 +50,13 @@ void OffscreenGL::MakeCurrent(int width, int height) {
     height_ = height;
 }
 
-void OffscreenGL::ReadPixels(int x, int y, int width, int height, std::vector<std::uint8_t>& rgba) const {
-    if (width <= 0 || height <= 0) {
-        rgba.clear();
-        return;
-    }
-    rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+void OffscreenGL::ReadPixels(int x, int y, int width, int height, std::uint8_t* rgba) const {
+    if (width <= 0 || height <= 0) return;
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
     glPixelStorei(GL_PACK_SKIP_ROWS, 0);
-    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
 }
 
 std::vector<std::uint8_t> OffscreenGL::ReadRowsBottomUp() const {

@@ -1,5 +1,6 @@
 #pragma once
-// One off-screen OpenGL context for the whole program, drawing into memory.
+// One off-screen OpenGL context for the whole program (for each loaded copy
+// of this code), drawing into memory.
 //
 // The context is RGBA with a 32-bit depth buffer (Mesa may give 24 bits where
 // 32 are not offered) and lives until the program ends. MakeCurrent(width,
@@ -32,8 +33,8 @@ public:
     std::vector<std::uint8_t> ReadRowsTopDown() const;
     // The Width x Height pixels whose bottom-left corner is (X, Y) in
     // OpenGL's window coordinates (row 0 at the bottom), as R, G, B, A bytes,
-    // bottom row first, into Rgba (resized to fit). Waits for the drawing.
-    void ReadPixels(int x, int y, int width, int height, std::vector<std::uint8_t>& rgba) const;
+    // bottom row first, into Rgba (room for them all). Waits for the drawing.
+    void ReadPixels(int x, int y, int width, int height, std::uint8_t* rgba) const;
     // The raw RGBA buffer as OpenGL left it at the last glFlush or glFinish:
     // bottom row first.
     const std::vector<std::uint8_t>& Rgba() const { return rgba_; }

@@ -217,26 +217,33 @@ void DrawBitmapActorOnCell(const BitmapActorStage& stage, std::int32_t index, co
     }
 }
 
-void DrawPovActorOnCell(const ActorStage& stage, std::int32_t index, const TCellPolygon& polygon, double distance,
-                        bool animation) {
+std::optional<TActorDraw> PlanPovActorOnCell(const ActorStage& stage, std::int32_t index, const TCellPolygon& polygon,
+                                             double distance, bool animation) {
     try {
-        if (!stage.Net || !stage.Actors || !stage.ActorCanvas || !stage.Target) return;
+        if (!stage.Net || !stage.Actors || !stage.ActorCanvas) return std::nullopt;
         TNet& net = *stage.Net;
         const TNetCell* cell = net.GetCell(index);
-        if (!cell || cell->Terrain < 0 || cell->Terrain >= kTerrainCount) return;
+        if (!cell || cell->Terrain < 0 || cell->Terrain >= kTerrainCount) return std::nullopt;
         TActor* actor = (*stage.Actors)[static_cast<std::size_t>(cell->Terrain)].get();
-        if (!actor) return;
+        if (!actor) return std::nullopt;
         const PovActorView view = PovActorGeometry(net, index, polygon, distance, stage.ImageHeight);
-        if (!view.Visible) return;
+        if (!view.Visible) return std::nullopt;
         const TMapHeader& h = net.Header;
         const double mistLevel = stage.Textured ? h.MistLevel : 5000.0;
-        stage.ActorCanvas->DrawActor(*actor, view.Eye, view.Target, view.Distance, view.ViewDistance,
-                                     view.ViewAzimuth, h.LightAzimuth, h.LightAltitude, *stage.Target, view.Dest,
-                                     view.Scale, animation, view.EyeDistance, mistLevel,
-                                     h.BackgroundColour & 0x00FFFFFFu);
+        return stage.ActorCanvas->PlanActor(*actor, view.Eye, view.Target, view.Distance, view.ViewDistance,
+                                            view.ViewAzimuth, h.LightAzimuth, h.LightAltitude, view.Dest, view.Scale,
+                                            animation, view.EyeDistance, mistLevel, h.BackgroundColour & 0x00FFFFFFu);
     } catch (const std::exception&) {
-        // The cell has no actor.
+        return std::nullopt;  // the cell has no actor
     }
+}
+
+void DrawPovActorOnCell(const ActorStage& stage, std::int32_t index, const TCellPolygon& polygon, double distance,
+                        bool animation) {
+    if (!stage.Target) return;
+    const std::optional<TActorDraw> draw = PlanPovActorOnCell(stage, index, polygon, distance, animation);
+    if (!draw) return;
+    stage.ActorCanvas->Show(*draw, *stage.Target);
 }
 
 }  // namespace suite

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/raster/Canvas.h"
@@ -95,6 +96,11 @@ std::string ActorPicturePath(const std::string& directory, const std::string& fi
 void DrawBitmapActorOnCell(const BitmapActorStage& stage, std::int32_t index, const TCellPolygon& polygon,
                            double distance, const ActorSpot& spot, std::uint8_t quadrant);
 
+// The drawing of the 3-D actor of the cell's terrain on cell Index, decided
+// in drawing order (see TActorCanvas::PlanActor); nothing when the cell has
+// no actor that shows. Target is not used.
+std::optional<TActorDraw> PlanPovActorOnCell(const ActorStage& stage, std::int32_t index, const TCellPolygon& polygon,
+                                             double distance, bool animation);
 // Draws the 3-D actor of the cell's terrain on cell Index. Actor files
 // ending in ".bmp" are not drawn here. Nothing escapes: a cell whose actor
 // cannot be drawn simply has none.

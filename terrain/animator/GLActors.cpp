@@ -13,6 +13,7 @@
 #include "platform/base/Errors.h"
 #include "platform/gl/OffscreenGL.h"
 #include "platform/ui/UiServices.h"
+#include "terrain/animator/ActorRasterCopies.h"
 #include "terrain/animator/MSBitmap.h"
 #include "terrain/core/Camera.h"
 
@@ -346,22 +347,9 @@ bool TActorCanvas::InitGL(int displayDepth) {
         Ui().MessageBox(kMsgGLMakeCurrent, kCaptionOpenGL, MsgKind::Error, mbOKCancel);
         return false;
     }
-    InitLighting();
     SetViewport(kSize, kSize);
     ready_ = true;
     return true;
-}
-
-void TActorCanvas::InitLighting() {
-    glEnable(GL_DEPTH_TEST);
-    const GLfloat ambient[] = {0.1f, 0.1f, 0.1f, 1.0f};
-    const GLfloat diffuse[] = {0.7f, 0.7f, 0.7f, 1.0f};
-    const GLfloat specular[] = {0.0f, 0.0f, 1.0f, 0.0f};
-    glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
 }
 
 void TActorCanvas::SetViewport(int width, int height) {
@@ -375,13 +363,6 @@ void TActorCanvas::SetViewport(int width, int height) {
     glScalef(1, 1, 1);
 }
 
-void TActorCanvas::SetLightPosition(double lightAzimuth, double lightAltitude) {
-    const double a = DegToRad(360 - lightAzimuth);
-    const GLfloat position[] = {static_cast<GLfloat>(std::sin(a)), static_cast<GLfloat>(std::cos(DegToRad(lightAltitude))),
-                                static_cast<GLfloat>(std::cos(a)), 0.0f};
-    glLightfv(GL_LIGHT0, GL_POSITION, position);
-}
-
 bool TActorCanvas::SameView(TActor& actor, double view1, double view2, double view3) {
     if (std::fabs(view1 - actor.ViewCache[0]) <= 500 && std::fabs(view2 - actor.ViewCache[1]) <= 5 &&
         std::fabs(view3 - actor.ViewCache[2]) <= 5)
@@ -389,85 +370,6 @@ bool TActorCanvas::SameView(TActor& actor, double view1, double view2, double vi
     actor.ViewCache = {view1, view2, view3};
     return false;
 }
-
-namespace {
-
-TVector3 Placed(const TVector3& place, double scale, const TVector3& p) {
-    return {place.X + scale * p.X, place.Y + scale * p.Y, place.Z + scale * p.Z};
-}
-
-// A quadric for one primitive, freed on every way out.
-struct Quadric {
-    Quadric() : q(gluNewQuadric()) {}
-    ~Quadric() {
-        if (q != nullptr) gluDeleteQuadric(q);
-    }
-    Quadric(const Quadric&) = delete;
-    Quadric& operator=(const Quadric&) = delete;
-    GLUquadric* q;
-};
-
-void DrawSphere(const TVector3& c, double radius) {
-    Quadric quadric;
-    if (quadric.q == nullptr) return;
-    glPushMatrix();
-    glTranslated(c.X, c.Y, c.Z);
-    gluSphere(quadric.q, radius, 20, 20);
-    glPopMatrix();
-}
-
-// A cylinder or cone along the segment from A to B: the quadric's z axis is
-// turned onto the segment.
-void DrawCylinder(const TVector3& a, const TVector3& b, double baseRadius, double topRadius) {
-    const double dx = b.X - a.X, dy = b.Y - a.Y, dz = b.Z - a.Z;
-    const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
-    if (!(length > 0)) return;
-    Quadric quadric;
-    if (quadric.q == nullptr) return;
-    glPushMatrix();
-    glTranslated(a.X, a.Y, a.Z);
-    // Axis z x d = (-dy, dx, 0), angle acos(dz / L).
-    const double cosine = std::clamp(dz / length, -1.0, 1.0);
-    const double angle = std::acos(cosine) * 180.0 / 3.14159265358979323846;
-    const double axisLength = std::sqrt(dx * dx + dy * dy);
-    if (axisLength > 1e-12 * length)
-        glRotated(angle, -dy, dx, 0);
-    else if (cosine < 0)
-        glRotated(180, 1, 0, 0);
-    gluCylinder(quadric.q, baseRadius, topRadius, length, 20, 10);
-    glPopMatrix();
-}
-
-void DrawTriangle(const TVector3& a, const TVector3& b, const TVector3& c) {
-    glBegin(GL_POLYGON);
-    glNormal3d(0, 0, 1);
-    glVertex3d(a.X, a.Y, a.Z);
-    glVertex3d(b.X, b.Y, b.Z);
-    glVertex3d(c.X, c.Y, c.Z);
-    glEnd();
-}
-
-void Quad(double nx, double ny, double nz, const TVector3& a, const TVector3& b, const TVector3& c,
-          const TVector3& d) {
-    glBegin(GL_POLYGON);
-    glNormal3d(nx, ny, nz);
-    glVertex3d(a.X, a.Y, a.Z);
-    glVertex3d(b.X, b.Y, b.Z);
-    glVertex3d(c.X, c.Y, c.Z);
-    glVertex3d(d.X, d.Y, d.Z);
-    glEnd();
-}
-
-void DrawBox(const TVector3& p, const TVector3& q) {
-    Quad(0, 0, 1, {p.X, p.Y, q.Z}, {q.X, p.Y, q.Z}, {q.X, q.Y, q.Z}, {p.X, q.Y, q.Z});
-    Quad(0, 0, -1, {p.X, p.Y, p.Z}, {p.X, q.Y, p.Z}, {q.X, q.Y, p.Z}, {q.X, p.Y, p.Z});
-    Quad(-1, 0, 0, {p.X, p.Y, p.Z}, {p.X, p.Y, q.Z}, {p.X, q.Y, q.Z}, {p.X, q.Y, p.Z});
-    Quad(1, 0, 0, {q.X, p.Y, p.Z}, {q.X, q.Y, p.Z}, {q.X, q.Y, q.Z}, {q.X, p.Y, q.Z});
-    Quad(0, 1, 0, {p.X, q.Y, p.Z}, {p.X, q.Y, q.Z}, {q.X, q.Y, q.Z}, {q.X, q.Y, p.Z});
-    Quad(0, -1, 0, {p.X, p.Y, p.Z}, {q.X, p.Y, p.Z}, {q.X, p.Y, q.Z}, {p.X, p.Y, q.Z});
-}
-
-}  // namespace
 
 namespace {
 
@@ -493,137 +395,38 @@ struct HazeTables {
     std::array<std::uint8_t, 256> Blue, Green, Red;
 };
 
-// The rendering's pixels that the model can reach, inside Area: the box
-// round the model (every point, widened by the radii) projected through the
-// matrices the drawing used, with two pixels to spare. All of Area when a
-// corner of the box lies behind the near plane, where the projection does
-// not bound the picture.
-TRect ReachedPixels(const TActor& actor, const TVector3& place, double scale, const TRect& area) {
-    TVector3 low{HUGE_VAL, HUGE_VAL, HUGE_VAL};
-    TVector3 high{-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-    for (const TActorPrimitive& p : actor.Primitives) {
-        double radius = 0;
-        int points = 0;
-        switch (p.Kind) {
-            case kPrimSphere: points = 1; radius = p.Radius1; break;
-            case kPrimCylinder: points = 2; radius = p.Radius1; break;
-            case kPrimCone: points = 2; radius = std::max(std::fabs(p.Radius1), std::fabs(p.Radius2)); break;
-            case kPrimTriangle: points = 3; break;
-            case kPrimBox: points = 2; break;
-            default: break;
-        }
-        radius = std::fabs(scale * radius);
-        for (int i = 0; i < points; ++i) {
-            const TVector3 q = Placed(place, scale, p.Points[static_cast<std::size_t>(i)]);
-            low = {std::min(low.X, q.X - radius), std::min(low.Y, q.Y - radius), std::min(low.Z, q.Z - radius)};
-            high = {std::max(high.X, q.X + radius), std::max(high.Y, q.Y + radius), std::max(high.Z, q.Z + radius)};
-        }
-    }
-    if (!(low.X <= high.X && low.Y <= high.Y && low.Z <= high.Z)) return TRect{area.Left, area.Top, area.Left, area.Top};
-    GLdouble modelView[16], projection[16];
-    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    double left = HUGE_VAL, right = -HUGE_VAL, top = HUGE_VAL, bottom = -HUGE_VAL;
-    for (int corner = 0; corner < 8; ++corner) {
-        const double v[4] = {corner & 1 ? high.X : low.X, corner & 2 ? high.Y : low.Y, corner & 4 ? high.Z : low.Z, 1};
-        double eye[4], clip[4];
-        for (int r = 0; r < 4; ++r)
-            eye[r] = modelView[r] * v[0] + modelView[4 + r] * v[1] + modelView[8 + r] * v[2] + modelView[12 + r] * v[3];
-        for (int r = 0; r < 4; ++r)
-            clip[r] = projection[r] * eye[0] + projection[4 + r] * eye[1] + projection[8 + r] * eye[2] +
-                      projection[12 + r] * eye[3];
-        if (!(clip[3] > 1e-9) || !(clip[2] > -clip[3]) || !std::isfinite(clip[0]) || !std::isfinite(clip[1]))
-            return area;
-        // Window x from the left, rows from the top.
-        const double x = (clip[0] / clip[3] + 1) * TActorCanvas::kSize / 2;
-        const double y = (1 - clip[1] / clip[3]) * TActorCanvas::kSize / 2;
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-    }
-    const auto cut = [](double v, int lo, int hi) {
-        return static_cast<int>(std::clamp(v, static_cast<double>(lo), static_cast<double>(hi)));
-    };
-    TRect box;
-    box.Left = cut(std::floor(left) - 2, area.Left, area.Right);
-    box.Right = cut(std::ceil(right) + 2, box.Left, area.Right);
-    box.Top = cut(std::floor(top) - 2, area.Top, area.Bottom);
-    box.Bottom = cut(std::ceil(bottom) + 2, box.Top, area.Bottom);
-    return box;
-}
-
 }  // namespace
 
-void TActorCanvas::Render(const TActor& actor, const TActorView& drawn, const TRect& area) {
-    const TVector3& eye = drawn.Eye;
-    const TVector3& place = drawn.Place;
-    const double scale = drawn.Scale;
-    // The context is shared with the rest of the program: set everything
-    // this drawing relies on.
-    OffscreenGL& gl = OffscreenGL::Instance();
-    gl.MakeCurrent(kSize, kSize);
-    InitLighting();
-    SetViewport(kSize, kSize);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
-    glDisable(GL_SCISSOR_TEST);
-    glShadeModel(GL_SMOOTH);
-    glClearColor(0, 0, 0, 0);
-    glClearDepth(1.0);
-    glDepthFunc(GL_LESS);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(30, aspect_, 0.5, 9000000);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(eye.X, eye.Y, eye.Z, place.X, place.Y, place.Z, 0, 1, 0);
-    SetLightPosition(drawn.LightAzimuth, drawn.LightAltitude);
-
-    // Only the pixels of Area that the model can reach are drawn and read
-    // back: every one of them comes out as in a drawing of the whole.
-    auto rendering = std::make_shared<TActorRendering>();
-    rendering->View = drawn;
-    rendering->Area = area;
-    rendering->Box = ReachedPixels(actor, place, scale, area);
-    const TRect& box = rendering->Box;
-    const int w = box.Width(), h = box.Height();
-    if (w > 0 && h > 0) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(box.Left, kSize - box.Bottom, w, h);
-        // OpenGL keeps the order of the drawing calls, so the primitives go
-        // without a flush between them; the read-back waits for them all.
-        for (const TActorPrimitive& p : actor.Primitives) {
-            glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, p.Colour.data());
-            const TVector3 a = Placed(place, scale, p.Points[0]);
-            const TVector3 b = Placed(place, scale, p.Points[1]);
-            const TVector3 c = Placed(place, scale, p.Points[2]);
-            switch (p.Kind) {
-                case kPrimSphere: DrawSphere(a, scale * p.Radius1); break;
-                case kPrimCylinder: DrawCylinder(a, b, scale * p.Radius1, scale * p.Radius1); break;
-                case kPrimCone: DrawCylinder(a, b, scale * p.Radius1, scale * p.Radius2); break;
-                case kPrimTriangle: DrawTriangle(a, b, c); break;
-                case kPrimBox: DrawBox(a, b); break;
-                default: break;
-            }
-        }
-        glDisable(GL_SCISSOR_TEST);
-        gl.ReadPixels(box.Left, kSize - box.Bottom, w, h, rgba_);
-    }
+void TActorCanvas::RenderPlanned(const TActorDraw& draw, int worker) {
+    if (!draw.Pending || !draw.Rendering || !draw.Actor) return;
+    TActorRendering& rendering = *draw.Rendering;
+    const TRect nothing{rendering.Area.Left, rendering.Area.Top, rendering.Area.Left, rendering.Area.Top};
+    rendering.Box = nothing;
+    rendering.Image.Resize(0, 0, 0);
+    rendering.Mask.Resize(0, 0, 0);
+    // Read-back memory, kept by each thread between renderings.
+    thread_local std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kSize) * kSize * 4);
+    const ActorRasterJob job{.Primitives = draw.Actor->Primitives.data(),
+                             .PrimitiveCount = draw.Actor->Primitives.size(),
+                             .View = rendering.View,
+                             .Area = rendering.Area};
+    ActorRasterOut out{.Box = nothing, .Rgba = rgba.data()};
+    if (ActorRasterFor(worker)(&job, &out) != 0) return;
+    rendering.Box = out.Box;
     // Rows top down, bytes B, G, R, the mask and the haze (MakeMask and
     // TintHaze in the same pass).
-    const bool hazy = drawn.MistLevel != 5000;
+    const TActorView& drawn = rendering.View;
+    const int w = out.Box.Width(), h = out.Box.Height();
     const std::optional<HazeTables> haze =
-        hazy ? std::optional<HazeTables>(std::in_place, drawn.HazeAmount, drawn.MistLevel, drawn.MistColour)
-             : std::nullopt;
-    rendering->Image.Resize(w, h, 0);
-    rendering->Mask.Resize(w, h, 0);
+        drawn.MistLevel != 5000
+            ? std::optional<HazeTables>(std::in_place, drawn.HazeAmount, drawn.MistLevel, drawn.MistColour)
+            : std::nullopt;
+    rendering.Image.Resize(w, h, 0);
+    rendering.Mask.Resize(w, h, 0);
     for (int y = 0; y < h; ++y) {
-        const std::uint8_t* src = rgba_.data() + static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w) * 4;
-        std::uint8_t* dst = rendering->Image.Row(y);
-        std::uint8_t* mask = rendering->Mask.Row(y);
+        const std::uint8_t* src = rgba.data() + static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w) * 4;
+        std::uint8_t* dst = rendering.Image.Row(y);
+        std::uint8_t* mask = rendering.Mask.Row(y);
         for (int x = 0; x < w; ++x, src += 4, dst += 3, mask += 3) {
             dst[0] = src[2];
             dst[1] = src[1];
@@ -632,8 +435,6 @@ void TActorCanvas::Render(const TActor& actor, const TActorView& drawn, const TR
             if (haze) haze->Tint(dst);
         }
     }
-    current_ = std::move(rendering);
-    ++currentStamp_;
 }
 
 void TActorCanvas::MakeMask() {
@@ -687,53 +488,87 @@ const Image24& TActorCanvas::MaskImage() const {
     return mask_;
 }
 
-void TActorCanvas::DrawActor(TActor& actor, const TVector3& eye, const TVector3& place, double view1, double view2,
-                             double view3, double lightAzimuth, double lightAltitude, Canvas& target,
-                             const TRect& dest, double scale, bool redraw, double hazeAmount, double mistLevel,
-                             TColor mistColour) {
-    if (!ready_) return;
+std::optional<TActorDraw> TActorCanvas::PlanActor(TActor& actor, const TVector3& eye, const TVector3& place,
+                                                  double view1, double view2, double view3, double lightAzimuth,
+                                                  double lightAltitude, const TRect& dest, double scale, bool redraw,
+                                                  double hazeAmount, double mistLevel, TColor mistColour) {
+    if (!ready_) return std::nullopt;
     const int w = dest.Width();
     const int h = dest.Height();
-    if (w <= 0 || h <= 0) return;
+    if (w <= 0 || h <= 0) return std::nullopt;
+    TActorDraw draw;
+    draw.Actor = &actor;
+    draw.Dest = dest;
     // The central w x h of the rendering is what the view uses.
-    const int sx = (kSize - w) / 2;
-    const int sy = (kSize - h) / 2;
-    const TRect used{std::max(sx, 0), std::max(sy, 0), std::min(sx + w, kSize), std::min(sy + h, kSize)};
+    draw.Sx = (kSize - w) / 2;
+    draw.Sy = (kSize - h) / 2;
+    const TRect used{std::max(draw.Sx, 0), std::max(draw.Sy, 0), std::min(draw.Sx + w, kSize),
+                     std::min(draw.Sy + h, kSize)};
     const std::shared_ptr<TActorRendering>& last = actor.LastRendering;
     const bool reuse = !redraw && SameView(actor, view1, view2, view3) && last;
     if (redraw) actor.ViewCache = {view1, view2, view3};
+    const auto fresh = [&](const TActorView& view, const TRect& area) {
+        auto rendering = std::make_shared<TActorRendering>();
+        rendering->View = view;
+        rendering->Area = area;
+        actor.LastRendering = rendering;
+        draw.Rendering = std::move(rendering);
+        draw.Pending = true;
+    };
     if (!reuse) {
-        const TActorView drawn{.Eye = eye,
-                               .Place = place,
-                               .LightAzimuth = lightAzimuth,
-                               .LightAltitude = lightAltitude,
-                               .Scale = scale,
-                               .HazeAmount = hazeAmount,
-                               .MistLevel = mistLevel,
-                               .MistColour = mistColour};
-        Render(actor, drawn, used);
+        fresh(TActorView{.Eye = eye,
+                         .Place = place,
+                         .LightAzimuth = lightAzimuth,
+                         .LightAltitude = lightAltitude,
+                         .Scale = scale,
+                         .HazeAmount = hazeAmount,
+                         .MistLevel = mistLevel,
+                         .MistColour = mistColour},
+              used);
         ++renderCount_;
-        actor.LastRendering = current_;
     } else if (used.Left < last->Area.Left || used.Top < last->Area.Top || used.Right > last->Area.Right ||
                used.Bottom > last->Area.Bottom) {
         // The rendering was read back for a smaller part than this view
         // uses: the same picture is drawn again, whole.
-        const TActorView drawn = last->View;
-        Render(actor, drawn, TRect{0, 0, kSize, kSize});
-        actor.LastRendering = current_;
+        const TActorView view = last->View;
+        fresh(view, TRect{0, 0, kSize, kSize});
     } else {
-        current_ = last;
-        ++currentStamp_;
+        draw.Rendering = last;
     }
-    // The mask clears the actor's pixels, the rendering fills them; outside
-    // Box the rendering is black and the view stays as it is.
-    const TActorRendering& r = *current_;
-    const int left = std::max(r.Box.Left, sx), right = std::min(r.Box.Right, sx + w);
-    const int top = std::max(r.Box.Top, sy), bottom = std::min(r.Box.Bottom, sy + h);
+    return draw;
+}
+
+void TActorCanvas::PutActor(const TActorDraw& draw, Canvas& target) {
+    if (!draw.Rendering) return;
+    const TActorRendering& r = *draw.Rendering;
+    // Outside Box the rendering is black and the view stays as it is.
+    const int left = std::max(r.Box.Left, draw.Sx), right = std::min(r.Box.Right, draw.Sx + draw.Dest.Width());
+    int top = std::max(r.Box.Top, draw.Sy), bottom = std::min(r.Box.Bottom, draw.Sy + draw.Dest.Height());
+    // Rows of the rendering that land on the target's band.
+    const std::int64_t shift = std::int64_t{draw.Dest.Top} - draw.Sy;
+    top = static_cast<int>(std::max<std::int64_t>(top, target.RowFirst() - shift));
+    bottom = static_cast<int>(std::min<std::int64_t>(bottom, target.RowEnd() - shift));
     if (left >= right || top >= bottom) return;
-    const int x = dest.Left + left - sx, y = dest.Top + top - sy;
+    const int x = draw.Dest.Left + left - draw.Sx, y = static_cast<int>(top + shift);
     target.BitBlt(x, y, right - left, bottom - top, r.Mask, left - r.Box.Left, top - r.Box.Top, RasterOp::SrcAnd);
     target.BitBlt(x, y, right - left, bottom - top, r.Image, left - r.Box.Left, top - r.Box.Top, RasterOp::SrcPaint);
+}
+
+void TActorCanvas::DrawActor(TActor& actor, const TVector3& eye, const TVector3& place, double view1, double view2,
+                             double view3, double lightAzimuth, double lightAltitude, Canvas& target,
+                             const TRect& dest, double scale, bool redraw, double hazeAmount, double mistLevel,
+                             TColor mistColour) {
+    const std::optional<TActorDraw> draw = PlanActor(actor, eye, place, view1, view2, view3, lightAzimuth,
+                                                     lightAltitude, dest, scale, redraw, hazeAmount, mistLevel,
+                                                     mistColour);
+    if (draw) Show(*draw, target);
+}
+
+void TActorCanvas::Show(const TActorDraw& draw, Canvas& target) {
+    if (draw.Pending) RenderPlanned(draw);
+    current_ = draw.Rendering;
+    ++currentStamp_;
+    PutActor(draw, target);
 }
 
 }  // namespace suite

@@ -18,6 +18,7 @@
 // so that black stays the transparent colour of the rendering.
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -130,6 +131,17 @@ public:
 // Longest line of an actor file; the rest of a longer line is not read.
 constexpr std::size_t kActorLineLength = 255;
 
+// An actor's drawing decided before it is made: the rendering it shows and
+// where that goes. Pending: the rendering is still to be made from its View
+// and Area (TActorCanvas::RenderPlanned); other draws may share it meanwhile.
+struct TActorDraw {
+    const TActor* Actor = nullptr;
+    std::shared_ptr<TActorRendering> Rendering;
+    bool Pending = false;
+    TRect Dest;
+    int Sx = 0, Sy = 0;  // the part of the rendering that Dest shows starts here
+};
+
 class TActorCanvas {
 public:
     static constexpr int kSize = 250;
@@ -157,6 +169,26 @@ public:
     virtual void DrawActor(TActor& actor, const TVector3& eye, const TVector3& place, double view1, double view2,
                            double view3, double lightAzimuth, double lightAltitude, Canvas& target, const TRect& dest,
                            double scale, bool redraw, double hazeAmount, double mistLevel, TColor mistColour);
+    // What DrawActor would draw, decided without drawing: the actor's view
+    // cache and kept rendering move on as they would. Nothing when the
+    // canvas has no OpenGL or Dest is empty. Calls for one actor must come in
+    // drawing order; the pending renderings can then be made in any order.
+    std::optional<TActorDraw> PlanActor(TActor& actor, const TVector3& eye, const TVector3& place, double view1,
+                                        double view2, double view3, double lightAzimuth, double lightAltitude,
+                                        const TRect& dest, double scale, bool redraw, double hazeAmount,
+                                        double mistLevel, TColor mistColour);
+    // Makes a pending rendering. Worker numbers the threads that make the
+    // renderings of a picture side by side (0: the one that asked for the
+    // picture), each with OpenGL of its own. A rendering that cannot be made
+    // is left empty, and its actor undrawn.
+    static void RenderPlanned(const TActorDraw& draw, int worker = 0);
+    // Makes the draw's rendering when pending, makes it the current one and
+    // puts it into Target.
+    void Show(const TActorDraw& draw, Canvas& target);
+    // Puts a made rendering into Target: the mask clears the actor's pixels,
+    // the rendering fills them; only Target's band of rows is touched.
+    static void PutActor(const TActorDraw& draw, Canvas& target);
+
     // The mask of the current rendering: white where it is black, else black.
     virtual void MakeMask();
     // Every pixel of the rendering that is not black moved towards the mist.
@@ -174,11 +206,6 @@ public:
     long RenderCount() const { return renderCount_; }
 
 private:
-    // Draws the model as View says and reads back the part of Area that it
-    // can cover; then masks it and tints it. The result becomes current_.
-    void Render(const TActor& actor, const TActorView& view, const TRect& area);
-    void InitLighting();
-    void SetLightPosition(double lightAzimuth, double lightAltitude);
     // Fills the full-size images of Rendering() and MaskImage() when the
     // current rendering changed since.
     void Expand() const;
@@ -192,7 +219,6 @@ private:
     // keeps it), and a number that changes with it.
     std::shared_ptr<TActorRendering> current_;
     long currentStamp_ = 0;
-    std::vector<std::uint8_t> rgba_;  // read-back buffer, kept between renderings
     mutable Image24 render_;
     mutable Image24 mask_;
     mutable long expandedStamp_ = -1;

@@ -372,6 +372,38 @@ void TViewNet::MapOverlayToPolygon(Canvas& target, const Image24& bitmap, const 
                            isObjectLayer ? TextureKind::ObjectLayer : TextureKind::Overlay);
     }
 }
+ActorStage TViewNet::PovActorStage() {
+    ActorStage stage;
+    stage.Net = this;
+    stage.Actors = &Actors;
+    stage.ActorCanvas = &ActorCanvas;
+    stage.Target = ImageCanvas;
+    stage.ImageHeight = Image.Height();
+    stage.Textured = Header.ColourScheme == kSchemeBmpOverlay || Header.UseInternalOverlay;
+    return stage;
+}
+
+bool TViewNet::OnlyModelActors() const {
+    for (std::size_t t = 0; t < kTerrainCount; ++t) {
+        if (!Header.TerrainActors[t].ActorReady || !Header.TerrainActors[t].DrawActor) continue;
+        const std::string file = Header.ActorFiles[t].Text();
+        if (file.find(".pov") == std::string::npos && file.find(".bmp") != std::string::npos) return false;
+    }
+    return true;
+}
+
+std::optional<TActorDraw> TViewNet::PlanCellActor(std::int32_t index, const TCellPolygon& polygon, double distance,
+                                                  bool animation) {
+    const TNetCell* cell = GetCell(index);
+    if (!cell || polygon.VertexCount < 1 || Header.DrawAllActors == 0) return std::nullopt;
+    if (cell->Terrain < 0 || cell->Terrain >= kTerrainCount) return std::nullopt;
+    const auto t = static_cast<std::size_t>(cell->Terrain);
+    if (!Header.TerrainActors[t].ActorReady || !Header.TerrainActors[t].DrawActor) return std::nullopt;
+    if (Header.ActorFiles[t].Text().find(".pov") == std::string::npos) return std::nullopt;
+    if (!ActorCanvas.EnsureGL(DisplayDepth)) return std::nullopt;
+    return PlanPovActorOnCell(PovActorStage(), index, polygon, distance, animation);
+}
+
 void TViewNet::DrawCellActor(std::int32_t index, const TCellPolygon& polygon, const TPoint&, int, double distance,
                              bool animation, std::uint8_t quadrant) {
     const TNetCell* cell = GetCell(index);
@@ -382,14 +414,7 @@ void TViewNet::DrawCellActor(std::int32_t index, const TCellPolygon& polygon, co
     const std::string file = Header.ActorFiles[t].Text();
     if (file.find(".pov") != std::string::npos) {
         if (!ActorCanvas.EnsureGL(DisplayDepth)) return;
-        ActorStage stage;
-        stage.Net = this;
-        stage.Actors = &Actors;
-        stage.ActorCanvas = &ActorCanvas;
-        stage.Target = ImageCanvas;
-        stage.ImageHeight = Image.Height();
-        stage.Textured = Header.ColourScheme == kSchemeBmpOverlay || Header.UseInternalOverlay;
-        DrawPovActorOnCell(stage, index, polygon, distance, animation);
+        DrawPovActorOnCell(PovActorStage(), index, polygon, distance, animation);
     } else if (file.find(".bmp") != std::string::npos) {
         const TTerrainActor& actor = Header.TerrainActors[t];
         const ActorSpot spot = BitmapActorSpot(index, actor.RandomPlace != 0, actor.Density);

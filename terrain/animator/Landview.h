@@ -19,6 +19,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/base/AtomicSave.h"
@@ -33,6 +34,7 @@ namespace suite {
 
 class Progress;
 class RenderCrew;
+struct ActorStage;
 
 // The settings key of the animator.
 inline const std::string kAnimatorKey = "software\\Harrowfen\\Morrisk\\2.0";
@@ -173,6 +175,13 @@ public:
     // the actor canvas, or its picture stood upright on the cell.
     virtual void DrawCellActor(std::int32_t index, const TCellPolygon& polygon, const TPoint& pos, int mode,
                                double distance, bool animation, std::uint8_t quadrant);
+    // The drawing of the 3-D actor of a projected cell, decided in painter's
+    // order as DrawCellActor would draw it; nothing when the cell has no
+    // such actor that shows or OpenGL cannot be had.
+    std::optional<TActorDraw> PlanCellActor(std::int32_t index, const TCellPolygon& polygon, double distance,
+                                            bool animation);
+    // True when every actor the map draws is a 3-D model, none a picture.
+    bool OnlyModelActors() const;
     // One picture; false when distance is 0, the view has no valid size, or
     // the user cancelled.
     virtual bool RenderView(int frameIndex, int frameCount, bool force, int mode, double azimuth, double elevation,
@@ -231,6 +240,8 @@ private:
     bool ProjectSurfaceCell(TCellPolygon& polygon, const TViewVertex* const corners[4], double distance) const;
     // The threads that draw with this one, made when first needed.
     RenderCrew& Crew();
+    // What placing a 3-D actor needs from this view.
+    ActorStage PovActorStage();
 
     std::unique_ptr<Canvas> imageCanvas_;
     // DrawSurface's buffers, kept from frame to frame: two chunks of cell

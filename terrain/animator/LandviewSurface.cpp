@@ -8,11 +8,13 @@
 // chunk are shared out for projecting, while the chunk before is drawn by
 // horizontal bands of the picture, each band with its own canvas that draws
 // only the band's rows. Every band sees every cell in painter's order, so
-// each pixel comes out exactly as one thread draws it. The pieces of lines
-// and the bands are tasks of one round per chunk, taken in turn by the
-// view's crew of threads (kept from picture to picture); the progress form
-// is asked only between rounds, while no thread draws, so that a repaint
-// it makes shows a picture at rest.
+// each pixel comes out exactly as one thread draws it. 3-D actors are
+// decided in painter's order for a chunk once it is projected, their
+// renderings made side by side, and put into each band after the cells of
+// their line. The pieces of lines and the bands are tasks of one round per
+// chunk, taken in turn by the view's crew of threads (kept from picture to
+// picture); the progress form is asked only between rounds, while no
+// thread draws, so that a repaint it makes shows a picture at rest.
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -22,6 +24,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -152,13 +155,16 @@ bool TViewNet::DrawSurface(std::uint8_t quadrant, int mode, double distance, int
     const int cellColumns = columns - 1;
     const bool actors = Header.DrawAllActors != 0;
 
-    // Actors, palette displays (their texels fill 2 x 2 squares) and a
-    // recording canvas are drawn by one thread, on the canvas itself.
+    // Pictures stood on cells, palette displays (their texels fill 2 x 2
+    // squares) and a recording canvas are drawn by one thread, on the canvas
+    // itself. 3-D actors are made by all the threads, each with its own
+    // OpenGL, and put into the bands in painter's order; a picture with them
+    // is always worth the threads.
     int threads = Threads > 0 ? std::min(Threads, kMaxThreads) : RenderThreadCount();
-    if (actors || DisplayDepth <= 8 || ImageCanvas != imageCanvas_.get()) threads = 1;
+    if ((actors && !OnlyModelActors()) || DisplayDepth <= 8 || ImageCanvas != imageCanvas_.get()) threads = 1;
     const std::int64_t effort = std::int64_t{lines.Count} * lines.Length +
                                 std::int64_t{Image.Width()} * Image.Height() / 64;
-    if (Threads <= 0) {
+    if (Threads <= 0 && !actors) {
         threads = effort < kThreadedWork ? 1
                                          : static_cast<int>(std::clamp<std::int64_t>(effort / kWorkPerThread, 1, threads));
     }
@@ -350,12 +356,57 @@ bool TViewNet::DrawSurface(std::uint8_t quadrant, int mode, double distance, int
     // wherever it lies, the first cell of the picture that shows: drawing
     // that cell can change the pen every later cell is drawn with, and
     // after it nothing does.
+    //
+    // The 3-D actors of chunk S are decided in painter's order once it is
+    // projected (a rendering may serve several cells), made by a round of
+    // their own, and put into each band they reach after the cells of their
+    // line, as one thread puts them.
+    struct StandingActor {
+        int Line = 0;  // in the chunk
+        TActorDraw Draw;
+    };
+    std::array<std::vector<StandingActor>, 2> standing;
+    std::vector<std::size_t> pending;
+    auto makeActors = [&](int s) {
+        std::vector<StandingActor>& out = standing[static_cast<std::size_t>(s % 2)];
+        out.clear();
+        if (!actors) return;
+        const std::vector<TCellPolygon>& in = polygons[static_cast<std::size_t>(s % 2)];
+        const int first = s * chunkLines;
+        const int last = std::min(first + chunkLines, lines.Count);  // exclusive
+        for (int line = first; line < last; ++line) {
+            const int fixed = lines.Fixed(line);
+            for (int k = 0; k < lines.Length; ++k) {
+                const TPoint cell = lines.Cell(fixed, k);
+                const std::size_t place =
+                    static_cast<std::size_t>(line - first) * static_cast<std::size_t>(lines.Length) +
+                    static_cast<std::size_t>(k);
+                std::optional<TActorDraw> draw =
+                    PlanCellActor(cell.X + cell.Y * cellColumns, in[place], distance, frameCount != 0);
+                if (draw) out.push_back({line - first, std::move(*draw)});
+            }
+        }
+        pending.clear();
+        for (std::size_t i = 0; i < out.size(); ++i)
+            if (out[i].Draw.Pending) pending.push_back(i);
+        Crew().Run(static_cast<int>(pending.size()), threads,
+                   [&](int task, int worker) {
+                       TActorCanvas::RenderPlanned(out[pending[static_cast<std::size_t>(task)]].Draw, worker);
+                   });
+    };
     const int cellsPerLine = lines.Length;
     auto drawBand = [&](int s, std::size_t bi, long firstShowing) {
         const std::size_t buffer = static_cast<std::size_t>(s % 2);
         const std::vector<TCellPolygon>& in = polygons[buffer];
         Canvas& band = *bands[bi];
+        const std::vector<StandingActor>& actorsOfChunk = standing[buffer];
+        std::size_t nextActor = 0;
+        auto putActorsBefore = [&](int line) {
+            for (; nextActor < actorsOfChunk.size() && actorsOfChunk[nextActor].Line < line; ++nextActor)
+                TActorCanvas::PutActor(actorsOfChunk[nextActor].Draw, band);
+        };
         auto drawAt = [&](std::size_t place) {
+            putActorsBefore(static_cast<int>(place / static_cast<std::size_t>(cellsPerLine)));
             const int line = s * chunkLines + static_cast<int>(place / static_cast<std::size_t>(cellsPerLine));
             const TPoint cell =
                 lines.Cell(lines.Fixed(line), static_cast<int>(place % static_cast<std::size_t>(cellsPerLine)));
@@ -373,6 +424,7 @@ bool TViewNet::DrawSurface(std::uint8_t quadrant, int mode, double distance, int
                 drawAt(place);
             }
         }
+        if (!stop) putActorsBefore(std::numeric_limits<int>::max());
     };
     std::vector<std::vector<const TNetPoint*>> sources(static_cast<std::size_t>(threads));
     for (int s = 0; s <= chunks && !stop; ++s) {
@@ -402,6 +454,7 @@ bool TViewNet::DrawSurface(std::uint8_t quadrant, int mode, double distance, int
                 stop = true;
             }
         });
+        if (s < chunks && !stop) makeActors(s);
         // Between rounds no thread draws: a repaint the progress form makes
         // shows a picture at rest.
         if (status && !stop && PollDue()) {

@@ -2,6 +2,7 @@
 // compositing by mask, haze, the view cache, and set-up failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/ui/ScriptedUiServices.h"
+#include "terrain/animator/ActorRasterCopies.h"
 #include "terrain/animator/GLActors.h"
 #include "terrain/animator/MSBitmap.h"
 #include "tests/animator/ToolRun.h"
@@ -342,5 +344,47 @@ TEST(GLActors, DisplayDepthsWithoutOpenGLLeaveActorsUndrawn) {
         Draw(canvas, actor, target, TRect{0, 0, 50, 50}, Drawing{});
         EXPECT_EQ(view, Image24(50, 50, 0x123456));
         EXPECT_EQ(canvas.RenderCount(), 0);
+    }
+}
+
+// The threads of a picture draw actors each with a copy of the OpenGL
+// drawing (a Mesa of its own): every worker after the first has its own
+// copy, kept from call to call, and each copy draws what the linked one
+// draws, byte for byte.
+TEST(GLActors, EveryWorkersCopyDrawsWhatTheLinkedOneDraws) {
+    TActor actor;
+    ASSERT_TRUE(actor.LoadFromFile(FixturePath("tree_house.inc")));
+    const Drawing d;
+    ActorRasterJob job;
+    job.Primitives = actor.Primitives.data();
+    job.PrimitiveCount = actor.Primitives.size();
+    job.View.Eye = d.eye;
+    job.View.Place = d.place;
+    job.View.Scale = d.scale;
+    job.View.LightAzimuth = 45;
+    job.View.LightAltitude = 45;
+    job.Area = TRect{20, 10, 230, 240};
+    const std::size_t bytes = std::size_t{kActorRasterSize} * kActorRasterSize * 4;
+    std::vector<std::uint8_t> linked(bytes, 0);
+    ActorRasterOut linkedOut{.Box = {}, .Rgba = linked.data()};
+    ASSERT_EQ(SuiteRasterActor(&job, &linkedOut), 0);
+    ASSERT_GT(linkedOut.Box.Width() * linkedOut.Box.Height(), 0);
+    const std::size_t used = static_cast<std::size_t>(linkedOut.Box.Width() * linkedOut.Box.Height()) * 4;
+    EXPECT_TRUE(std::any_of(linked.begin(), linked.begin() + static_cast<std::ptrdiff_t>(used),
+                            [](std::uint8_t b) { return b != 0; }));
+
+    std::vector<SuiteRasterActorFn> seen{&SuiteRasterActor};
+    EXPECT_EQ(ActorRasterFor(0), &SuiteRasterActor);
+    for (int worker = 1; worker <= 3; ++worker) {
+        const SuiteRasterActorFn copy = ActorRasterFor(worker);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), copy), 0) << "worker " << worker << " has no copy of its own";
+        EXPECT_EQ(ActorRasterFor(worker), copy);
+        seen.push_back(copy);
+        std::vector<std::uint8_t> drawn(bytes, 0x5A);
+        ActorRasterOut out{.Box = {}, .Rgba = drawn.data()};
+        ASSERT_EQ(copy(&job, &out), 0) << "worker " << worker;
+        EXPECT_EQ(out.Box, linkedOut.Box) << "worker " << worker;
+        EXPECT_TRUE(std::equal(drawn.begin(), drawn.begin() + static_cast<std::ptrdiff_t>(used), linked.begin()))
+            << "worker " << worker;
     }
 }

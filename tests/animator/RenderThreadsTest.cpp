@@ -1,5 +1,6 @@
 // Pictures drawn by several threads, each a band of the picture, are the
-// pictures one thread draws, byte for byte.
+// pictures one thread draws, byte for byte; so are the actors' models that
+// the threads draw each with a Mesa of its own.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,6 +31,7 @@ struct Scene {
     int gridStyle;     // 2: no grid lines
     int scheme;
     bool objects;      // the layer of overlay objects
+    bool actors = false;  // tree-and-house models on every 7th cell
 };
 
 // A 41 x 37 map (a cell of another terrain every so often, a few cells
@@ -61,6 +63,17 @@ void Prepare(TViewNet& view, const Scene& s, const std::filesystem::path& dir, d
         line->Points = {{2, 3}, {35, 30}};
         view.Overlays.push_back(std::move(line));
     }
+    if (s.actors) {
+        for (std::int32_t i = 1; i <= view.GetCellCount(); ++i)
+            if (i % 7 == 0) view.GetCell(i)->Terrain = 6;
+        h.DrawAllActors = 1;
+        h.TerrainActors[6].DrawActor = 1;
+        h.TerrainActors[6].ActorReady = 1;
+        h.TerrainActors[6].ActorHeight = 2500;
+        h.ActorFiles[6].SetText("tree.pov");
+        view.Actors[6] = std::make_unique<TActor>();
+        ASSERT_TRUE(view.Actors[6]->LoadFromFile(std::string(SUITE_SOURCE_DIR) + "/tests/fixtures/actors/tree_house.inc"));
+    }
     const double a = azimuth * 3.14159265358979 / 180;
     TPoint size;
     view.GetMapSize(size);
@@ -91,12 +104,19 @@ TEST(RenderThreads, EightThreadsDrawWhatOneDraws) {
         {"wireframe", false, 0, kSchemeWireframe, false},
         {"textured", true, 2, 0, false},
         {"textured-grid-objects", true, 0, 0, true},
+        {"summer-actors", false, 0, kSchemeSummer, false, true},
+        {"textured-actors", true, 2, 0, false, true},
     };
     for (const Scene& s : scenes) {
         for (const double azimuth : {20.0, 100.0, 200.0, 290.0}) {
             const Image24 one = Render(s, dir, azimuth, 1);
             const Image24 eight = Render(s, dir, azimuth, 8);
             EXPECT_EQ(one, eight) << s.name << " at " << azimuth;
+            if (s.actors) {
+                Scene bare = s;
+                bare.actors = false;
+                EXPECT_NE(one, Render(bare, dir, azimuth, 1)) << s.name << " at " << azimuth << " shows no actor";
+            }
         }
     }
     EXPECT_TRUE(ui.Messages().empty());
