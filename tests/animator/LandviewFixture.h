@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/base/Locations.h"
@@ -74,6 +75,20 @@ inline bool UseTexturedLook(suite::TViewNet& view, unsigned seed, const std::str
     h.FreqSeed = {2000, 3100, 4700};
     h.MistLevel = 4000;
     return true;
+}
+
+// Gives Terrain the tree-and-house actor of the fixtures ("tree.pov", 2,500
+// high) and turns the actors on; false when the model cannot be read.
+inline bool GiveTreeActor(suite::TViewNet& view, int terrain) {
+    suite::TMapHeader& h = view.Header;
+    const auto t = static_cast<std::size_t>(terrain);
+    h.DrawAllActors = 1;
+    h.TerrainActors[t].DrawActor = 1;
+    h.TerrainActors[t].ActorReady = 1;
+    h.TerrainActors[t].ActorHeight = 2500;
+    h.ActorFiles[t].SetText("tree.pov");
+    view.Actors[t] = std::make_unique<suite::TActor>();
+    return view.Actors[t]->LoadFromFile(std::string(SUITE_SOURCE_DIR) + "/tests/fixtures/actors/tree_house.inc");
 }
 
 // Points the settings folder at an empty folder of the test's own.

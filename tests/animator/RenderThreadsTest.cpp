@@ -66,13 +66,7 @@ void Prepare(TViewNet& view, const Scene& s, const std::filesystem::path& dir, d
     if (s.actors) {
         for (std::int32_t i = 1; i <= view.GetCellCount(); ++i)
             if (i % 7 == 0) view.GetCell(i)->Terrain = 6;
-        h.DrawAllActors = 1;
-        h.TerrainActors[6].DrawActor = 1;
-        h.TerrainActors[6].ActorReady = 1;
-        h.TerrainActors[6].ActorHeight = 2500;
-        h.ActorFiles[6].SetText("tree.pov");
-        view.Actors[6] = std::make_unique<TActor>();
-        ASSERT_TRUE(view.Actors[6]->LoadFromFile(std::string(SUITE_SOURCE_DIR) + "/tests/fixtures/actors/tree_house.inc"));
+        ASSERT_TRUE(GiveTreeActor(view, 6));
     }
     const double a = azimuth * 3.14159265358979 / 180;
     TPoint size;

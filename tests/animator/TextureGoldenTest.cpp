@@ -53,13 +53,7 @@ void RenderScene(const std::filesystem::path& dir, const std::string& file) {
     h.BackgroundColour = RGB(200, 210, 225);
     h.Background = kBackgroundGenerated;
     h.GridStyle = 2;
-    h.DrawAllActors = 1;
-    h.TerrainActors[5].DrawActor = 1;
-    h.TerrainActors[5].ActorReady = 1;
-    h.TerrainActors[5].ActorHeight = 2500;
-    h.ActorFiles[5].SetText("tree.pov");
-    view.Actors[5] = std::make_unique<TActor>();
-    ASSERT_TRUE(view.Actors[5]->LoadFromFile(std::string(SUITE_SOURCE_DIR) + "/tests/fixtures/actors/tree_house.inc"));
+    ASSERT_TRUE(GiveTreeActor(view, 5));
 
     view.SetImageSize({240, 180});
     TPoint size;
