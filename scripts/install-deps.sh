@@ -19,6 +19,8 @@ packages=(
   imagemagick netpbm ffmpeg gdal-bin libtiff-tools libjpeg-turbo-progs
   giflib-tools libwmf-bin povray python3 xvfb xauth poppler-utils
   xdotool  # drives the programs under Xvfb in their end-to-end tests
+  tesseract-ocr  # reads back the text of a message box on a screenshot
+  x11-utils  # xwininfo: whether a window is shown
   x11-apps xclip  # a window to capture (xlogo) and the clipboard read back
   pngquant  # colour-reduction benchmark beside the median cut
   fonts-urw-base35  # the fonts libwmf (wmf2svg, wmf2gd) needs to read any metafile
