@@ -711,7 +711,15 @@ bool TViewNet::SetImageSize(const TPoint& size) {
         Ui().ShowError(kMsgInvalidViewSize);
         return false;
     }
-    Image.Resize(size.X, size.Y);
+    if (size.X == Image.Width() && size.Y == Image.Height()) return true;
+    // As a bitmap does when it is resized, the picture keeps what it held
+    // where the old and the new size overlap (after a flight the window
+    // still shows its last frame); the rest is white.
+    Image24 resized(size.X, size.Y, 0x00FFFFFFu);
+    const int columns = std::min(size.X, Image.Width());
+    for (int y = 0; y < std::min(size.Y, Image.Height()); ++y)
+        std::copy_n(Image.Row(y), 3 * static_cast<std::size_t>(columns), resized.Row(y));
+    Image = std::move(resized);
     return true;
 }
 

@@ -148,6 +148,15 @@ TEST(ViewerCommands, LoadAndRunScripts) {
     EXPECT_FALSE(std::filesystem::exists(rig.folder / "flight" / FrameFileName("vw", 3)));
     EXPECT_EQ(rig.viewer->ClientSize(), QSize(320, 240));
     EXPECT_EQ(rig.viewer->Renderer()->Image.Width(), 640);
+    // The window goes on showing the last frame drawn.
+    const QImage last(QString::fromStdString((rig.folder / "flight" / FrameFileName("vw", 2)).string()));
+    ASSERT_EQ(last.size(), QSize(320, 240));
+    const Image24& shown = rig.viewer->Renderer()->Image;
+    for (int y = 0; y < last.height(); ++y)
+        for (int x = 0; x < last.width(); ++x) {
+            const QRgb p = last.pixel(x, y);
+            ASSERT_EQ(shown.PixelAt(x, y), RGB(qRed(p), qGreen(p), qBlue(p))) << x << "," << y;
+        }
 
     // A flight whose first camera stands on its target draws nothing, and
     // says so.
