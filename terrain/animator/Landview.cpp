@@ -372,6 +372,7 @@ void TViewNet::MapOverlayToPolygon(Canvas& target, const Image24& bitmap, const 
                            isObjectLayer ? TextureKind::ObjectLayer : TextureKind::Overlay);
     }
 }
+
 ActorStage TViewNet::PovActorStage() {
     ActorStage stage;
     stage.Net = this;
