@@ -18,7 +18,9 @@ struct Copies {
     std::mutex lock;
     std::array<SuiteRasterActorFn, kMaxCopies> draw{};
     std::array<bool, kMaxCopies> tried{};
-    std::array<char**, kMaxCopies> environments{};  // each copy's own
+    // Each copy's own environment, held here as well, so that it is seen
+    // to be in use for the whole run.
+    std::array<char**, kMaxCopies> environments{};
 };
 
 // The environment as it stands, in memory that is never freed.

@@ -10,8 +10,6 @@
 #include <optional>
 #include <sstream>
 
-#include "platform/base/Errors.h"
-#include "platform/gl/OffscreenGL.h"
 #include "platform/ui/UiServices.h"
 #include "terrain/animator/ActorRasterCopies.h"
 #include "terrain/animator/MSBitmap.h"
@@ -341,9 +339,8 @@ bool TActorCanvas::InitGL(int displayDepth) {
         Ui().MessageBox(kMsgGLDepth, kCaptionOpenGL, MsgKind::Error, mbOKCancel);
         return false;
     }
-    try {
-        OffscreenGL::Instance().MakeCurrent(kSize, kSize);
-    } catch (const ESuiteError&) {
+    // The context the actors are drawn with, current on this thread.
+    if (SuiteActorRasterReady() != 0) {
         Ui().MessageBox(kMsgGLMakeCurrent, kCaptionOpenGL, MsgKind::Error, mbOKCancel);
         return false;
     }

@@ -171,15 +171,20 @@ TRect ReachedPixels(const TActorPrimitive* primitives, std::size_t count, const 
     return box;
 }
 
+// This copy's context, current on the calling thread.
+OffscreenGL& CurrentContext() {
+    OffscreenGL& gl = OffscreenGL::Instance();
+    gl.MakeCurrent(kActorRasterSize, kActorRasterSize);
+    return gl;
+}
+
 void Draw(const ActorRasterJob& job, ActorRasterOut& out) {
     const TActorView& drawn = job.View;
     const TVector3& eye = drawn.Eye;
     const TVector3& place = drawn.Place;
     const double scale = drawn.Scale;
-    // The context may be shared with the rest of the program: set
-    // everything this drawing relies on.
-    OffscreenGL& gl = OffscreenGL::Instance();
-    gl.MakeCurrent(kActorRasterSize, kActorRasterSize);
+    // Everything this drawing relies on is set each time.
+    OffscreenGL& gl = CurrentContext();
     InitLighting();
     glViewport(0, 0, kActorRasterSize, kActorRasterSize);
     glDisable(GL_CULL_FACE);
@@ -233,12 +238,25 @@ void Draw(const ActorRasterJob& job, ActorRasterOut& out) {
 
 }  // namespace suite
 
+namespace {
+// One drawing at a time on this copy's context.
+std::mutex drawing;
+}  // namespace
+
 extern "C" int SuiteRasterActor(const suite::ActorRasterJob* job, suite::ActorRasterOut* out) noexcept {
-    // One drawing at a time on this copy's context.
-    static std::mutex drawing;
     try {
         const std::lock_guard lock(drawing);
         suite::Draw(*job, *out);
+        return 0;
+    } catch (const std::exception&) {
+        return 1;
+    }
+}
+
+extern "C" int SuiteActorRasterReady() noexcept {
+    try {
+        const std::lock_guard lock(drawing);
+        suite::CurrentContext();
         return 0;
     } catch (const std::exception&) {
         return 1;

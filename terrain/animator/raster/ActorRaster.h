@@ -37,4 +37,7 @@ struct ActorRasterOut {
 // Draws Job into Out; 0 when drawn, otherwise no OpenGL could be had. Calls
 // on one copy are taken one at a time.
 extern "C" int SuiteRasterActor(const suite::ActorRasterJob* job, suite::ActorRasterOut* out) noexcept;
+// Makes this copy's context current on the calling thread; 0 when it could
+// be had.
+extern "C" int SuiteActorRasterReady() noexcept;
 using SuiteRasterActorFn = int (*)(const suite::ActorRasterJob*, suite::ActorRasterOut*) noexcept;
