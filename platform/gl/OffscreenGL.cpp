@@ -50,6 +50,10 @@ void OffscreenGL::MakeCurrent(int width, int height) {
     height_ = height;
 }
 
+void OffscreenGL::Release() {
+    if (OSMesaGetCurrentContext() == impl_->context) OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
+}
+
 void OffscreenGL::ReadPixels(int x, int y, int width, int height, std::uint8_t* rgba) const {
     if (width <= 0 || height <= 0) return;
     glPixelStorei(GL_PACK_ALIGNMENT, 4);

@@ -1,6 +1,5 @@
 #pragma once
-// One off-screen OpenGL context for the whole program (for each loaded copy
-// of this code), drawing into memory.
+// One off-screen OpenGL context for the whole program, drawing into memory.
 //
 // The context is RGBA with a 32-bit depth buffer (Mesa may give 24 bits where
 // 32 are not offered) and lives until the program ends. MakeCurrent(width,
@@ -25,6 +24,9 @@ public:
     // Makes the context current on a width x height RGBA buffer; nothing to
     // do when it already is, on this thread.
     void MakeCurrent(int width, int height);
+    // Leaves the calling thread with no current context, so that another
+    // thread may take this one.
+    void Release();
     int Width() const { return width_; }
     int Height() const { return height_; }
 

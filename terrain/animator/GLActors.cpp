@@ -1,8 +1,5 @@
 #include "terrain/animator/GLActors.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -11,7 +8,7 @@
 #include <sstream>
 
 #include "platform/ui/UiServices.h"
-#include "terrain/animator/ActorRasterCopies.h"
+#include "terrain/animator/ActorRaster.h"
 #include "terrain/animator/MSBitmap.h"
 #include "terrain/core/Camera.h"
 
@@ -339,8 +336,8 @@ bool TActorCanvas::InitGL(int displayDepth) {
         Ui().MessageBox(kMsgGLDepth, kCaptionOpenGL, MsgKind::Error, mbOKCancel);
         return false;
     }
-    // The context the actors are drawn with, current on this thread.
-    if (SuiteActorRasterReady() != 0) {
+    // The context the actors are drawn with.
+    if (!ActorRasterReady()) {
         Ui().MessageBox(kMsgGLMakeCurrent, kCaptionOpenGL, MsgKind::Error, mbOKCancel);
         return false;
     }
@@ -353,11 +350,8 @@ void TActorCanvas::SetViewport(int width, int height) {
     width_ = width;
     height_ = height;
     aspect_ = height > 0 ? static_cast<double>(width) / height : 1.0;
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(5.7, aspect_, 1, 1000);
-    glViewport(0, 0, width, height);
-    glScalef(1, 1, 1);
+    // Each drawing sets the viewport and projection it draws with, on the
+    // context while it holds it.
 }
 
 bool TActorCanvas::SameView(TActor& actor, double view1, double view2, double view3) {
@@ -394,7 +388,7 @@ struct HazeTables {
 
 }  // namespace
 
-void TActorCanvas::RenderPlanned(const TActorDraw& draw, int worker) {
+void TActorCanvas::RenderPlanned(const TActorDraw& draw) {
     if (!draw.Pending || !draw.Rendering || !draw.Actor) return;
     TActorRendering& rendering = *draw.Rendering;
     const TRect nothing{rendering.Area.Left, rendering.Area.Top, rendering.Area.Left, rendering.Area.Top};
@@ -408,7 +402,7 @@ void TActorCanvas::RenderPlanned(const TActorDraw& draw, int worker) {
                              .View = rendering.View,
                              .Area = rendering.Area};
     ActorRasterOut out{.Box = nothing, .Rgba = rgba.data()};
-    if (ActorRasterFor(worker)(&job, &out) != 0) return;
+    if (!RasterActor(job, out)) return;
     rendering.Box = out.Box;
     // Rows top down, bytes B, G, R, the mask and the haze (MakeMask and
     // TintHaze in the same pass).

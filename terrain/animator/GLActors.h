@@ -177,11 +177,10 @@ public:
                                         double view2, double view3, double lightAzimuth, double lightAltitude,
                                         const TRect& dest, double scale, bool redraw, double hazeAmount,
                                         double mistLevel, TColor mistColour);
-    // Makes a pending rendering. Worker numbers the threads that make the
-    // renderings of a picture side by side (0: the one that asked for the
-    // picture), each with OpenGL of its own. A rendering that cannot be made
-    // is left empty, and its actor undrawn.
-    static void RenderPlanned(const TActorDraw& draw, int worker = 0);
+    // Makes a pending rendering; the threads of a picture may make theirs
+    // side by side (the OpenGL drawing itself is taken one at a time). A
+    // rendering that cannot be made is left empty, and its actor undrawn.
+    static void RenderPlanned(const TActorDraw& draw);
     // Makes the draw's rendering when pending, makes it the current one and
     // puts it into Target.
     void Show(const TActorDraw& draw, Canvas& target);

@@ -390,9 +390,7 @@ bool TViewNet::DrawSurface(std::uint8_t quadrant, int mode, double distance, int
         for (std::size_t i = 0; i < out.size(); ++i)
             if (out[i].Draw.Pending) pending.push_back(i);
         Crew().Run(static_cast<int>(pending.size()), threads,
-                   [&](int task, int worker) {
-                       TActorCanvas::RenderPlanned(out[pending[static_cast<std::size_t>(task)]].Draw, worker);
-                   });
+                   [&](int task, int) { TActorCanvas::RenderPlanned(out[pending[static_cast<std::size_t>(task)]].Draw); });
     };
     const int cellsPerLine = lines.Length;
     auto drawBand = [&](int s, std::size_t bi, long firstShowing) {

@@ -8,10 +8,11 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/ui/ScriptedUiServices.h"
-#include "terrain/animator/ActorRasterCopies.h"
+#include "terrain/animator/ActorRaster.h"
 #include "terrain/animator/GLActors.h"
 #include "terrain/animator/MSBitmap.h"
 #include "tests/animator/ToolRun.h"
@@ -347,11 +348,9 @@ TEST(GLActors, DisplayDepthsWithoutOpenGLLeaveActorsUndrawn) {
     }
 }
 
-// The threads of a picture draw actors each with a copy of the OpenGL
-// drawing (a Mesa of its own): every worker after the first has its own
-// copy, kept from call to call, and each copy draws what the linked one
-// draws, byte for byte.
-TEST(GLActors, EveryWorkersCopyDrawsWhatTheLinkedOneDraws) {
+// Many threads drawing actors at once through the program's one context
+// each get what one thread alone draws, byte for byte.
+TEST(GLActors, ThreadsDrawingAtOnceDrawWhatOneDraws) {
     TActor actor;
     ASSERT_TRUE(actor.LoadFromFile(FixturePath("tree_house.inc")));
     const Drawing d;
@@ -365,26 +364,28 @@ TEST(GLActors, EveryWorkersCopyDrawsWhatTheLinkedOneDraws) {
     job.View.LightAltitude = 45;
     job.Area = TRect{20, 10, 230, 240};
     const std::size_t bytes = std::size_t{kActorRasterSize} * kActorRasterSize * 4;
-    std::vector<std::uint8_t> linked(bytes, 0);
-    ActorRasterOut linkedOut{.Box = {}, .Rgba = linked.data()};
-    ASSERT_EQ(SuiteRasterActor(&job, &linkedOut), 0);
-    ASSERT_GT(linkedOut.Box.Width() * linkedOut.Box.Height(), 0);
-    const std::size_t used = static_cast<std::size_t>(linkedOut.Box.Width() * linkedOut.Box.Height()) * 4;
-    EXPECT_TRUE(std::any_of(linked.begin(), linked.begin() + static_cast<std::ptrdiff_t>(used),
-                            [](std::uint8_t b) { return b != 0; }));
+    std::vector<std::uint8_t> alone(bytes, 0);
+    ActorRasterOut aloneOut{.Box = {}, .Rgba = alone.data()};
+    ASSERT_TRUE(RasterActor(job, aloneOut));
+    ASSERT_GT(aloneOut.Box.Width() * aloneOut.Box.Height(), 0);
+    const auto used = static_cast<std::ptrdiff_t>(aloneOut.Box.Width() * aloneOut.Box.Height()) * 4;
+    EXPECT_TRUE(std::any_of(alone.begin(), alone.begin() + used, [](std::uint8_t b) { return b != 0; }));
 
-    std::vector<SuiteRasterActorFn> seen{&SuiteRasterActor};
-    EXPECT_EQ(ActorRasterFor(0), &SuiteRasterActor);
-    for (int worker = 1; worker <= 3; ++worker) {
-        const SuiteRasterActorFn copy = ActorRasterFor(worker);
-        EXPECT_EQ(std::count(seen.begin(), seen.end(), copy), 0) << "worker " << worker << " has no copy of its own";
-        EXPECT_EQ(ActorRasterFor(worker), copy);
-        seen.push_back(copy);
-        std::vector<std::uint8_t> drawn(bytes, 0x5A);
-        ActorRasterOut out{.Box = {}, .Rgba = drawn.data()};
-        ASSERT_EQ(copy(&job, &out), 0) << "worker " << worker;
-        EXPECT_EQ(out.Box, linkedOut.Box) << "worker " << worker;
-        EXPECT_TRUE(std::equal(drawn.begin(), drawn.begin() + static_cast<std::ptrdiff_t>(used), linked.begin()))
-            << "worker " << worker;
+    constexpr int kThreads = 16, kDrawings = 6;
+    std::vector<int> wrong(kThreads, 0);
+    {
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                std::vector<std::uint8_t> drawn(bytes, 0x5A);
+                for (int i = 0; i < kDrawings; ++i) {
+                    ActorRasterOut out{.Box = {}, .Rgba = drawn.data()};
+                    if (!RasterActor(job, out) || !(out.Box == aloneOut.Box) ||
+                        !std::equal(drawn.begin(), drawn.begin() + used, alone.begin()))
+                        ++wrong[static_cast<std::size_t>(t)];
+                }
+            });
+        }
     }
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[static_cast<std::size_t>(t)], 0) << "thread " << t;
 }

@@ -1,4 +1,4 @@
-#include "terrain/animator/raster/ActorRaster.h"
+#include "terrain/animator/ActorRaster.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -171,20 +171,13 @@ TRect ReachedPixels(const TActorPrimitive* primitives, std::size_t count, const 
     return box;
 }
 
-// This copy's context, current on the calling thread.
-OffscreenGL& CurrentContext() {
-    OffscreenGL& gl = OffscreenGL::Instance();
-    gl.MakeCurrent(kActorRasterSize, kActorRasterSize);
-    return gl;
-}
-
 void Draw(const ActorRasterJob& job, ActorRasterOut& out) {
     const TActorView& drawn = job.View;
     const TVector3& eye = drawn.Eye;
     const TVector3& place = drawn.Place;
     const double scale = drawn.Scale;
     // Everything this drawing relies on is set each time.
-    OffscreenGL& gl = CurrentContext();
+    const OffscreenGL& gl = OffscreenGL::Instance();
     InitLighting();
     glViewport(0, 0, kActorRasterSize, kActorRasterSize);
     glDisable(GL_CULL_FACE);
@@ -234,31 +227,43 @@ void Draw(const ActorRasterJob& job, ActorRasterOut& out) {
     }
 }
 
+// One drawing at a time on the program's context.
+std::mutex drawing;
+
+// The context, current on the calling thread for as long as it lives, and
+// let go again, so that it is never current on two threads.
+class Bound {
+public:
+    Bound() : gl_(OffscreenGL::Instance()) { gl_.MakeCurrent(kActorRasterSize, kActorRasterSize); }
+    ~Bound() { gl_.Release(); }
+    Bound(const Bound&) = delete;
+    Bound& operator=(const Bound&) = delete;
+
+private:
+    OffscreenGL& gl_;
+};
+
 }  // namespace
+
+bool RasterActor(const ActorRasterJob& job, ActorRasterOut& out) noexcept {
+    try {
+        const std::lock_guard lock(drawing);
+        const Bound bound;
+        Draw(job, out);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool ActorRasterReady() noexcept {
+    try {
+        const std::lock_guard lock(drawing);
+        const Bound bound;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
 
 }  // namespace suite
-
-namespace {
-// One drawing at a time on this copy's context.
-std::mutex drawing;
-}  // namespace
-
-extern "C" int SuiteRasterActor(const suite::ActorRasterJob* job, suite::ActorRasterOut* out) noexcept {
-    try {
-        const std::lock_guard lock(drawing);
-        suite::Draw(*job, *out);
-        return 0;
-    } catch (const std::exception&) {
-        return 1;
-    }
-}
-
-extern "C" int SuiteActorRasterReady() noexcept {
-    try {
-        const std::lock_guard lock(drawing);
-        suite::CurrentContext();
-        return 0;
-    } catch (const std::exception&) {
-        return 1;
-    }
-}
