@@ -12,40 +12,7 @@
 # BUILD_DIR is a Release build with SUITE_BENCH=ON (bench_animator_flight,
 # landview and lemtool built).
 set -u
-here=$(cd "$(dirname "$0")" && pwd)
-build=$(cd "$1" && pwd)
-rounds=${2:-5}
-stress=${3:-}
-work=$(mktemp -d)
-stressor=
-cleanup() {
-  if [ -n "$stressor" ]; then kill "$stressor" 2>/dev/null; wait "$stressor" 2>/dev/null; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-unset RENDER_THREADS
-
-"$build/tools/lemtool" new metric 201 201 100 "$work/map.lem" >/dev/null || exit 1
-python3 "$here/relief_map.py" "$work/map.lem" || exit 1
-python3 - "$work/flight.srp" <<'PY'
-import math, sys
-points = 62
-with open(sys.argv[1], "w", newline="") as f:
-    f.write("[Path Type]\r\nPathType=Flight\r\n[Path Data]\r\n")
-    for i in range(points):
-        a = 1.5707963 * i / (points - 1) - 0.8
-        f.write("%11.4f,%11.4f,%11.4f,%11.4f,%11.4f\r\n" % (140 * math.cos(a), 140 * math.sin(a), 1200, 0, 0))
-    f.write("[Control Points]\r\n10,20,300\r\n")
-PY
-mkdir -p "$work/frames"
-
-if [ "$stress" = "--stress" ]; then
-  stress-ng --cpu "$(nproc)" --quiet &
-  stressor=$!
-  sleep 2
-fi
-echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)${stressor:+ (stress-ng --cpu $(nproc) running)}"
+. "$(dirname "$0")/flight-bench-setup.sh"
 
 bench_fps() {  # frames per second of one bench_animator_flight run
   "$build/bench/bench_animator_flight" --benchmark_filter='textured:0' --benchmark_min_time=2 2>/dev/null |
@@ -66,7 +33,6 @@ for r in $(seq 1 "$rounds"); do
   echo "$bd" >>"$work/bd"; echo "$b1" >>"$work/b1"; echo "$ld" >>"$work/ld"; echo "$l1" >>"$work/l1"
   printf '| %s | %s | %s | %s | %s |\n' "$r" "$bd" "$b1" "$ld" "$l1"
 done
-median() { sort -g "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 mbd=$(median "$work/bd"); mb1=$(median "$work/b1"); mld=$(median "$work/ld"); ml1=$(median "$work/l1")
 echo "median frames/s: bench default $mbd, 1 thread $mb1 (x$(awk "BEGIN { printf \"%.2f\", $mbd / $mb1 }"));" \
      "landview default $mld, 1 thread $ml1 (x$(awk "BEGIN { printf \"%.2f\", $mld / $ml1 }"))"
