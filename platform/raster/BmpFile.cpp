@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace suite {
 
@@ -15,26 +16,19 @@ std::uint32_t U32(const std::uint8_t* p) {
 
 constexpr std::size_t kCoreHeaderSize = 12;
 
-}  // namespace
-
-bool DecodeBmpFile(const std::vector<std::uint8_t>& file, BgrImage& out) {
+// The info header's fields (the core header's in their place); false when
+// the bytes do not begin a BMP file this can read.
+bool ReadInfoHeader(const std::vector<std::uint8_t>& file, BitmapInfoHeader& h) {
     const std::size_t size = file.size();
     const std::uint8_t* f = file.data();
     if (size < BitmapFileHeader::kSize + kCoreHeaderSize || U16(f) != kBmpSignature) return false;
-    const std::uint32_t offBits = U32(f + 10);
     const std::uint8_t* info = f + BitmapFileHeader::kSize;
     const std::uint32_t infoSize = U32(info);
     if (infoSize > size - BitmapFileHeader::kSize) return false;
-
-    BitmapInfoHeader h;
-    std::size_t paletteAt = BitmapFileHeader::kSize + infoSize;
-    std::size_t entrySize = 4;
-    std::array<std::uint32_t, 3> masks{0, 0, 0};
     if (infoSize == kCoreHeaderSize) {
         h.biWidth = static_cast<std::int16_t>(U16(info + 4));
         h.biHeight = static_cast<std::int16_t>(U16(info + 6));
         h.biBitCount = static_cast<std::uint16_t>(U16(info + 10));
-        entrySize = 3;
     } else if (infoSize >= BitmapInfoHeader::kSize) {
         h.biWidth = static_cast<std::int32_t>(U32(info + 4));
         h.biHeight = static_cast<std::int32_t>(U32(info + 8));
@@ -42,15 +36,41 @@ bool DecodeBmpFile(const std::vector<std::uint8_t>& file, BgrImage& out) {
         h.biCompression = U32(info + 16);
         h.biSizeImage = U32(info + 20);
         h.biClrUsed = U32(info + 32);
-        if (h.biCompression == BI_BITFIELDS) {
-            // The masks follow a 40-byte header and stand inside the longer ones.
-            const std::size_t masksAt = BitmapFileHeader::kSize + BitmapInfoHeader::kSize;
-            if (masksAt + 12 > size) return false;
-            for (std::size_t i = 0; i < 3; ++i) masks[i] = U32(f + masksAt + 4 * i);
-            if (infoSize == BitmapInfoHeader::kSize) paletteAt += 12;
-        }
     } else {
         return false;
+    }
+    h.biSize = infoSize;
+    return true;
+}
+
+}  // namespace
+
+std::optional<BmpPictureSize> ReadBmpPictureSize(const std::vector<std::uint8_t>& file) {
+    BitmapInfoHeader h;
+    if (!ReadInfoHeader(file, h)) return std::nullopt;
+    // Rows run bottom up, or top down for a negative height.
+    if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == std::numeric_limits<std::int32_t>::min()) {
+        return std::nullopt;
+    }
+    return BmpPictureSize{h.biWidth, h.biHeight < 0 ? -h.biHeight : h.biHeight};
+}
+
+bool DecodeBmpFile(const std::vector<std::uint8_t>& file, BgrImage& out) {
+    BitmapInfoHeader h;
+    if (!ReadInfoHeader(file, h)) return false;
+    const std::size_t size = file.size();
+    const std::uint8_t* f = file.data();
+    const std::uint32_t offBits = U32(f + 10);
+    const std::uint32_t infoSize = h.biSize;
+    std::size_t paletteAt = BitmapFileHeader::kSize + infoSize;
+    std::size_t entrySize = infoSize == kCoreHeaderSize ? 3 : 4;
+    std::array<std::uint32_t, 3> masks{0, 0, 0};
+    if (infoSize != kCoreHeaderSize && h.biCompression == BI_BITFIELDS) {
+        // The masks follow a 40-byte header and stand inside the longer ones.
+        const std::size_t masksAt = BitmapFileHeader::kSize + BitmapInfoHeader::kSize;
+        if (masksAt + 12 > size) return false;
+        for (std::size_t i = 0; i < 3; ++i) masks[i] = U32(f + masksAt + 4 * i);
+        if (infoSize == BitmapInfoHeader::kSize) paletteAt += 12;
     }
     h.biSize = BitmapInfoHeader::kSize;
 

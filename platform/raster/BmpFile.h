@@ -3,11 +3,21 @@
 // info headers (40 bytes and the longer versions that begin with it) and
 // the OS/2 12-byte core header; the pixel formats DibToBgr takes.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/raster/DibConvert.h"
 
 namespace suite {
+
+struct BmpPictureSize {
+    int width = 0;
+    int height = 0;
+};
+
+// The picture's size from the file's header alone, without decoding
+// anything; nullopt when the bytes do not begin a BMP file this can read.
+std::optional<BmpPictureSize> ReadBmpPictureSize(const std::vector<std::uint8_t>& file);
 
 // The picture of a BMP file's bytes; false when they are not a BMP file this
 // can read, or the pixels are cut short.

@@ -1,11 +1,14 @@
 // Bitmap import: one point per pixel, the height from the pixel's colour
 // read as a 24-bit number in the chosen channel order; white is 0, black the
 // maximum height.
+#include <optional>
+
 #include "platform/base/Arith.h"
 #include "platform/raster/BmpFile.h"
 #include "terrain/editor/ImportErrors.h"
 #include "terrain/editor/ImportReader.h"
 #include "terrain/editor/Importers.h"
+#include "terrain/editor/MapCreation.h"
 
 namespace suite {
 
@@ -38,6 +41,12 @@ void TImporters::ImportBMP(const std::string& fileName) {
         const TBusyScope busy(host_);
         const std::string text = ReadImportFile(fileName);
         const std::vector<std::uint8_t> file(text.begin(), text.end());
+        // The map is sized from the header: a picture larger than a map may
+        // be is refused before a pixel is decoded (a few compressed bytes
+        // can claim millions of them).
+        const std::optional<BmpPictureSize> size = ReadBmpPictureSize(file);
+        if (!size) throw EInvalidGraphic(kMsgInvalidBitmap);
+        CheckCreateMapNotTooLarge(size->width, size->height);
         if (!DecodeBmpFile(file, picture)) throw EInvalidGraphic(kMsgInvalidBitmap);
     }
     if (!host_.RunBMPImportDialog(options)) return;

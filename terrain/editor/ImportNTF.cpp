@@ -52,7 +52,7 @@ void CheckGridHeader(std::string_view record) {
 // One 4-character height field: a whole number, blanks around it allowed.
 std::int32_t HeightField(std::string_view field) {
     const std::optional<std::int32_t> value = ParseConfigInteger(Trimmed(field));
-    if (!value) throw EInvalidData("Invalid height \"" + std::string(field) + "\"");
+    if (!value) throw EInvalidData("Invalid height " + QuotedFileText(field));
     return *value;
 }
 

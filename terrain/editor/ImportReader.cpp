@@ -52,7 +52,7 @@ std::optional<std::int32_t> TImportReader::ReadInteger() {
     const std::string_view token = std::string_view(text_).substr(start, pos_ - start);
     const std::optional<std::int32_t> value = ParseConfigInteger(token);
     if (!value) {
-        throw EImportFault(kMsgInvalidNumericInput + " \"" + std::string(token.substr(0, 20)) + "\"", LastLine());
+        throw EImportFault(kMsgInvalidNumericInput + " " + QuotedFileText(token.substr(0, 20)), LastLine());
     }
     return value;
 }
@@ -106,6 +106,24 @@ std::optional<double> ParseReal(std::string_view text) {
         return std::nullopt;
     }
     return value;
+}
+
+std::string QuotedFileText(std::string_view text) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (byte >= 0x20 && byte < 0x7F) {
+            out += c;
+        } else {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+        }
+    }
+    return out + "\"";
 }
 
 }  // namespace suite

@@ -57,5 +57,8 @@ std::int32_t LeadingInteger(std::string_view field);
 // A real number with optional blanks around it, in the C locale's form;
 // nothing when the text is not one.
 std::optional<double> ParseReal(std::string_view text);
+// Text from a file as a message quotes it: in double quotes, with every byte
+// that is not printable ASCII, and the backslash, written as \xNN or \\.
+std::string QuotedFileText(std::string_view text);
 
 }  // namespace suite

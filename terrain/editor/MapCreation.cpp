@@ -6,9 +6,13 @@
 
 namespace suite {
 
+void CheckCreateMapNotTooLarge(int columns, int rows) {
+    if (std::int64_t{columns} * rows > kMaxCreatePoints) throw EInvalidData(kMsgCreateTooManyPoints);
+}
+
 void CheckCreateMapSize(int columns, int rows) {
+    CheckCreateMapNotTooLarge(columns, rows);
     const std::int64_t points = std::int64_t{columns} * rows;
-    if (points > kMaxCreatePoints) throw EInvalidData(kMsgCreateTooManyPoints);
     if (points < kMinCreatePoints || columns <= 0 || rows <= 0) throw EInvalidData(kMsgCreateTooFewPoints);
 }
 

@@ -18,6 +18,9 @@ inline const std::string kMsgCreateTooFewPoints = "E0006 Create Map Failed: has 
 // Throws EInvalidData with the E0005 or E0006 text when a map of columns x
 // rows points is outside 400..170000 points (or a side is not above 0).
 void CheckCreateMapSize(int columns, int rows);
+// The upper half of that rule alone (E0005), for imports that learn the
+// size from a file's header before they read the rest.
+void CheckCreateMapNotTooLarge(int columns, int rows);
 
 // Replaces the map by an empty grid of null heights; false with nothing
 // shown when the size is refused (the map untouched when the number of

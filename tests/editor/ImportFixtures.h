@@ -82,6 +82,25 @@ inline std::string MakeBmp24(int width, int height) {
     return bmp;
 }
 
+// A run-length encoded BMP (bits 8 or 4) of width x height pixels whose
+// data is one end-of-bitmap code: a few bytes that stand for the whole
+// picture, all in colour 0.
+inline std::string MakeRleBmp(int width, int height, int bits) {
+    const std::uint32_t colours = 1u << bits;
+    const std::uint32_t dataAt = 54 + 4 * colours;
+    std::string bmp;
+    auto u16 = [&](std::uint32_t v) { bmp += static_cast<char>(v & 0xFF), bmp += static_cast<char>((v >> 8) & 0xFF); };
+    auto u32 = [&](std::uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
+    bmp += "BM";
+    u32(dataAt + 2), u32(0), u32(dataAt);
+    u32(40), u32(static_cast<std::uint32_t>(width)), u32(static_cast<std::uint32_t>(height)), u16(1),
+        u16(static_cast<std::uint32_t>(bits));
+    u32(bits == 8 ? 1 : 2), u32(2), u32(2835), u32(2835), u32(colours), u32(0);
+    for (std::uint32_t i = 0; i < colours; ++i) u32(i * 0x010101u * (255 / (colours - 1)));
+    bmp += std::string("\x00\x01", 2);
+    return bmp;
+}
+
 // A Vistapro DEM of 258 x 258 heights.
 inline std::string MakeVistaproDem() {
     std::vector<std::int16_t> heights(static_cast<std::size_t>(kVistaproSize) * kVistaproSize);

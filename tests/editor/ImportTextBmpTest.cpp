@@ -1,5 +1,6 @@
 // Grid addressing, the plain text import and the bitmap import (pictures
 // made by netpbm).
+#include "ImportFixtures.h"
 #include "ImportTestSupport.h"
 #include "terrain/editor/GridIndex.h"
 #include "terrain/editor/ImportErrors.h"
@@ -107,6 +108,44 @@ TEST_F(ImportTest, BitmapCancelLeavesTheMapAndTooSmallOrNotABitmapFailBeforeTouc
     EXPECT_EQ(net.Header.Columns, 25);
     EXPECT_THROW(Import(2, Path("text.bmp")), EImportFailed);
     EXPECT_EQ(net.Header.Columns, 25);
+}
+
+TEST_F(ImportTest, BitmapSizeIsCheckedFromTheHeaderBeforeAnyPixelIsDecoded) {
+    // Run-length encoded pictures of one end-of-bitmap code: every pixel is
+    // colour 0 (black), whatever size the header claims.
+    struct Case {
+        int width, height, bits;
+        bool fits;  // at most 170000 points
+    };
+    const Case cases[] = {
+        {16384, 16383, 8, false}, {4128805, 23, 4, false}, {413, 412, 8, false},
+        {412, 412, 8, true},      {20, 20, 4, true},
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::to_string(c.width) + " x " + std::to_string(c.height);
+        NewMap(25, 25);
+        WriteText(Path("rle.bmp"), MakeRleBmp(c.width, c.height, c.bits));
+        // The options dialog comes after the picture is decoded.
+        bool asked = false;
+        host.changeBmp = [&](TBMPImportOptions&) { asked = true; };
+        if (c.fits) {
+            Import(2, Path("rle.bmp"));
+            EXPECT_TRUE(asked) << label;
+            ASSERT_EQ(net.Header.Columns, c.width) << label;
+            ASSERT_EQ(net.Header.Rows, c.height) << label;
+            EXPECT_EQ(Z(0, 0), 1000) << label;
+            EXPECT_EQ(Z(c.width - 1, c.height - 1), 1000) << label;
+            continue;
+        }
+        try {
+            Import(2, Path("rle.bmp"));
+            ADD_FAILURE() << label << " imported";
+        } catch (const EImportFailed& e) {
+            EXPECT_EQ(std::string(e.what()), kMsgCreateTooManyPoints + "\nFile: " + Path("rle.bmp")) << label;
+        }
+        EXPECT_FALSE(asked) << label << ": decoded before it was refused";
+        EXPECT_EQ(net.Header.Columns, 25) << label;
+    }
 }
 
 }  // namespace suite::importtest

@@ -75,10 +75,15 @@ std::vector<BadImport> BadImports() {
         {"text", 1, "word", "word.txt", "12 13\n14 abc 15\n", kMsgInvalidNumericInput + " \"abc\"", 2, true},
         {"text", 1, "empty", "empty.txt", " \r\n ", kMsgImportEmpty, 0, true},
         {"text", 1, "missing", "", "", kMsgImportOpen, 0, true},
+        // Bytes that are not printable text are shown escaped.
+        {"text", 1, "bytes", "bytes.txt", "12\n13 \x7FM\xFF\\1 14\n", kMsgInvalidNumericInput + " \"\\x7fM\\xff\\\\1\"", 2,
+         true},
 
         {"bmp", 2, "cut", "cut.bmp", bmp.substr(0, 54 + 100), kMsgInvalidBitmap, 0, false},
         {"bmp", 2, "header", "header.bmp", Replaced(bmp, 0, "XX"), kMsgInvalidBitmap, 0, false},
-        {"bmp", 2, "sizes", "sizes.bmp", hugeBmp, kMsgInvalidBitmap, 0, false},
+        // The size is checked from the header, before any pixel is decoded.
+        {"bmp", 2, "sizes", "sizes.bmp", hugeBmp, kMsgCreateTooManyPoints, 0, false},
+        {"bmp", 2, "compressed sizes", "rle.bmp", MakeRleBmp(16384, 16383, 8), kMsgCreateTooManyPoints, 0, false},
         {"bmp", 2, "empty", "empty.bmp", "", kMsgInvalidBitmap, 0, false},
         {"bmp", 2, "missing", "", "", kMsgImportOpen, 0, false},
 
@@ -88,6 +93,8 @@ std::vector<BadImport> BadImports() {
         {"ntf", 3, "sizes", "sizes.ntf", hugeNtf, ntfGridText, 5, false},
         {"ntf", 3, "short header", "short.ntf", shortNtf, "The grid header of the file is not readable", 5, false},
         {"ntf", 3, "word", "word.ntf", Replaced(tile, field + 3, "ab12"), "Invalid height \"ab12\"", fieldLine, true},
+        {"ntf", 3, "bytes", "bytes.ntf", Replaced(tile, field + 3, "\x01\xE9" "12"), "Invalid height \"\\x01\\xe912\"",
+         fieldLine, true},
         {"ntf", 3, "empty", "empty.ntf", "", kMsgNtfNoGrid, 0, false},
         {"ntf", 3, "missing", "", "", kMsgImportOpen, 0, false},
 
@@ -225,6 +232,107 @@ TEST_F(ImportFailureTest, AFailedImportAfterAFailedLoadLeavesNoMap) {
     EXPECT_EQ(ui.LastMessage(), kMsgInvalidXyz + "\nFile: " + xyz.string() + ", line 5");
     EXPECT_FALSE(form->MapExists());
     EXPECT_EQ(form->DefineNet.GetPointCount(), 0);
+}
+
+TEST_F(ImportFailureTest, ImportsThatMakeTheirMapWorkAfterARefusedLoad) {
+    const std::string lemtool = std::string(SUITE_BINARY_DIR) + "/tools/lemtool";
+    const fs::path good = folder / "good.lem";
+    ASSERT_EQ(std::system((lemtool + " new metric 100 100 10 " + good.string()).c_str()), 0);
+    const std::string map = ReadFile(good);
+    struct BadMap {
+        const char* what;
+        std::string bytes;
+        std::string message;
+    };
+    // A cut file is refused part way through its heights; a bad header
+    // before anything is read.
+    const BadMap badMaps[] = {
+        {"cut", map.substr(0, 3000), kMsgInvalidMapFile + ": the file ends early"},
+        {"garbage header", "not a map", ""},
+    };
+    struct Source {
+        int filter;
+        const char* name;
+        std::string bytes;
+        int columns;
+    };
+    const Source sources[] = {
+        {5, "vista.dem", MakeVistaproDem(), kVistaproSize},
+        {2, "grey.bmp", MakeBmp24(20, 30), 20},
+    };
+    for (const BadMap& bad : badMaps) {
+        for (const Source& source : sources) {
+            const std::string label = std::string(bad.what) + ", then " + source.name;
+            const fs::path lem = folder / "bad.lem";
+            std::ofstream(lem, std::ios::binary) << bad.bytes;
+            ui.Clear();
+            ASSERT_FALSE(form->LoadMap(lem.string())) << label;
+            ASSERT_FALSE(form->MapExists()) << label;
+            if (!bad.message.empty()) {
+                EXPECT_EQ(ui.LastMessage(), bad.message) << label;
+            }
+
+            const fs::path file = folder / source.name;
+            std::ofstream(file, std::ios::binary) << source.bytes;
+            ui.Clear();
+            ui.AnswerFile(file.string(), source.filter);
+            AcceptImportDialog(false);
+            form->ImportClick();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(ui.Messages().empty()) << label << ": " << ui.LastMessage();
+            EXPECT_TRUE(form->MapExists()) << label;
+            EXPECT_EQ(form->DefineNet.Header.Columns, source.columns) << label;
+            EXPECT_TRUE(form->DefineNet.Modified) << label;
+        }
+    }
+}
+
+TEST_F(ImportFailureTest, TheLastEditCanStillBeUndoneAfterAFailedImport) {
+    const std::string lemtool = std::string(SUITE_BINARY_DIR) + "/tools/lemtool";
+    const fs::path map = folder / "map.lem";
+    ASSERT_EQ(std::system((lemtool + " new metric 30 30 10 " + map.string()).c_str()), 0);
+    struct Failure {
+        const char* what;
+        int filter;
+        const char* name;
+        std::string bytes;
+    };
+    // One import writes into the current map, one first makes a map of its
+    // own; both fail part way.
+    const Failure failures[] = {
+        {"text into the map", 1, "word.txt", "12 13\n14 abc 15\n"},
+        {"auto-sized xyz", 6, "cut.xyz", "M,0,0,200,200,10,10,\n\n0\n5,195,3\n5,18"},
+    };
+    for (const Failure& f : failures) {
+        ASSERT_TRUE(form->LoadMap(map.string())) << f.what;
+        ASSERT_FALSE(form->Undo->isEnabled()) << f.what;
+        // A default spot height edit of the point nearest the view's corner.
+        form->DefineNet.LastStoredHeight = 432;
+        form->DefineNet.SetDefaultSpotHeight(2, 2);
+        ASSERT_EQ(form->DefineNet.UndoList.size(), 1u) << f.what;
+        const TUndoRecord edit = form->DefineNet.UndoList.front();
+        TNetPoint* point = form->DefineNet.GetPoint(form->DefineNet.PointIndex(edit.Column, edit.Row));
+        ASSERT_NE(point, nullptr);
+        ASSERT_EQ(point->Z, 432) << f.what;
+        ASSERT_TRUE(form->Undo->isEnabled()) << f.what;
+
+        const fs::path file = folder / f.name;
+        std::ofstream(file, std::ios::binary) << f.bytes;
+        ui.Clear();
+        ui.AnswerFile(file.string(), f.filter);
+        AcceptImportDialog(false);
+        form->ImportClick();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(ui.Messages().size(), 1u) << f.what;
+
+        EXPECT_TRUE(form->Undo->isEnabled()) << f.what;
+        point = form->DefineNet.GetPoint(form->DefineNet.PointIndex(edit.Column, edit.Row));
+        ASSERT_NE(point, nullptr);
+        EXPECT_EQ(point->Z, 432) << f.what;
+        form->Undo->trigger();
+        EXPECT_EQ(point->Z, edit.OldHeight) << f.what;
+        EXPECT_FALSE(form->Undo->isEnabled()) << f.what;
+    }
 }
 
 }  // namespace

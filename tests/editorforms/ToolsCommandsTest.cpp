@@ -1,11 +1,15 @@
-// The editor's Tools commands that open other forms (import, terrain
-// colours), the interpolation parameters dialog, the long progress dialog
+// The editor's Tools commands that open other forms (import, export through
+// the toolkit's own file dialog, terrain colours), the interpolation parameters dialog, the long progress dialog
 // and its globe animation, driven offscreen.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -18,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/ScriptedUiServices.h"
+#include "platform/ui/qt/QtUiServices.h"
 #include "terrain/editor/forms/Animate.h"
 #include "terrain/editor/forms/ColourSet.h"
 #include "terrain/editor/forms/Tolvan.h"
@@ -111,6 +116,99 @@ TEST_F(ToolsCommandsTest, ExportsThatCannotHoldTheWholeMapSaySoNamingTheSizeWrit
         std::ifstream in(errors);
         const std::string warning(std::istreambuf_iterator<char>(in), {});
         EXPECT_EQ(warning, c.note.empty() ? "" : "lemtool: warning: " + c.note + "\n");
+    }
+}
+
+// Answers the toolkit's own file dialog as a user does: picks the filter
+// in the list of file types, types the name and presses Save. Message boxes
+// that follow are closed and their texts kept.
+class RealDialogUser : public QObject {
+public:
+    RealDialogUser(int filter, QString name) : filter_(filter), name_(std::move(name)) {
+        connect(&timer_, &QTimer::timeout, this, &RealDialogUser::Look);
+        timer_.start(5);
+    }
+    bool Answered() const { return answered_; }
+    const QStringList& Messages() const { return messages_; }
+
+private:
+    void Look() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            messages_ << box->text();
+            box->accept();
+            return;
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (dialog == nullptr || answered_) return;
+        answered_ = true;
+        auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+        if (types == nullptr || name == nullptr || buttons == nullptr) {
+            ADD_FAILURE() << "not the toolkit's file dialog";
+            dialog->reject();
+            return;
+        }
+        QTest::keyClick(types, Qt::Key_Home);
+        for (int k = 1; k < filter_; ++k) QTest::keyClick(types, Qt::Key_Down);
+        EXPECT_EQ(types->currentIndex(), filter_ - 1);
+        name->setText(name_);
+        buttons->button(QDialogButtonBox::Save)->click();
+    }
+
+    QTimer timer_;
+    int filter_;
+    QString name_;
+    bool answered_ = false;
+    QStringList messages_;
+};
+
+TEST_F(ToolsCommandsTest, EveryExportFilterOfTheRealFileDialogWritesItsOwnFormat) {
+    struct Case {
+        int filter;
+        const char* file;    // the name the filter's extension gives "f<filter>"
+        std::string begins;  // the format's own opening bytes
+        const char* driver;  // GDAL's reading of it, where GDAL reads it
+    };
+    const Case cases[] = {
+        {1, "f1.txt", "ncols 300", "AAIGrid"},
+        {2, "f2.dxf", "0\r\nSECTION", nullptr},
+        {3, "f3.bmp", "BM", "BMP"},
+        {4, "f4.pgm", "P5\n300 280", "PNM"},
+        {5, "f5.dem", "01", nullptr},
+        {6, "f6.tin", "TIN\r\n", nullptr},
+        {7, "f7.dem", "Vista DEM File", nullptr},
+        {8, "f8.xyz", "M,0,0,", nullptr},
+        {9, "f9.wrl", "#VRML V2.0 utf8", nullptr},
+    };
+    ASSERT_TRUE(form->CreateMap(1, 300, 280, 10));
+    QtUiServices toolkit;
+    ScopedUi real(toolkit);
+    for (const Case& c : cases) {
+        const fs::path folder = this->folder / ("filter" + std::to_string(c.filter));
+        fs::create_directories(folder);
+        RealDialogUser user(c.filter, QString::fromStdString((folder / ("f" + std::to_string(c.filter))).string()));
+        form->ExportDataClick();
+        ASSERT_TRUE(user.Answered()) << c.filter;
+        const fs::path written = folder / c.file;
+        ASSERT_TRUE(fs::exists(written)) << c.file << " is not among the files written";
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << c.file;
+        std::ifstream in(written, std::ios::binary);
+        std::string start(c.begins.size(), '\0');
+        in.read(start.data(), static_cast<std::streamsize>(start.size()));
+        EXPECT_EQ(start, c.begins) << c.file;
+        if (c.driver != nullptr) {
+            const std::string command = "gdalinfo " + written.string() + " 2>/dev/null | grep -q '^Driver: " + c.driver + "/'";
+            EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        }
+        // Only the Vistapro DEM is smaller than the map.
+        if (c.filter == 7) {
+            ASSERT_EQ(user.Messages().size(), 1) << c.file;
+            EXPECT_TRUE(user.Messages().front().startsWith("The map has 300 x 280 points but a Vistapro DEM holds"));
+        } else {
+            EXPECT_TRUE(user.Messages().isEmpty()) << c.file << ": " << user.Messages().join(' ').toStdString();
+        }
     }
 }
 

@@ -82,6 +82,21 @@ TEST(FileFilters, TheProgramsFilterStringsAreParsed) {
     EXPECT_EQ(WithDefaultExt("/a.b/map", "lem"), "/a.b/map.lem");
     EXPECT_EQ(WithDefaultExt("/a/map.LEM", "lem"), "/a/map.LEM");
     EXPECT_EQ(WithDefaultExt("/a/map", ""), "/a/map");
+
+    // The filter the dialog reports as chosen, however it spaces it: the
+    // dialog makes runs of blanks one and may leave the patterns out.
+    const std::vector<std::string> names =
+        QtNameFilters("Pixel Greymap (*.pgm)|*.pgm|UK OS NTF (Panorama) (*.ntf)|*.dem|Vistapro 3  DEM (*.dem)|*.dem");
+    const std::pair<const char*, int> reported[] = {
+        {"Vistapro 3 DEM (*.dem)", 3},
+        {"Vistapro 3  DEM (*.dem)", 3},
+        {"Vistapro 3 DEM (*.dem) (*.dem *.DEM)", 3},
+        {"UK OS NTF (Panorama) (*.ntf)", 2},
+        {"UK OS NTF (Panorama)", 1},  // not a filter of the list
+        {"Pixel Greymap (*.pgm) (*.pgm *.PGM)", 1},
+        {"", 1},
+    };
+    for (const auto& [selected, index] : reported) EXPECT_EQ(ChosenFilterIndex(names, selected), index) << selected;
 }
 
 // Runs check on the modal dialog that the next call opens.

@@ -106,5 +106,30 @@ done
 "$bin/lemtool" new metric 21 21 10 small.lem >/dev/null || fail "lemtool new"
 "$bin/lemtool" dump small.lem | grep -q '^Cells: 400$' || fail "lemtool dump"
 
+# lemtool import: the imports that make a map of their own (Vistapro DEM,
+# bitmap) never read the current map, so a missing or damaged one does not
+# stop them; one that reads into it fails naming it. Bytes of a bad value
+# that are not printable text are shown escaped.
+"$bin/lemtool" export vistapro small.lem good.dem || fail "lemtool export vistapro"
+head -c 300 small.lem >damaged.lem
+for current in missing.lem damaged.lem; do
+  for source in "vistapro good.dem 258" "bmp good.bmp 32"; do
+    read -r format file columns <<<"$source"
+    rm -f own.lem
+    said=$("$bin/lemtool" import "$format" "$file" "$current" own.lem 2>&1) || fail "lemtool import $format over $current: $said"
+    "$bin/lemtool" dump own.lem 2>/dev/null | grep -q "^Columns: $columns\$" || fail "lemtool import $format over $current: no map made"
+  done
+done
+printf '5 6\n' >heights.txt
+for current in missing.lem damaged.lem; do
+  expect_failure "lemtool import text over $current" text.lem "$bin/lemtool" import text heights.txt "$current" text.lem
+  said=$("$bin/lemtool" import text heights.txt "$current" text.lem 2>&1)
+  case $said in *"$current"*) ;; *) fail "lemtool import text over $current does not name it: $said" ;; esac
+done
+printf '12 13\n14 \177M\377\\1 15\n' >bytes.txt
+expect_failure "lemtool import text, bytes" bytes.lem "$bin/lemtool" import text bytes.txt small.lem bytes.lem
+said=$("$bin/lemtool" import text bytes.txt small.lem bytes.lem 2>&1)
+case $said in *'Invalid numeric input "\x7fM\xff\\1"'*) ;; *) fail "lemtool import text, bytes: $said" ;; esac
+
 [ $failures -eq 0 ] && echo "tool-failures: every failure reported, nothing partial left"
 exit $((failures > 0))

@@ -3,7 +3,8 @@
 //   lemtool import FORMAT SOURCE MAP.lem OUT.lem [options]
 //
 // FORMAT is text, bmp, ntf, usgs, vistapro or xyz. MAP.lem is the current
-// map (importers that make their own map ignore it); OUT.lem the result.
+// map (importers that make their own map ignore it, and it need not exist
+// or be readable for them); OUT.lem the result.
 // The options are the choices of the import dialogs, applied after the
 // importer's own presets, as a user changes them in the dialog:
 //   --load | --auto          load into the current map / create an auto-sized map
@@ -72,6 +73,13 @@ public:
         o.Clamp();
         return true;
     }
+    bool CreateMap(int units, int columns, int rows, double spacing) override {
+        const bool created = TMapImportHost::CreateMap(units, columns, rows, spacing);
+        madeMap_ = madeMap_ || created;
+        return created;
+    }
+    // The import replaced the current map by one of its own.
+    bool MadeMap() const { return madeMap_; }
     bool RunBMPImportDialog(TBMPImportOptions& o) override {
         if (choices_.maxHeight) o.MaxHeight = *choices_.maxHeight;
         if (choices_.spacing) o.GridSpacing = *choices_.spacing;
@@ -81,6 +89,7 @@ public:
 
 private:
     const TChoices& choices_;
+    bool madeMap_ = false;
 };
 
 bool ParseChoices(const std::vector<std::string>& args, std::size_t from, TChoices& c) {
@@ -128,17 +137,35 @@ int LemtoolImport(const std::vector<std::string>& args) {
     }
     TChoices choices;
     if (filter == 0 || !ParseChoices(args, 5, choices)) return ImportUsage();
+    // The current map matters only to an import that puts its data into it:
+    // one that makes a map of its own runs without it.
     TNet net;
-    {
+    std::string mapProblem;
+    try {
         TFileStream in(args[3], FileMode::OpenRead);
         if (!net.LoadFromStream(in)) {
-            std::cerr << args[3] << ": " << (net.LoadMessage().empty() ? "load cancelled" : net.LoadMessage()) << "\n";
-            return 1;
+            mapProblem = args[3] + ": " + (net.LoadMessage().empty() ? "load cancelled" : net.LoadMessage());
         }
+    } catch (const ESuiteError& e) {
+        mapProblem = std::string("lemtool: ") + e.what();
+    }
+    if (!mapProblem.empty()) {
+        net.Clear();
+        net.Header = TMapHeader{};
     }
     TCommandLineHost host(net, choices);
     TImportOptions options;
-    TImporters(net, host, options).Import(filter, args[2]);
+    try {
+        TImporters(net, host, options).Import(filter, args[2]);
+    } catch (const ESuiteError&) {
+        // It may have failed for want of the map: both are said.
+        if (!mapProblem.empty() && !host.MadeMap()) std::cerr << mapProblem << "\n";
+        throw;
+    }
+    if (!mapProblem.empty() && !host.MadeMap()) {
+        std::cerr << mapProblem << "\n";
+        return 1;
+    }
     net.CalcCellShapes();
     SaveMapFile(net, args[4]);
     return 0;

@@ -75,7 +75,8 @@ std::optional<FileDialogResult> RunFileDialog(const FileDialogOptions& o, bool s
     if (!names.isEmpty()) {
         dialog.setNameFilters(names);
         int index = o.filterIndex >= 1 && o.filterIndex <= names.size() ? o.filterIndex - 1 : 0;
-        dialog.selectNameFilter(names[index]);
+        // By position: the dialog keeps the filters with runs of blanks made one.
+        dialog.selectNameFilter(dialog.nameFilters().value(index));
     }
     if (!o.defaultExt.empty()) dialog.setDefaultSuffix(Q(o.defaultExt));
     QFileInfo proposed(Q(o.fileName));
@@ -89,15 +90,7 @@ std::optional<FileDialogResult> RunFileDialog(const FileDialogOptions& o, bool s
     FileDialogResult result;
     for (const QString& f : chosen) result.files.push_back(S(f));
     result.fileName = result.files.front();
-    // The dialog reports the filter without its pattern part when it hides it.
-    const QString selected = dialog.selectedNameFilter();
-    result.filterIndex = 1;
-    for (int i = 0; i < names.size(); ++i) {
-        if (names[i] == selected || names[i].startsWith(selected + " (")) {
-            result.filterIndex = i + 1;
-            break;
-        }
-    }
+    result.filterIndex = ChosenFilterIndex(filters, S(dialog.selectedNameFilter()));
     if (save && o.noReadOnlyReturn && QFileInfo::exists(chosen.front()) && !QFileInfo(chosen.front()).isWritable())
         return std::nullopt;
     return result;
@@ -146,6 +139,17 @@ std::vector<std::string> QtNameFilters(const std::string& filter) {
         out.push_back(S(Q(f.description) + " (" + patterns.join(' ') + ")"));
     }
     return out;
+}
+
+int ChosenFilterIndex(const std::vector<std::string>& nameFilters, const std::string& selected) {
+    const QString chosen = Q(selected).simplified();
+    for (std::size_t i = 0; i < nameFilters.size(); ++i) {
+        const QString name = Q(nameFilters[i]).simplified();
+        // The description alone: the patterns are the last part in brackets.
+        const qsizetype patterns = name.lastIndexOf(" (");
+        if (chosen == name || (patterns > 0 && chosen == name.left(patterns))) return static_cast<int>(i) + 1;
+    }
+    return 1;
 }
 
 MsgButton QtUiServices::MessageBox(const std::string& text, const std::string& caption, MsgKind kind,

@@ -28,4 +28,9 @@ public:
 // patterns in both cases so that matching ignores case).
 std::vector<std::string> QtNameFilters(const std::string& filter);
 
+// The position (from 1) of the name filter the file dialog reports as
+// chosen, 1 when none matches. The dialog may hand it back without its
+// patterns and with runs of blanks made one, so blanks do not count.
+int ChosenFilterIndex(const std::vector<std::string>& nameFilters, const std::string& selected);
+
 }  // namespace suite

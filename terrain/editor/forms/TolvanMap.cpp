@@ -77,6 +77,9 @@ bool TTolvanForm::LoadMap(const std::string& fileName) {
         return false;
     }
     if (!loaded) {
+        // A load refused part way holds what was read before the fault; the
+        // view stays empty until the next New, Open or import.
+        DefineNet.Clear();
         ShowNoMap();
         if (!DefineNet.LoadMessage().empty()) Ui().ShowError(DefineNet.LoadMessage(), DefineNet.LoadMessageCaption());
         return false;

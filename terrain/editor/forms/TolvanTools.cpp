@@ -3,6 +3,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/UiServices.h"
 #include "terrain/editor/Importers.h"
@@ -31,6 +32,9 @@ void TTolvanForm::ImportClick() {
     const bool hadMap = mapExists_;
     const std::string fileName = mapFileName_;
     const bool modified = DefineNet.Modified;
+    // The last edit can still be undone on the map put back.
+    const std::vector<TUndoRecord> undo = DefineNet.UndoList;
+    const bool canUndo = Undo->isEnabled();
     try {
         TImporters(DefineNet, *importDialogs_, importOptions_).Import(chosen->filterIndex, chosen->fileName);
     } catch (const std::exception& e) {
@@ -39,6 +43,8 @@ void TTolvanForm::ImportClick() {
         if (hadMap) MapChanged();
         else ShowNoMap();
         DefineNet.Modified = modified;
+        DefineNet.UndoList = undo;
+        Undo->setEnabled(canUndo);
         Ui().ShowError(e.what());
         return;
     }
