@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/base/Errors.h"
+#include "platform/base/FileReason.h"
 #include "platform/base/Locations.h"
 #include "platform/ui/UiServices.h"
 #include "shellext/BusyCursor.h"
@@ -68,7 +69,12 @@ bool ConvertImage(HWND, const std::string& path, std::int32_t targetType) {
         return true;
     switch (Convert(path, output, targetType)) {
     case Outcome::Written: return true;
-    case Outcome::LoadFailed: Ui().MessageBox("Could not load source image!", kFailedCaption, MsgKind::Error, mbOK); break;
+    case Outcome::LoadFailed:
+        // The system's reason when there is one (a folder, a file that
+        // cannot be read); a damaged picture has none.
+        Ui().MessageBox("Could not load source image!" + ReasonSuffix(ReadFailureReason(path)), kFailedCaption,
+                        MsgKind::Error, mbOK);
+        break;
     case Outcome::WriteFailed: Ui().MessageBox("Can't write output image", kFailedCaption, MsgKind::Error, mbOK); break;
     }
     return false;

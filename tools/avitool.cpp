@@ -11,11 +11,14 @@
 #include "avi/builder/Aviunit.h"
 #include "avi/builder/Dibutil.h"
 #include "avi/builder/WriteTarget.h"
+#include "avi/recompressor/Recompressor.h"
 #include "platform/base/AtomicSave.h"
 #include "platform/base/Errors.h"
+#include "platform/base/FileReason.h"
 #include "platform/video/AviSave.h"
 #include "platform/video/DibFormat.h"
 #include "platform/video/GetFrame.h"
+#include "tools/avitool/Options.h"
 
 using namespace suite;
 
@@ -39,6 +42,16 @@ int Fail(const std::string& what, HRESULT hr) {
     return 1;
 }
 
+// A file that could not be opened for reading: the layer's words, then the
+// system's reason or that the file ends inside its headers.
+int FailOpen(const std::string& name, HRESULT hr) {
+    std::fprintf(stderr, "avitool: %s: %s%s\n", name.c_str(), AVIErrorText(hr).c_str(),
+                 ReasonSuffix(LastAviOpenFailure()).c_str());
+    return 1;
+}
+
+bool CutShort(const PAVIFILE& file) { return file && file->Media().cutShort; }
+
 void PrintFormat(const AviStreamInfo& info, const std::vector<std::uint8_t>& format) {
     auto u16 = [&](std::size_t at) { return at + 2 <= format.size() ? format[at] | (format[at + 1] << 8) : 0; };
     auto u32 = [&](std::size_t at) {
@@ -59,7 +72,7 @@ void PrintFormat(const AviStreamInfo& info, const std::vector<std::uint8_t>& for
 int Info(const std::string& name) {
     PAVIFILE file;
     HRESULT hr = AVIFileOpen(file, name, OF_READ, nullptr);
-    if (hr != AVIERR_OK) return Fail(name, hr);
+    if (hr != AVIERR_OK) return FailOpen(name, hr);
     AviFileInfo fi;
     AVIFileInfo(file, fi);
     std::printf("%s: %s, %u streams, %u x %u\n", name.c_str(), fi.szFileType.c_str(), fi.dwStreams, fi.dwWidth, fi.dwHeight);
@@ -99,6 +112,11 @@ int Extract(const std::string& name, const std::string& folder, long first, long
         std::fprintf(stderr, "avitool: %s has no video\n", name.c_str());
         return 1;
     }
+    const bool cut = CutShort(reader.File);
+    if (cut && !HoldsAFrame(reader.VideoStream)) {
+        std::fprintf(stderr, "avitool: %s ended early: it holds no whole frame, so nothing was written.\n", name.c_str());
+        return 1;
+    }
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec || !std::filesystem::is_directory(folder, ec)) {
@@ -129,36 +147,93 @@ int Extract(const std::string& name, const std::string& folder, long first, long
         ++written;
     }
     std::printf("%ld frames written to %s\n", written, folder.c_str());
+    if (cut) {
+        // As the recompressor says it: what a file cut short still held.
+        const long frames = reader.FrameCount;
+        const std::string counted = std::to_string(frames) + " whole frame" + (frames == 1 ? "" : "s");
+        if (first <= 0 && last >= frames) {
+            std::fprintf(stderr, "avitool: %s ended early: the %s it holds %s written.\n", name.c_str(),
+                         counted.c_str(), frames == 1 ? "was" : "were");
+        } else {
+            std::fprintf(stderr, "avitool: %s ended early: it holds %s.\n", name.c_str(), counted.c_str());
+        }
+    }
     return 0;
 }
 
+int SaveUsage() {
+    std::fprintf(stderr,
+                 "usage: avitool save SOURCE TARGET [-c FOURCC] [-q QUALITY] [-k KEYFRAMES] [-s SOUNDFILE]\n"
+                 "  -c FOURCC     compressor: %s; default DIB (uncompressed)\n"
+                 "  -q QUALITY    0..10000 (default 7500)\n"
+                 "  -k KEYFRAMES  a key frame every KEYFRAMES frames, at least 1 (default: the compressor's own)\n"
+                 "  -s SOUNDFILE  the sound of a WAV or AVI file instead of the source's\n"
+                 "  TARGET may not be SOURCE or SOUNDFILE; it is replaced only once the new AVI is complete.\n"
+                 "exit status: 0 saved, 1 not saved, 2 bad arguments\n",
+                 CompressorChoices().c_str());
+    return 2;
+}
+
 int Save(int argc, char** argv) {
+    if (AsksForHelp(argc, argv)) return SaveUsage();
     std::string source = argv[2], target = argv[3];
     std::string codec = "DIB ", sound;
     std::uint32_t quality = 7500, keyEvery = 0;
-    for (int i = 4; i + 1 < argc; i += 2) {
-        std::string opt = argv[i];
-        if (opt == "-c") codec = argv[i + 1];
-        else if (opt == "-q") quality = static_cast<std::uint32_t>(std::strtoul(argv[i + 1], nullptr, 10));
-        else if (opt == "-k") keyEvery = static_cast<std::uint32_t>(std::strtoul(argv[i + 1], nullptr, 10));
-        else if (opt == "-s") sound = argv[i + 1];
-        else return Usage();
+    const std::vector<TOptionRule> rules = {
+        {"-c", "a compressor: " + CompressorChoices()},
+        {"-q", "a whole number from 0 to 10000"},
+        {"-k", "a whole number from 1 to 2147483647"},
+        {"-s", "a WAV or AVI file"},
+    };
+    for (int i = 4; i < argc; ++i) {
+        std::string value;
+        const TOptionRule* rule = TakeOption("save", rules, argc, argv, i, value);
+        if (!rule) return 2;
+        const std::string& opt = rule->name;
+        long long n = 0;
+        bool good = true;
+        if (opt == "-c") {
+            codec = value;
+            good = !value.empty() && value.size() <= 4 && FindCompressor(mmioStringToFOURCC(value, 0));
+        } else if (opt == "-q") {
+            good = ParseNumber(value, 0, 10000, n);
+            quality = static_cast<std::uint32_t>(n);
+        } else if (opt == "-k") {
+            good = ParseNumber(value, 1, 0x7FFFFFFF, n);
+            keyEvery = static_cast<std::uint32_t>(n);
+        } else {
+            good = !value.empty();
+            sound = value;
+        }
+        if (!good) return OptionError("save", opt + " " + value + ": " + rule->allowed);
     }
-    if ((argc - 4) % 2) return Usage();
-    // A target that cannot be written is refused with its reason before the
-    // source is read.
-    if (const std::string refused = WhyNotWritable(target); !refused.empty()) {
+    // A target that cannot be written, or that is a file the save reads, is
+    // refused with its reason before the source is read.
+    std::vector<TInputFile> inputs = {{"the source of the save", source}};
+    if (!sound.empty()) inputs.push_back({"the sound file of the save", sound});
+    std::string refused = WhyTargetIsAnInput(target, inputs);
+    if (refused.empty()) refused = WhyNotWritable(target);
+    if (!refused.empty()) {
         std::fprintf(stderr, "avitool: %s %s: %s\n", AVIErrorText(AVIERR_FILEOPEN).c_str(), target.c_str(),
                      refused.c_str());
         return 1;
     }
     PAVIFILE src, snd;
     HRESULT hr = AVIFileOpen(src, source, OF_READ, nullptr);
-    if (hr != AVIERR_OK) return Fail(source, hr);
+    if (hr != AVIERR_OK) return FailOpen(source, hr);
     PAVISTREAM streams[2];
     if ((hr = AVIFileGetStream(src, streams[0], streamtypeVIDEO, 0)) != AVIERR_OK) return Fail(source + " has no video", hr);
+    // No AVI without video: a source cut before the end of its first frame
+    // gives nothing to save.
+    if (!HoldsAFrame(streams[0])) {
+        std::fprintf(stderr, "avitool: %s\n",
+                     (CutShort(src) ? source + " ended early: it holds no whole frame, so nothing was saved."
+                                    : source + " holds no frame, so nothing was saved.")
+                         .c_str());
+        return 1;
+    }
     if (!sound.empty()) {
-        if ((hr = AVIFileOpen(snd, sound, OF_READ, nullptr)) != AVIERR_OK) return Fail(sound, hr);
+        if ((hr = AVIFileOpen(snd, sound, OF_READ, nullptr)) != AVIERR_OK) return FailOpen(sound, hr);
         if ((hr = AVIFileGetStream(snd, streams[1], streamtypeAUDIO, 0)) != AVIERR_OK) return Fail(sound + " has no sound", hr);
     } else {
         AVIFileGetStream(src, streams[1], streamtypeAUDIO, 0);
@@ -168,7 +243,6 @@ int Save(int argc, char** argv) {
     video.fccHandler = mmioStringToFOURCC(codec, 0);
     video.dwQuality = quality;
     video.dwKeyFrameEvery = keyEvery;
-    if (!FindCompressor(video.fccHandler)) return Usage();
     audio.dwInterleaveEvery = 1;
     AviCompressOptions* options[2] = {&video, &audio};
     int count = streams[1] ? 2 : 1;
@@ -182,6 +256,13 @@ int Save(int argc, char** argv) {
                   count, streams, options);
     std::fprintf(stderr, "\n");
     if (hr != AVIERR_OK) return Fail(target, hr);
+    // A source or sound file cut short is said, as the recompressor says it.
+    if (CutShort(src)) {
+        AviStreamInfo info;
+        AVIStreamInfo(streams[0], info);
+        std::fprintf(stderr, "avitool: %s\n", CutShortText(source, info.dwLength, streams[1] && sound.empty()).c_str());
+    }
+    if (CutShort(snd)) std::fprintf(stderr, "avitool: %s ended early: the sound it holds was saved.\n", sound.c_str());
     return 0;
 }
 
@@ -195,7 +276,7 @@ int main(int argc, char** argv) {
         return Extract(argv[2], argv[3], argc > 4 ? std::strtol(argv[4], nullptr, 10) : 0,
                        argc > 5 ? std::strtol(argv[5], nullptr, 10) : -1);
     }
-    if (command == "save" && argc >= 4) return Save(argc, argv);
+    if (command == "save" && (argc >= 4 || AsksForHelp(argc, argv))) return Save(argc, argv);
     if (command == "build") { int AviToolBuild(int, char**); return AviToolBuild(argc, argv); }
     if (command == "recompress") { int AviToolRecompress(int, char**); return AviToolRecompress(argc, argv); }
     return Usage();

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/base/FileReason.h"
 #include "platform/ui/UiServices.h"
 #include "platform/video/AviWriter.h"
 
@@ -59,8 +60,9 @@ TAVIReader::~TAVIReader() { Close(); }
 bool TAVIReader::Open(const std::string& fileName) {
     Opened = false;
     if (AVIFileOpen(File, fileName, OF_READ, nullptr) != AVIERR_OK) {
+        const std::string reason = LastAviOpenFailure();
         AVIFileRelease(File);
-        Ui().ShowMessage("Reader: Unable to Open " + fileName);
+        Ui().ShowMessage("Reader: Unable to Open " + fileName + ReasonSuffix(reason));
         return false;
     }
     AVIFileInfo(File, FileInfo);

@@ -62,6 +62,16 @@ void TBuildRun::Stop(const std::string& message) {
     context_.BuildCancelled = true;
 }
 
+bool TBuildRun::TargetIsAnInput(const std::string& target, std::vector<TInputFile> inputs) {
+    if (!context_.ListFile.empty()) inputs.insert(inputs.begin(), {"the list file of the build", context_.ListFile});
+    if (options_.InsertAudio) inputs.push_back({"the sound file of the build", options_.AudioFile});
+    const std::string why = WhyTargetIsAnInput(target, inputs);
+    if (why.empty()) return false;
+    Ui().ShowMessage("Unable To Open " + target + "\n" + why);
+    Stop("Initialization failed.");
+    return true;
+}
+
 bool TBuildRun::LoadImage(const std::string& fileName) {
     context_.LastImage = fileName;
     const bool loaded = options_.Conform ? LoadFrame(fileName, context_.WorkDIB, options_)

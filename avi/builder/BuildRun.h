@@ -10,10 +10,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "avi/builder/Aviunit.h"
 #include "avi/builder/BuildStatus.h"
 #include "avi/builder/Dibobj.h"
+#include "avi/builder/WriteTarget.h"
 
 namespace suite {
 
@@ -39,6 +41,11 @@ public:
     // Ends the build before it started writing: the message (none when
     // empty) and the cancel flag.
     void Stop(const std::string& message);
+    // True, after the message that names the input and ends the build, when
+    // the target is one of the build's inputs: the images given (each with
+    // its role), the context's list file or the sound file. The build must
+    // never write over what it reads.
+    bool TargetIsAnInput(const std::string& target, std::vector<TInputFile> inputs);
     // Loads a frame into the build's image: conformed when the options say so,
     // else as it is.
     bool LoadImage(const std::string& fileName);
@@ -57,6 +64,9 @@ public:
     // build was cancelled, and completes the AVI.
     void Finish();
 
+    // Counts an image (or hold) that was not written as asked.
+    void NotWritten(const std::string& fileName);
+
     TWriteVideo& Video() { return video_; }
 
 private:
@@ -64,7 +74,6 @@ private:
     // Closes the AVI and puts it in the target's place when it reads back as
     // an AVI; a failure to complete it is shown as a message.
     void Complete();
-    void NotWritten(const std::string& fileName);
 
     TBuildContext& context_;
     TStatusControl* previousLabel_;

@@ -31,6 +31,19 @@ bool FlipsValid(const TIntegerList& flips, std::size_t count, Taken taken) {
     return true;
 }
 
+// The images of a build as the inputs it must not write over: "image N of
+// the build" for each name the build takes.
+template <typename Taken>
+std::vector<TInputFile> ImageInputs(const std::vector<std::string>& names, Taken taken) {
+    std::vector<TInputFile> inputs;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (taken(i)) inputs.push_back({"image " + std::to_string(i + 1) + " of the build", names[i]});
+    }
+    return inputs;
+}
+
+bool IsBlankLine(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
+
 }  // namespace
 
 std::string NotWrittenReport(const TBuildContext& context, const std::string& target) {
@@ -125,6 +138,7 @@ bool LoadFrame(const std::string& fileName, TDIBObject& image, TAVIOptions& opti
 void BuildFromList(TBuildContext& context, const std::string& target, const std::vector<std::string>& list,
                    const TBuildStatus& status, const TIntegerList& flips, const TAVIOptions& options) {
     TBuildRun run(context, status, options);
+    if (run.TargetIsAnInput(target, ImageInputs(list, [](std::size_t) { return true; }))) return;
     int first = 0;
     std::string name;
     if (!list.empty() && ImageFileExists(list[0])) {
@@ -149,7 +163,16 @@ void BuildFromList(TBuildContext& context, const std::string& target, const std:
         ShowStatus(status.BuildNumberLabel,
                    "Image:  " + std::to_string(i + 1) + " out of " + std::to_string(count));
         run.Gauge(static_cast<std::int64_t>(i) + 1, count);
-        if (!run.Take(list[i], i > 0, flips[static_cast<int>(i)])) break;
+        bool goOn = true;
+        try {
+            goOn = run.Take(list[i], i > 0, flips[static_cast<int>(i)]);
+        } catch (const EJpegAbort&) {
+            // The abort ends the build: this image and every one after it
+            // are not written.
+            for (std::size_t j = i; j < list.size(); ++j) run.NotWritten(list[j]);
+            throw;
+        }
+        if (!goOn) break;
     }
     run.Finish();
 }
@@ -157,6 +180,7 @@ void BuildFromList(TBuildContext& context, const std::string& target, const std:
 void BuildFromSelection(TBuildContext& context, const std::string& target, const TFrameSelection& list,
                         const TBuildStatus& status, const TIntegerList& flips, const TAVIOptions& options) {
     TBuildRun run(context, status, options);
+    if (run.TargetIsAnInput(target, ImageInputs(list.Items, [&](std::size_t i) { return list.IsSelected(i); }))) return;
     std::int64_t selected = 0;
     for (std::size_t i = 0; i < list.Items.size(); ++i) selected += list.IsSelected(i) ? 1 : 0;
     if (selected == 0) return run.Stop("");
@@ -178,7 +202,16 @@ void BuildFromSelection(TBuildContext& context, const std::string& target, const
             ++taken;
             run.Gauge(taken, selected);
         }
-        if (!run.Take(list.Items[i], i > 0, flips[static_cast<int>(i)])) break;
+        bool goOn = true;
+        try {
+            goOn = run.Take(list.Items[i], i > 0, flips[static_cast<int>(i)]);
+        } catch (const EJpegAbort&) {
+            for (std::size_t j = i; j < list.Items.size(); ++j) {
+                if (list.IsSelected(j)) run.NotWritten(list.Items[j]);
+            }
+            throw;
+        }
+        if (!goOn) break;
     }
     run.Finish();
 }
@@ -187,6 +220,18 @@ void BuildFromFileList(TBuildContext& context, const std::string& target, const 
                        const TBuildStatus& status, const TAVIOptions& options) {
     TBuildRun run(context, status, options);
     std::ifstream file(listFile, std::ios::binary);
+    // The list file and every image it names are inputs the AVI must not
+    // replace.
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!IsBlankLine(line)) lines.push_back(line);
+    }
+    std::vector<TInputFile> inputs = ImageInputs(lines, [](std::size_t) { return true; });
+    inputs.insert(inputs.begin(), {"the list file of the build", listFile});
+    if (run.TargetIsAnInput(target, std::move(inputs))) return;
+    file.clear();
+    file.seekg(0);
     if (!ImageFileExists(listFile) || !file) return run.Stop(listFile + " does not exist.");
     std::string name;
     if (!ReadNextImageName(file, name)) return run.Stop("Unable to locate any image file that exits.");
@@ -200,9 +245,20 @@ void BuildFromFileList(TBuildContext& context, const std::string& target, const 
     std::string line;
     while (std::getline(file, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        if (IsBlankLine(line)) continue;
         if (ImageFileExists(line)) ShowStatus(status.BuildNumberLabel, "Adding #" + std::to_string(++number));
-        if (!run.Take(line, true, 1)) break;
+        bool goOn = true;
+        try {
+            goOn = run.Take(line, true, 1);
+        } catch (const EJpegAbort&) {
+            run.NotWritten(line);
+            while (std::getline(file, line)) {
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                if (!IsBlankLine(line)) run.NotWritten(line);
+            }
+            throw;
+        }
+        if (!goOn) break;
     }
     run.Finish();
 }

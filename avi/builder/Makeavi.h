@@ -47,6 +47,10 @@ struct TBuildContext {
     // The image the build was loading last (the one a JPEG library abort
     // ended it at).
     std::string LastImage;
+    // The list file the frame names were read from, when the caller read
+    // one (avitool build): a target that is this file is refused like one
+    // that is an image or the sound file of the build.
+    std::string ListFile;
 };
 
 // How many files a report of images not written names.

@@ -25,6 +25,17 @@ std::string WhyFolderRefuses(const std::string& target) {
     return {};
 }
 
+std::string WhyTargetIsAnInput(const std::string& target, const std::vector<TInputFile>& inputs) {
+    struct stat out {};
+    if (target.empty() || ::stat(target.c_str(), &out) != 0) return {};
+    for (const TInputFile& input : inputs) {
+        struct stat in {};
+        if (input.name.empty() || ::stat(input.name.c_str(), &in) != 0) continue;
+        if (in.st_dev == out.st_dev && in.st_ino == out.st_ino) return "it is " + input.role + ", " + input.name;
+    }
+    return {};
+}
+
 std::string WhyNotWritable(const std::string& target) {
     if (target.empty()) return SystemText(ENOENT);
     struct stat st {};

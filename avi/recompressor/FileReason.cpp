@@ -1,8 +1,6 @@
 #include "avi/recompressor/FileReason.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -10,16 +8,6 @@
 #include "avi/builder/WriteTarget.h"
 
 namespace suite {
-
-std::string ReadFailureReason(const std::string& path) {
-    // Opened without waiting, so a FIFO nobody writes to does not hang here.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::strerror(errno);
-    struct stat st {};
-    const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
-    ::close(fd);
-    return folder ? std::strerror(EISDIR) : std::string();
-}
 
 std::string WriteFailureReason(const std::string& path) {
     struct stat st {};
@@ -31,7 +19,5 @@ std::string WriteFailureReason(const std::string& path) {
     // A new file is made in its folder, which must exist and let us write.
     return WhyFolderRefuses(path);
 }
-
-std::string ReasonSuffix(const std::string& reason) { return reason.empty() ? std::string() : " (" + reason + ")"; }
 
 }  // namespace suite

@@ -5,12 +5,10 @@
 // system sees nothing wrong (the trouble is then in the file's contents).
 #include <string>
 
+#include "platform/base/FileReason.h"
+
 namespace suite {
 
-std::string ReadFailureReason(const std::string& path);
 std::string WriteFailureReason(const std::string& path);
-
-// " (reason)" for a message, or nothing when there is no reason to give.
-std::string ReasonSuffix(const std::string& reason);
 
 }  // namespace suite

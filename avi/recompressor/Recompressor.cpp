@@ -1,5 +1,7 @@
 #include "avi/recompressor/Recompressor.h"
 
+#include <algorithm>
+
 #include "avi/builder/Aviunit.h"
 #include "avi/builder/Makeavi.h"
 #include "avi/recompressor/FileReason.h"
@@ -31,12 +33,25 @@ public:
 
 }  // namespace
 
+bool HoldsAFrame(const PAVISTREAM& video) {
+    const auto read = std::dynamic_pointer_cast<AviReadStream>(video);
+    if (!read) return AVIStreamLength(video) > 0;
+    const auto& chunks = read->Media().chunks;
+    return std::any_of(chunks.begin(), chunks.end(), [](const MediaChunk& c) { return c.size > 0; });
+}
+
+std::string CutShortText(const std::string& source, std::int64_t frames, bool withSound) {
+    const std::string counted = "the " + std::to_string(frames) + " whole frame" + (frames == 1 ? "" : "s");
+    if (withSound) return source + " ended early: " + counted + " and the sound it holds were saved.";
+    return source + " ended early: " + counted + " it holds " + (frames == 1 ? "was" : "were") + " saved.";
+}
+
 bool TRecompressor::OpenSourceAVI(const std::string& name) {
     Options[0] = std::make_unique<AviCompressOptions>();
     Options[1] = std::make_unique<AviCompressOptions>();
     if (AVIFileOpen(SourceFile, name, OF_READ, nullptr) != AVIERR_OK) {
         SourceFile.reset();
-        Ui().ShowMessage(" Unable to Open " + name + ReasonSuffix(ReadFailureReason(name)));
+        Ui().ShowMessage(" Unable to Open " + name + ReasonSuffix(LastAviOpenFailure()));
         return false;
     }
     AVIFileInfo(SourceFile, SourceInfo);
@@ -48,6 +63,13 @@ bool TRecompressor::OpenSourceAVI(const std::string& name) {
         return false;
     }
     AVIStreamInfo(Streams[0], VideoInfo);
+    // A video stream without a single frame (a file cut before the end of
+    // its first one) would be saved as an AVI without video.
+    if (!HoldsAFrame(Streams[0])) {
+        Ui().ShowMessage(SourceCutShort ? name + " ended early: it holds no whole frame, so nothing was saved."
+                                        : name + " holds no frame, so nothing was saved.");
+        return false;
+    }
     Options[0]->fccType = VideoInfo.fccType;
     Options[0]->fccHandler = mmioStringToFOURCC("MSVC", 0);
     Options[0]->dwQuality = kVideoQuality;
@@ -76,7 +98,7 @@ bool TRecompressor::OpenSoundFile(const std::string& name) {
     Options[1] = std::make_unique<AviCompressOptions>();
     if (AVIFileOpen(SoundFile, name, OF_READ, nullptr) != AVIERR_OK) {
         SoundFile.reset();
-        Ui().ShowMessage(" Unable to Open Wave File " + name + ReasonSuffix(ReadFailureReason(name)));
+        Ui().ShowMessage(" Unable to Open Wave File " + name + ReasonSuffix(LastAviOpenFailure()));
         return false;
     }
     AVIFileInfo(SoundFile, SoundInfo);
@@ -120,10 +142,7 @@ void TRecompressor::ReleaseAVI() {
 
 std::string TRecompressor::CutShortText(const std::string& source) const {
     std::string text;
-    if (SourceCutShort) {
-        text = source + " ended early: the " + std::to_string(VideoInfo.dwLength) + " whole frames" +
-               (HasAudio && !SoundFile ? " and the sound" : "") + " it holds were saved.";
-    }
+    if (SourceCutShort) text = suite::CutShortText(source, VideoInfo.dwLength, HasAudio && !SoundFile);
     if (SoundCutShort) {
         if (!text.empty()) text += "\n";
         text += SoundName + " ended early: the sound it holds was saved.";
@@ -162,8 +181,15 @@ SaveRoadResult RunSaveRoad(SaveRoad road, const std::string& source, RecompressH
     for (;;) {
         target = host.ChooseTarget(SaveDialogTitle(road));
         if (!target) return outcome;
-        if (!SameFileName(source, *target)) break;
-        Ui().ShowMessage(source + " must be save to a new file.");
+        if (SameFileName(source, *target)) {
+            Ui().ShowMessage(source + " must be save to a new file.");
+        } else if (avi.SoundFile && SameFileName(avi.SoundName, *target)) {
+            // Nor over the sound file it reads.
+            Ui().ShowMessage("The new AVI would replace its sound file " + avi.SoundName +
+                             ": it must be saved to a new file.");
+        } else {
+            break;
+        }
     }
     outcome.target = *target;
     // An old file of the chosen name is replaced without asking, but only

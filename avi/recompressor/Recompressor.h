@@ -69,6 +69,14 @@ private:
     void PrepareAudioOptions();
 };
 
+// Whether a video stream holds at least one frame with data (a file cut
+// before the end of its first frame holds none).
+bool HoldsAFrame(const PAVISTREAM& video);
+// The word after a save of a source that ended early: "NAME ended early: the
+// N whole frames and the sound it holds were saved." (without sound: "the N
+// whole frames it holds were saved.").
+std::string CutShortText(const std::string& source, std::int64_t frames, bool withSound);
+
 // What a save road asks of the program that runs it.
 class RecompressHost {
 public:

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/base/Errors.h"
+#include "platform/base/FileReason.h"
 
 namespace suite {
 
@@ -25,8 +26,20 @@ HRESULT AviStream::Write(std::int64_t, std::int64_t, const void*, std::int64_t, 
 std::int64_t AviStream::Start() const { return 0; }
 std::int64_t AviStream::Length() const { return 0; }
 
+namespace {
+
+std::string& OpenFailure() {
+    thread_local std::string text;
+    return text;
+}
+
+}  // namespace
+
+std::string LastAviOpenFailure() { return OpenFailure(); }
+
 HRESULT AviFile::Open(const std::string& fileName, std::uint32_t mode, PAVIFILE& file) {
     file.reset();
+    OpenFailure().clear();
     PAVIFILE f(new AviFile());
     if (mode & OF_CREATE) {
         try {
@@ -39,17 +52,26 @@ HRESULT AviFile::Open(const std::string& fileName, std::uint32_t mode, PAVIFILE&
     }
     if (mode & (OF_WRITE | 0x0002)) return AVIERR_UNSUPPORTED;  // editing a file in place
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(fileName, ec)) return AVIERR_FILEOPEN;
+    if (!std::filesystem::is_regular_file(fileName, ec)) {
+        OpenFailure() = ReadFailureReason(fileName);
+        return AVIERR_FILEOPEN;
+    }
     try {
         f->input_ = std::make_unique<TFileStream>(fileName, FileMode::OpenRead);
-    } catch (const ESuiteError&) {
+    } catch (const ESuiteError& e) {
+        OpenFailure() = ReadFailureReason(fileName);
+        if (OpenFailure().empty()) OpenFailure() = e.what();
         return AVIERR_FILEOPEN;
     }
     try {
         f->media_ = ParseMediaFile(*f->input_);
     } catch (const EFileInvalid&) {
         return AVIERR_BADFORMAT;
-    } catch (const EReadError&) {
+    } catch (const EHeadersCut&) {
+        OpenFailure() = kEndsInsideHeaders;
+        return AVIERR_FILEREAD;
+    } catch (const EReadError& e) {
+        OpenFailure() = e.what();
         return AVIERR_FILEREAD;
     } catch (const std::bad_alloc&) {
         return AVIERR_MEMORY;

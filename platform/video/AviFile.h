@@ -106,6 +106,13 @@ private:
     int number_;
 };
 
+// Why the last AVIFileOpen of a file to read failed on this thread: the
+// system's reason ("No such file or directory", "Is a directory", "Is a
+// FIFO"), kEndsInsideHeaders for a file cut short inside its headers, or
+// empty (it opened, or its contents are not an AVI or WAVE file).
+std::string LastAviOpenFailure();
+inline constexpr const char* kEndsInsideHeaders = "the file ends inside its headers";
+
 // The calls, with the shapes the programs use.
 HRESULT AVIFileOpen(PAVIFILE& file, const std::string& fileName, std::uint32_t mode, const void* handler);
 HRESULT AVIFileInfo(const PAVIFILE& file, AviFileInfo& info);

@@ -297,7 +297,7 @@ void WalkContinuations(TStream& s, std::int64_t from, std::int64_t fileEnd, Medi
     }
 }
 
-MediaFile ParseAvi(TStream& s, std::int64_t end, std::int64_t fileEnd) {
+MediaFile ParseAvi(TStream& s, std::int64_t end, std::int64_t fileEnd, bool cut) {
     MediaFile file;
     ChunkWalker top(s, 12, end);
     Chunk c, idx1;
@@ -312,7 +312,7 @@ MediaFile ParseAvi(TStream& s, std::int64_t end, std::int64_t fileEnd) {
             if (type == kHdrl) {
                 // Headers cut short cannot be trusted; data cut short is
                 // read as far as it goes.
-                if (c.Cut()) throw EReadError("Header list cut short");
+                if (c.Cut()) throw EHeadersCut("Header list cut short");
                 haveHeader = true;
                 ChunkWalker hw(s, c.dataStart + 4, c.dataEnd);
                 Chunk h;
@@ -378,6 +378,7 @@ MediaFile ParseAvi(TStream& s, std::int64_t end, std::int64_t fileEnd) {
             haveIndex = true;
         }
     }
+    if (!haveHeader && cut) throw EHeadersCut("AVI file cut before its header list");
     if (!haveHeader) throw EFileInvalid("AVI file without a header list");
     if (moviBegin >= 0) WalkMovi(s, moviBegin, moviEnd, file, 0);
     WalkContinuations(s, end + (end & 1), fileEnd, file);
@@ -431,7 +432,96 @@ std::uint32_t Mp3BytesPerSecond(TStream& s, const Chunk& data) {
     return kbps * 1000u / 8u;
 }
 
-MediaFile ParseWave(TStream& s, std::int64_t end) {
+// One MPEG audio frame header (ISO 11172-3 and 13818-3, layers I to III,
+// MPEG-2.5 too).
+struct MpegFrame {
+    unsigned version = 0;      // as coded: 3 MPEG-1, 2 MPEG-2, 0 MPEG-2.5
+    unsigned layer = 0;        // as coded: 3 layer I, 2 layer II, 1 layer III
+    unsigned bitRateIndex = 0;
+    std::uint32_t sampleRate = 0;
+    std::uint32_t samples = 0;  // per frame
+    std::uint32_t bytes = 0;    // the whole frame, header included
+    bool SameKind(const MpegFrame& o) const {
+        return version == o.version && layer == o.layer && sampleRate == o.sampleRate;
+    }
+};
+
+bool ParseMpegFrame(const std::uint8_t h[4], MpegFrame& f) {
+    static constexpr std::uint16_t kMpeg1[3][16] = {
+        {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0},       // layer III
+        {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0},      // layer II
+        {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0}};  // layer I
+    static constexpr std::uint16_t kMpeg2[3][16] = {
+        {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
+        {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
+        {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0}};
+    static constexpr std::uint32_t kRates[3] = {44100, 48000, 32000};
+    if (h[0] != 0xFF || (h[1] & 0xE0) != 0xE0) return false;
+    f.version = (h[1] >> 3) & 3;
+    f.layer = (h[1] >> 1) & 3;
+    f.bitRateIndex = h[2] >> 4;
+    const unsigned rateIndex = (h[2] >> 2) & 3, padding = (h[2] >> 1) & 1;
+    // Reserved values, and free-format frames whose length no header gives.
+    if (f.version == 1 || f.layer == 0 || f.bitRateIndex == 0 || f.bitRateIndex == 15 || rateIndex == 3) return false;
+    const bool mpeg1 = f.version == 3;
+    f.sampleRate = kRates[rateIndex] >> (mpeg1 ? 0 : f.version == 2 ? 1 : 2);
+    const std::uint32_t bitRate = 1000u * (mpeg1 ? kMpeg1 : kMpeg2)[f.layer - 1][f.bitRateIndex];
+    if (f.layer == 3) {
+        f.samples = 384;
+        f.bytes = (12 * bitRate / f.sampleRate + padding) * 4;
+    } else {
+        f.samples = f.layer == 1 && !mpeg1 ? 576 : 1152;
+        f.bytes = f.samples / 8 * bitRate / f.sampleRate + padding;
+    }
+    return true;
+}
+
+// MPEG sound of variable bit rate as AVI files carry it: one MPEG frame a
+// sample, each a chunk of its own. Empty when the data is not a run of
+// frames of one kind from its first byte, or when every frame has the same
+// bit rate (such sound stays in blocks of the WAVE's block size, as it always
+// was). The end of a data chunk cut short leaves out the frame it cut
+// through; a few bytes after the last frame of a whole file are a last
+// sample of their own, so that every byte is kept.
+std::vector<MediaChunk> VariableRateFrames(TStream& s, const Chunk& data, MpegFrame& first) {
+    constexpr std::int64_t kMostTrailingBytes = 4096;
+    std::vector<MediaChunk> frames;
+    bool varies = false;
+    std::int64_t at = data.dataStart;
+    while (at + 4 <= data.dataEnd) {
+        std::uint8_t header[4];
+        s.SetPosition(at);
+        s.ReadBuffer(header, 4);
+        MpegFrame f;
+        if (!ParseMpegFrame(header, f) || (!frames.empty() && !f.SameKind(first))) break;
+        if (at + f.bytes > data.dataEnd) break;
+        if (frames.empty()) first = f;
+        varies = varies || f.bitRateIndex != first.bitRateIndex;
+        MediaChunk c;
+        c.offset = at;
+        c.size = f.bytes;
+        c.flags = AVIIF_KEYFRAME;
+        c.start = static_cast<std::int64_t>(frames.size());
+        c.samples = 1;
+        frames.push_back(c);
+        at += f.bytes;
+    }
+    if (frames.size() < 2 || !varies) return {};
+    const std::int64_t rest = data.dataEnd - at;
+    if (rest > 0 && !data.Cut()) {
+        if (rest > kMostTrailingBytes) return {};
+        MediaChunk c;
+        c.offset = at;
+        c.size = static_cast<std::uint32_t>(rest);
+        c.flags = AVIIF_KEYFRAME;
+        c.start = static_cast<std::int64_t>(frames.size());
+        c.samples = 1;
+        frames.push_back(c);
+    }
+    return frames;
+}
+
+MediaFile ParseWave(TStream& s, std::int64_t end, bool cut) {
     MediaFile file;
     file.isWave = true;
     ChunkWalker w(s, 12, end);
@@ -447,6 +537,7 @@ MediaFile ParseWave(TStream& s, std::int64_t end) {
             haveData = true;
         }
     }
+    if ((!haveFormat || !haveData) && cut) throw EHeadersCut("WAVE file cut before its data");
     if (!haveFormat || format.size() < 14) throw EFileInvalid("WAVE file without a format");
     if (!haveData) throw EFileInvalid("WAVE file without data");
     std::uint32_t samplesPerSec = U32At(format, 4);
@@ -464,20 +555,33 @@ MediaFile ParseWave(TStream& s, std::int64_t end) {
     st.info.dwSampleSize = blockAlign;
     st.info.dwQuality = 0xFFFFFFFFu;
     st.formats.push_back({0, std::move(format)});
-    // Every byte of MPEG sound is kept: a last block shorter than the block
-    // size (frames that do not fill whole blocks) is a sample of its own.
-    // Other sound keeps its whole blocks.
     file.cutShort = data.Cut();
-    MediaChunk m;
-    m.offset = data.dataStart;
-    m.size = static_cast<std::uint32_t>(data.dataEnd - data.dataStart);
-    if (WholeSoundBlocks(st.formats.front().format)) m.size -= m.size % blockAlign;
-    m.samples = (static_cast<std::int64_t>(m.size) + blockAlign - 1) / blockAlign;
-    m.flags = AVIIF_KEYFRAME;
-    st.chunks.push_back(m);
-    st.length = m.samples;
+    MpegFrame first;
+    if (!WholeSoundBlocks(st.formats.front().format)) st.chunks = VariableRateFrames(s, data, first);
+    if (!st.chunks.empty()) {
+        // Variable-rate MPEG sound: a sample is a frame, and scale and rate
+        // make a sample last as long as a frame plays, so that every frame
+        // (and every chunk written from it) has its own time.
+        st.info.dwScale = first.samples;
+        st.info.dwRate = first.sampleRate;
+        st.info.dwSampleSize = 0;
+        for (const MediaChunk& c : st.chunks) st.info.dwSuggestedBufferSize = std::max(st.info.dwSuggestedBufferSize, c.size);
+    } else {
+        // Every byte of MPEG sound is kept: a last block shorter than the
+        // block size (frames that do not fill whole blocks) is a sample of
+        // its own. Other sound keeps its whole blocks.
+        MediaChunk m;
+        m.offset = data.dataStart;
+        m.size = static_cast<std::uint32_t>(data.dataEnd - data.dataStart);
+        if (WholeSoundBlocks(st.formats.front().format)) m.size -= m.size % blockAlign;
+        m.samples = (static_cast<std::int64_t>(m.size) + blockAlign - 1) / blockAlign;
+        m.flags = AVIIF_KEYFRAME;
+        st.chunks.push_back(m);
+        st.info.dwSuggestedBufferSize = m.size;
+    }
+    st.length = 0;
+    for (const MediaChunk& c : st.chunks) st.length += c.samples;
     st.info.dwLength = static_cast<std::uint32_t>(st.length);
-    st.info.dwSuggestedBufferSize = m.size;
     file.info.dwStreams = 1;
     file.info.dwScale = st.info.dwScale;
     file.info.dwRate = st.info.dwRate;
@@ -514,22 +618,24 @@ std::int64_t MediaStream::ChunkOf(std::int64_t position) const {
 
 MediaFile ParseMediaFile(TStream& s) {
     std::int64_t fileSize = s.Size();
-    if (fileSize < 12) throw EFileInvalid("Not a RIFF file");
+    if (fileSize < 4) throw EFileInvalid("Not a RIFF file");
     s.SetPosition(0);
     if (s.ReadU32() != kRiff) throw EFileInvalid("Not a RIFF file");
+    if (fileSize < 12) throw EHeadersCut("RIFF header cut short");
     std::uint32_t riffSize = s.ReadU32();
     FourCC form = s.ReadU32();
     // Writers that were cut off leave the size 0 or too large: the file's
     // own end then bounds the walk.
     std::int64_t end = std::min<std::int64_t>(8 + static_cast<std::int64_t>(riffSize), fileSize);
     if (riffSize < 4) end = fileSize;
-    MediaFile file;
-    if (form == kAvi) file = ParseAvi(s, end, fileSize);
-    else if (form == kWave) file = ParseWave(s, end);
-    else throw EFileInvalid("Not an AVI or WAVE file");
     // One byte of slack: writers often count the pad byte of an odd last
     // chunk that they never wrote.
-    if (riffSize >= 4 && 8 + static_cast<std::int64_t>(riffSize) > fileSize + 1) file.cutShort = true;
+    const bool cut = riffSize >= 4 && 8 + static_cast<std::int64_t>(riffSize) > fileSize + 1;
+    MediaFile file;
+    if (form == kAvi) file = ParseAvi(s, end, fileSize, cut);
+    else if (form == kWave) file = ParseWave(s, end, cut);
+    else throw EFileInvalid("Not an AVI or WAVE file");
+    if (cut) file.cutShort = true;
     return file;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/base/Errors.h"
 #include "platform/base/Stream.h"
 #include "platform/video/AviDefs.h"
 
@@ -45,8 +46,16 @@ struct MediaFile {
     bool cutShort = false;
 };
 
+// A file that ends inside its headers (cut short before its data begins):
+// what it holds cannot be read at all.
+class EHeadersCut : public EReadError {
+public:
+    explicit EHeadersCut(const std::string& message) : EReadError(message) {}
+};
+
 // Reads the headers, index and chunk list of an AVI or WAVE file. Throws
-// EFileInvalid when the file is not one, EReadError when it is cut short.
+// EFileInvalid when the file is not one, EHeadersCut when it ends inside its
+// headers, EReadError when it cannot be read.
 MediaFile ParseMediaFile(TStream& stream);
 
 // Limits on what a file may declare before it is refused.

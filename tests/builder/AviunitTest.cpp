@@ -55,7 +55,7 @@ TEST(Aviunit, ReaderOpensWaveFilesAndReportsWhatItCannotOpen) {
 
     std::string missing = dir.File("none.avi");
     EXPECT_FALSE(reader.Open(missing));
-    EXPECT_EQ(ui.LastMessage(), "Reader: Unable to Open " + missing);
+    EXPECT_EQ(ui.LastMessage(), "Reader: Unable to Open " + missing + " (No such file or directory)");
 
     // An AVI with a text stream only.
     std::string text = dir.File("text.avi");

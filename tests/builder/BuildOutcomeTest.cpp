@@ -15,11 +15,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <thread>
 
 #include "avi/builder/Dibutil.h"
 #include "tests/builder/AviTestSupport.h"
 #include "tests/builder/BuilderTestSupport.h"
+#include "tests/video/WaveData.h"
 
 namespace suite {
 namespace {
@@ -35,11 +37,10 @@ struct ToolRun {
     std::string output;
 };
 
-// Runs avitool build on a list file in the folder; prefix runs before it in
-// the same shell (limits, traps).
-ToolRun Build(const test::ScratchDir& dir, const std::string& list, const std::string& target, const std::string& args,
-              const std::string& prefix = "") {
-    std::ofstream(dir.File("list.txt"), std::ios::binary) << list;
+// Runs avitool build on the list file list.txt of the folder as it is;
+// prefix runs before it in the same shell (limits, traps).
+ToolRun BuildFromListFile(const test::ScratchDir& dir, const std::string& target, const std::string& args,
+                          const std::string& prefix = "") {
     ToolRun run;
     run.output = CommandOutput("sh -c " +
                                    test::Quote(prefix + test::Quote(kAvitool) + " build " +
@@ -49,6 +50,16 @@ ToolRun Build(const test::ScratchDir& dir, const std::string& list, const std::s
                                &run.status);
     return run;
 }
+
+// The same on a list file written first.
+ToolRun Build(const test::ScratchDir& dir, const std::string& list, const std::string& target, const std::string& args,
+              const std::string& prefix = "") {
+    std::ofstream(dir.File("list.txt"), std::ios::binary) << list;
+    return BuildFromListFile(dir, target, args, prefix);
+}
+
+// Every file of the folder, hidden ones too, with its bytes.
+std::map<std::string, std::string> FilesAndBytes(const test::ScratchDir& dir);
 
 // Files of the folder whose names do not start with a dot.
 std::vector<std::string> VisibleFiles(const test::ScratchDir& dir) {
@@ -64,6 +75,14 @@ std::vector<std::string> VisibleFiles(const test::ScratchDir& dir) {
 std::string FileText(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::map<std::string, std::string> FilesAndBytes(const test::ScratchDir& dir) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(dir.Path())) {
+        out[e.path().filename().string()] = e.is_regular_file() ? FileText(e.path().string()) : "(not a file)";
+    }
+    return out;
 }
 
 // What ffmpeg says when it decodes every stream of the file (nothing for a
@@ -83,14 +102,19 @@ void SaveFrames(const test::ScratchDir& dir, int count, int width = 32, int heig
     }
 }
 
+// The build's inputs, and the old target when no new AVI was made, keep
+// every byte; a target that is one of the inputs (the list file, an image,
+// the sound file, under its own name or another) is refused before anything
+// is read or written. "DIR/" in a text stands for the folder.
 TEST(BuildOutcome, ExitStatusTellsWhetherEveryImageWasWrittenAndTheOldTargetStaysWhenNoneWas) {
     struct Case {
         const char* what;
         std::string list;
         std::string args;
         int status;
-        std::vector<const char*> said;
+        std::vector<std::string> said;
         const char* frames;  // read back by ffprobe; "" when the old target stays
+        std::string target = "out.avi";
     };
     const std::string truncatedBmp = "cut.bmp", truncatedTga = "cut.tga", brokenJpeg = "broken.jpg";
     const std::vector<Case> cases = {
@@ -98,7 +122,9 @@ TEST(BuildOutcome, ExitStatusTellsWhetherEveryImageWasWrittenAndTheOldTargetStay
         {"missing file", "f1.bmp\ngone.bmp\nf3.bmp\n", "", 1, {"Can't find", "1 image or hold was not written"}, "2\n"},
         {"truncated BMP", "f1.bmp\ncut.bmp\nf3.bmp\n", "", 1, {"Unable to load", "not written as asked"}, "2\n"},
         {"truncated Targa", "f1.bmp\ncut.tga\nf3.bmp\n", "", 1, {"Unable to load"}, "2\n"},
-        {"JPEG library error", "f1.bmp\nf2.bmp\nbroken.jpg\nf3.bmp\n", "", 1, {"JPEG library error ended the build"}, "2\n"},
+        // The images the abort kept out count too: the JPEG file and f3.
+        {"JPEG library error", "f1.bmp\nf2.bmp\nbroken.jpg\nf3.bmp\n", "", 1,
+         {"JPEG library error ended the build", "2 images or holds were not written as asked"}, "2\n"},
         {"another size without conforming", "f1.bmp\nbig.bmp\nf3.bmp\n", "--no-conform", 1,
          {"Error writing image #1", "not written as asked"}, "2\n"},
         {"hold past the length limit", "f1.bmp\nf2.bmp\t2147483647\nf3.bmp\n", "", 1,
@@ -111,6 +137,19 @@ TEST(BuildOutcome, ExitStatusTellsWhetherEveryImageWasWrittenAndTheOldTargetStay
          {"Unable to Set the Video Stream Format", "no AVI was built"}, ""},
         {"RLE8 at 24 bits", "f1.bmp\n", "--compressor mrle", 2, {"Initialization failed.", "no AVI was built"}, ""},
         {"no image loads", "cut.bmp\n", "", 2, {"Unable to load the first image", "no AVI was built"}, ""},
+        {"the target is the list file", "f1.bmp\nf2.bmp\n", "", 2,
+         {"avitool: Unable To Open DIR/list.txt\nit is the list file of the build, DIR/list.txt\n"
+          "avitool: Initialization failed.\navitool: no AVI was built"},
+         "", "list.txt"},
+        {"the target is an image of the list", "f1.bmp\nf2.bmp\nf3.bmp\n", "", 2,
+         {"avitool: Unable To Open DIR/f2.bmp\nit is image 2 of the build, DIR/f2.bmp\n", "no AVI was built"}, "",
+         "f2.bmp"},
+        {"the target is an image under another name", "f1.bmp\nf2.bmp\nf3.bmp\n", "", 2,
+         {"Unable To Open DIR/link-to-f3.avi\nit is image 3 of the build, DIR/f3.bmp\n", "no AVI was built"}, "",
+         "link-to-f3.avi"},
+        {"the target is the sound file", "f1.bmp\nf2.bmp\n", "--sound DIR/sound.wav", 2,
+         {"Unable To Open DIR/sound.wav\nit is the sound file of the build, DIR/sound.wav\n", "no AVI was built"}, "",
+         "sound.wav"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -125,28 +164,44 @@ TEST(BuildOutcome, ExitStatusTellsWhetherEveryImageWasWrittenAndTheOldTargetStay
         // A JPEG start marker followed by a frame header the library refuses.
         std::ofstream(dir.File(brokenJpeg), std::ios::binary)
             << std::string("\xFF\xD8\xFF\xC0\x00\x0B\x08\x00\x00\x00\x00\x01\x01\x11\x00", 15);
-        const std::string target = dir.File("out.avi");
-        std::ofstream(target, std::ios::binary) << kOldTarget;
-        const std::vector<std::string> before = VisibleFiles(dir);
+        ASSERT_EQ(test::Run("ffmpeg -v error -y -f lavfi -i sine=duration=1 -ac 1 -ar 8000 -c:a pcm_s16le " +
+                            test::Quote(dir.File("sound.wav"))),
+                  0);
+        fs::create_symlink("f3.bmp", dir.File("link-to-f3.avi"));
+        const auto inDir = [&](std::string text) {
+            for (std::size_t at; (at = text.find("DIR/")) != std::string::npos;) text.replace(at, 4, dir.File(""));
+            return text;
+        };
+        const std::string target = dir.File(c.target);
+        if (c.target == "out.avi") std::ofstream(target, std::ios::binary) << kOldTarget;
+        std::ofstream(dir.File("list.txt"), std::ios::binary) << c.list;
+        const std::map<std::string, std::string> before = FilesAndBytes(dir);
 
         // The private temporary folder (JPEG conversions) is made below
         // TMPDIR and must be gone when the tool ends, however the build did.
         const std::string temporary = (dir.Path().parent_path() / (dir.Path().filename().string() + "-tmp")).string();
         fs::create_directories(temporary);
-        const ToolRun run = Build(dir, c.list, target, c.args, "TMPDIR=" + test::Quote(temporary) + " ");
+        const ToolRun run = BuildFromListFile(dir, target, inDir(c.args), "TMPDIR=" + test::Quote(temporary) + " ");
         EXPECT_EQ(run.status, c.status) << run.output;
         EXPECT_TRUE(fs::is_empty(temporary));
         fs::remove_all(temporary);
-        for (const char* text : c.said) EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
+        for (const std::string& text : c.said) {
+            EXPECT_NE(run.output.find(inDir(text)), std::string::npos) << inDir(text) << "\n" << run.output;
+        }
+        // Nothing but a new AVI in the target's place: every input, and the
+        // old target when no AVI was made, holds its bytes.
+        std::map<std::string, std::string> after = FilesAndBytes(dir);
         if (c.frames[0] == '\0') {
-            EXPECT_EQ(FileText(target), kOldTarget);
+            EXPECT_EQ(FileText(target), c.target == "out.avi" ? kOldTarget : before.at(c.target));
         } else {
             EXPECT_EQ(Frames(target), c.frames);
             EXPECT_EQ(FfmpegComplaints(target), "");
+            after[c.target] = before.at(c.target);
         }
-        std::vector<std::string> after = VisibleFiles(dir);
-        after.erase(std::remove(after.begin(), after.end(), "list.txt"), after.end());
-        EXPECT_EQ(after, before);
+        EXPECT_TRUE(after == before);
+        for (const auto& [name, bytes] : after) {
+            EXPECT_TRUE(before.count(name)) << "left " << name;
+        }
         EXPECT_TRUE(fs::is_empty(dir.Path()) || std::none_of(fs::directory_iterator(dir.Path()), fs::directory_iterator(),
                                                               [](const fs::directory_entry& e) {
                                                                   return e.path().extension() == ".tmp";
@@ -437,6 +492,52 @@ TEST(BuildOutcome, PaletteChangesShowTheSameWithASoundTrack) {
                         " && ffmpeg -v error -y -i " + test::Quote(wave) + " -f s16le " + test::Quote(dir.File("w.raw"))),
               0);
     EXPECT_TRUE(test::ReadFileBytes(dir.File("a.raw")) == test::ReadFileBytes(dir.File("w.raw")));
+}
+
+// MP3 sound of a variable bit rate goes into the AVI as AVI files carry
+// variable-rate MPEG sound: a chunk a frame, with scale and rate that make a
+// chunk last one frame, so ffmpeg reads every frame at its own time; MP3 of
+// a constant rate stays in blocks of the WAV's block size, as it always was.
+// Either way the sound keeps every byte.
+TEST(BuildOutcome, Mp3SoundOfAVariableBitRateKeepsItsTimesAndItsBytes) {
+    struct Case {
+        const char* sampleRate;
+        const char* encode;
+        const char* rate;  // of the AVI's sound stream, as avitool info gives it
+        const char* sampleSize;
+    };
+    const Case cases[] = {
+        {"22050", "-ac 1 -q:a 6", "22050/576", "0"},
+        {"44100", "-ac 2 -q:a 2", "44100/1152", "0"},
+        {"11025", "-ac 1 -q:a 8", "11025/576", "0"},  // MPEG-2.5
+        {"22050", "-ac 1 -b:a 32k", "4000/576", "576"},  // a constant bit rate
+    };
+    test::ScratchDir dir;
+    SaveFrames(dir, 3);
+    std::string list;
+    for (int i = 0; i < 12; ++i) list += "f" + std::to_string(i % 3 + 1) + ".bmp\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sampleRate) + " Hz " + c.encode);
+        const std::string wave = dir.File("sound.wav"), target = dir.File("out.avi");
+        ASSERT_EQ(test::Run(std::string("ffmpeg -v error -y -f lavfi -i sine=frequency=330:duration=6:sample_rate=") +
+                            c.sampleRate + " -c:a libmp3lame " + c.encode + " -f wav " + test::Quote(wave)),
+                  0)
+            << "ffmpeg needs its MP3 encoder (libmp3lame)";
+        const ToolRun run = Build(dir, list, target, "--fps 2 --sound " + test::Quote(wave));
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(FfmpegComplaints(target), "");
+        const std::string sound =
+            CommandOutput("ffmpeg -nostdin -v quiet -i " + test::Quote(target) + " -map 0:a -c:a copy -f data -");
+        const std::string data = videotest::WaveData(wave);
+        EXPECT_GT(data.size(), 1000u);
+        EXPECT_EQ(sound.size(), data.size());
+        EXPECT_TRUE(sound == data);
+        const std::string info = CommandOutput(test::Quote(kAvitool) + " info " + test::Quote(target));
+        EXPECT_NE(info.find(std::string("auds, handler \"????\", rate ") + c.rate + ", start 0, length "),
+                  std::string::npos)
+            << info;
+        EXPECT_NE(info.find(std::string("sample size ") + c.sampleSize + ", name Audio Stream"), std::string::npos) << info;
+    }
 }
 
 }  // namespace

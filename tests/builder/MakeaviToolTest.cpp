@@ -60,45 +60,9 @@ TEST(MakeaviTool, BuildTakesFlipsFromTheListFile) {
     EXPECT_FALSE(std::filesystem::exists(dir.File("bad.avi")));
 }
 
-// A wrong option value is named with what the option allows; nothing is
-// read or written and the exit status is 2.
+// A wrong option value of build, save or recompress is named with what the
+// option allows; nothing is read or written and the exit status is 2.
 TEST(MakeaviTool, BadOptionValuesSayWhatIsWrongAndWhatIsAllowed) {
-    test::ScratchDir dir;
-    ASSERT_TRUE(SaveBMPFile(dir.File("f1.bmp"), MakeFrame(32, 24, 24, 1)));
-    std::ofstream(dir.File("list.txt")) << "f1.bmp\n";
-    struct Case {
-        const char* args;
-        const char* said;
-    };
-    const Case cases[] = {
-        {"--bits 7", "--bits 7: 1, 4, 8, 16, 24 or 32"},
-        {"--fps 0", "--fps 0: a whole number from 1 to 1000"},
-        {"--flips 0", "--flips 0: a whole number from 1 to 2147483647"},
-        {"--quality 20000", "--quality 20000: a whole number from 0 to 10000"},
-        {"--size 0x10", "--size 0x10: WxH, each from 1 to 16384"},
-        {"--keyframes maybe", "--keyframes maybe: on or off"},
-        {"--effect sepia", "--effect sepia: negative, random, scale, maximum, adjust or two-colours"},
-        {"--colour 12345G", "--colour 12345G: six hexadecimal digits RRGGBB"},
-        {"--effect scale", "--effect scale needs --colour RRGGBB"},
-        {"--fps", "--fps needs a value: a whole number from 1 to 1000"},
-        {"--speed 3", "unknown option --speed"},
-    };
-    const std::string avi = dir.File("out.avi");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.args);
-        int status = -1;
-        const std::string out = CommandOutput(test::Quote(kAvitool) + " build " + test::Quote(dir.File("list.txt")) +
-                                                  " " + test::Quote(avi) + " " + c.args + " 2>&1",
-                                              &status);
-        EXPECT_EQ(status, 2) << out;
-        EXPECT_NE(out.find(std::string("avitool build: ") + c.said), std::string::npos) << out;
-        EXPECT_EQ(out.find("usage:"), std::string::npos) << out;
-        EXPECT_FALSE(std::filesystem::exists(avi));
-    }
-}
-
-// avitool save names the target it cannot write and the system's reason.
-TEST(MakeaviTool, SaveNamesATargetItCannotWriteWithTheReason) {
     test::ScratchDir dir;
     ASSERT_TRUE(SaveBMPFile(dir.File("f1.bmp"), MakeFrame(32, 24, 24, 1)));
     std::ofstream(dir.File("list.txt")) << "f1.bmp\n";
@@ -106,25 +70,119 @@ TEST(MakeaviTool, SaveNamesATargetItCannotWriteWithTheReason) {
     ASSERT_EQ(test::Run(test::Quote(kAvitool) + " build " + test::Quote(dir.File("list.txt")) + " " +
                         test::Quote(source) + " > /dev/null"),
               0);
+    const std::vector<std::uint8_t> sourceBytes = test::ReadFileBytes(source);
+    struct Case {
+        const char* command;
+        const char* args;
+        const char* said;
+    };
+    const std::string compressors = "DIB, MRLE, MSVC, CVID, ZMBV, HFYU or MJPG (any letter case)";
+    const Case cases[] = {
+        {"build", "--bits 7", "--bits 7: 1, 4, 8, 16, 24 or 32"},
+        {"build", "--fps 0", "--fps 0: a whole number from 1 to 1000"},
+        {"build", "--flips 0", "--flips 0: a whole number from 1 to 2147483647"},
+        {"build", "--quality 20000", "--quality 20000: a whole number from 0 to 10000"},
+        {"build", "--size 0x10", "--size 0x10: WxH, each from 1 to 16384"},
+        {"build", "--keyframes maybe", "--keyframes maybe: on or off"},
+        {"build", "--effect sepia", "--effect sepia: negative, random, scale, maximum, adjust or two-colours"},
+        {"build", "--colour 12345G", "--colour 12345G: six hexadecimal digits RRGGBB"},
+        {"build", "--effect scale", "--effect scale needs --colour RRGGBB"},
+        {"build", "--fps", "--fps needs a value: a whole number from 1 to 1000"},
+        {"build", "--speed 3", "unknown option --speed"},
+        {"save", "-q abc", "-q abc: a whole number from 0 to 10000"},
+        {"save", "-q 20000", "-q 20000: a whole number from 0 to 10000"},
+        {"save", "-q -5", "-q -5: a whole number from 0 to 10000"},
+        {"save", "-k abc", "-k abc: a whole number from 1 to 2147483647"},
+        {"save", "-k 0", "-k 0: a whole number from 1 to 2147483647"},
+        {"save", "-k -3", "-k -3: a whole number from 1 to 2147483647"},
+        {"save", "-c xyz", "-c xyz: a compressor: "},
+        {"save", "-s", "-s needs a value: a WAV or AVI file"},
+        {"save", "-x 1", "unknown option -x"},
+        {"recompress", "--quality abc", "--quality abc: a whole number from 0 to 10000"},
+        {"recompress", "--quality 10001", "--quality 10001: a whole number from 0 to 10000"},
+        {"recompress", "--compressor xyz", "--compressor xyz: a compressor: "},
+        {"recompress", "--compressor", "--compressor needs a value: a compressor: "},
+        {"recompress", "--uncompressed", "--uncompressed needs --sound FILE"},
+        {"recompress", "--speed 3", "unknown option --speed"},
+    };
+    const std::string avi = dir.File("out.avi");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.args);
+        const std::string command = c.command;
+        const std::string input = command == "build" ? dir.File("list.txt") : source;
+        int status = -1;
+        const std::string out = CommandOutput(test::Quote(kAvitool) + " " + command + " " + test::Quote(input) + " " +
+                                                  test::Quote(avi) + " " + c.args + " 2>&1",
+                                              &status);
+        EXPECT_EQ(status, 2) << out;
+        std::string said = "avitool " + command + ": " + c.said;
+        if (said.back() == ' ') said += compressors;
+        EXPECT_EQ(out, said + "\n(avitool " + command + " -h lists the options)\n");
+        EXPECT_FALSE(std::filesystem::exists(avi));
+    }
+    EXPECT_TRUE(test::ReadFileBytes(source) == sourceBytes);
+    // The lists of options say what each allows.
+    for (const char* command : {"build", "save", "recompress"}) {
+        SCOPED_TRACE(command);
+        int status = -1;
+        const std::string help = CommandOutput(test::Quote(kAvitool) + " " + command + " -h 2>&1", &status);
+        EXPECT_EQ(status, 2);
+        EXPECT_NE(help.find("usage: avitool " + std::string(command)), std::string::npos) << help;
+        if (command[0] != 'b') EXPECT_NE(help.find(compressors), std::string::npos) << help;
+    }
+}
+
+// avitool save names the target it cannot write and the system's reason; a
+// target that is the source or the sound file of the save is refused too,
+// under any of its names. Nothing is written and every file keeps its bytes.
+TEST(MakeaviTool, SaveNamesATargetItCannotWriteWithTheReason) {
+    test::ScratchDir dir;
+    ASSERT_TRUE(SaveBMPFile(dir.File("f1.bmp"), MakeFrame(32, 24, 24, 1)));
+    std::ofstream(dir.File("list.txt")) << "f1.bmp\n";
+    const std::string source = dir.File("source.avi"), sound = dir.File("sound.wav");
+    ASSERT_EQ(test::Run(test::Quote(kAvitool) + " build " + test::Quote(dir.File("list.txt")) + " " +
+                        test::Quote(source) + " > /dev/null"),
+              0);
+    ASSERT_EQ(test::Run("ffmpeg -v error -y -f lavfi -i sine=duration=1 -ac 1 -ar 8000 -c:a pcm_s16le " + test::Quote(sound)),
+              0);
+    std::filesystem::create_hard_link(source, dir.File("hard-link.avi"));
     const std::string readOnly = dir.File("rotarget.avi");
     std::ofstream(readOnly) << "the old file";
     std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read);
     std::filesystem::create_directories(dir.File("folder.avi"));
-    const std::pair<std::string, std::string> cases[] = {
-        {readOnly, "Permission denied"},
-        {dir.File("folder.avi"), "it is a folder"},
-        {dir.File("nowhere/new.avi"), "No such file or directory"},
+    struct Case {
+        std::string target;
+        std::string reason;
+        std::string args;
     };
-    for (const auto& [target, reason] : cases) {
-        SCOPED_TRACE(target);
+    const Case cases[] = {
+        {readOnly, "Permission denied", ""},
+        {dir.File("folder.avi"), "it is a folder", ""},
+        {dir.File("nowhere/new.avi"), "No such file or directory", ""},
+        {source, "it is the source of the save, " + source, ""},
+        {dir.File("folder.avi/../source.avi"), "it is the source of the save, " + source, ""},
+        {dir.File("hard-link.avi"), "it is the source of the save, " + source, ""},
+        {sound, "it is the sound file of the save, " + sound, "-s " + test::Quote(sound)},
+    };
+    const auto bytes = [&] {
+        std::vector<std::vector<std::uint8_t>> all;
+        for (const std::string& file : {source, sound, readOnly}) all.push_back(test::ReadFileBytes(file));
+        return all;
+    };
+    const auto before = bytes();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
         int status = -1;
-        const std::string out = CommandOutput(
-            test::Quote(kAvitool) + " save " + test::Quote(source) + " " + test::Quote(target) + " 2>&1", &status);
+        const std::string out = CommandOutput(test::Quote(kAvitool) + " save " + test::Quote(source) + " " +
+                                                  test::Quote(c.target) + " " + c.args + " 2>&1",
+                                              &status);
         EXPECT_EQ(status, 1) << out;
-        EXPECT_EQ(out, "avitool: File Open Error. " + target + ": " + reason + "\n");
+        EXPECT_EQ(out, "avitool: File Open Error. " + c.target + ": " + c.reason + "\n");
     }
-    std::ifstream in(readOnly);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the old file");
+    EXPECT_TRUE(bytes() == before);
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path())) {
+        EXPECT_NE(e.path().filename().string()[0], '.') << "left " << e.path();
+    }
 }
 
 TEST(MakeaviTool, DemoJobMakesMapFramesSoundAndVideo) {

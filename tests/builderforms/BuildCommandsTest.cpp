@@ -245,9 +245,11 @@ TEST_F(BuildCommandsTest, ABuildThatLeftImagesOutSaysWhichAndHowMany) {
     ASSERT_EQ(ui_.Messages().size(), 1u);
     const std::string said = ui_.Messages()[0];
     EXPECT_EQ(said.rfind("A JPEG library error ended the build at " + File("broken.jpg") + ":\n", 0), 0u) << said;
+    // The images the abort kept from the AVI count too.
     const std::string end = "\nThe AVI holds only the images before it.\n\n"
-                            "2 images were not written as asked into bad list.avi:\n" +
-                            File("cut.bmp") + "\n" + File("gone.bmp");
+                            "5 images were not written as asked into bad list.avi:\n" +
+                            File("cut.bmp") + "\n" + File("gone.bmp") + "\n" + File("broken.jpg") + "\n" +
+                            File("cut.tga") + "\n" + File("f1.bmp");
     EXPECT_EQ(said.substr(said.size() - std::min(said.size(), end.size())), end) << said;
     EXPECT_TRUE(ui_.OpenedFiles().empty());
 
@@ -275,8 +277,10 @@ TEST_F(BuildCommandsTest, ABuildThatLeftImagesOutSaysWhichAndHowMany) {
     EXPECT_FALSE(w.Building);
 }
 
-// A target that cannot be written is named with the system's reason; the
-// old file stays as it was.
+// A target that cannot be written is named with the system's reason; so is
+// one that is an input of the build (a frame, also under another name, the
+// sound file, the list file of a file-list build). The old file and every
+// input stay as they were.
 TEST_F(BuildCommandsTest, ATargetThatCannotBeWrittenIsNamedWithTheReason) {
     TAVIListWnd w;
     w.Settings.Spawn = false;
@@ -285,15 +289,26 @@ TEST_F(BuildCommandsTest, ATargetThatCannotBeWrittenIsNamedWithTheReason) {
     test::WriteText(readOnly, "the old file");
     fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read);
     fs::create_directories(dir_ / "folder.avi");
+    fs::create_symlink("f2.bmp", dir_ / "link.avi");
+    const std::string sound = File("sound.wav");
+    ASSERT_EQ(test::Run("ffmpeg -v error -y -f lavfi -i sine=duration=1 -ac 1 -ar 8000 -c:a pcm_s16le " + test::Quote(sound)),
+              0);
     struct Case {
         std::string target;
         std::string reason;
+        bool withSound = false;
     };
     std::vector<Case> cases = {
         {readOnly, "Permission denied"},
         {File("folder.avi"), "it is a folder"},
         {File("nowhere/new.avi"), "No such file or directory"},
+        {File("f1.bmp"), "it is image 2 of the build, " + File("f1.bmp")},
+        {File("link.avi"), "it is image 3 of the build, " + File("f2.bmp")},
+        {sound, "it is the sound file of the build, " + sound, true},
     };
+    const std::vector<std::string> inputs = {File("f0.bmp"), File("f1.bmp"), File("f2.bmp"), sound};
+    std::vector<std::string> before;
+    for (const std::string& input : inputs) before.push_back(test::FileText(input));
     // A folder without write permission stops everyone but the superuser.
     if (::geteuid() != 0) {
         fs::create_directories(dir_ / "locked");
@@ -304,10 +319,27 @@ TEST_F(BuildCommandsTest, ATargetThatCannotBeWrittenIsNamedWithTheReason) {
         SCOPED_TRACE(c.target);
         ui_.Clear();
         ui_.AnswerFile(c.target);
+        w.AVIOptions.InsertAudio = c.withSound;
+        w.AVIOptions.AudioFile = c.withSound ? sound : "";
         w.btntc->click();
         EXPECT_EQ(ui_.Messages(),
                   (std::vector<std::string>{"Unable To Open " + c.target + "\n" + c.reason, "Initialization failed."}));
+        EXPECT_FALSE(w.Build.AviMade);
     }
+    w.AVIOptions.InsertAudio = false;
+    // A build from a frame list file, into that file.
+    const std::string listFile = File("frames.lst");
+    test::WriteText(listFile, File("f0.bmp") + "\n" + File("f1.bmp") + "\n");
+    const std::string listText = test::FileText(listFile);
+    ui_.Clear();
+    ui_.AnswerFile(listFile);
+    ui_.AnswerFile(listFile);
+    w.MakeTrueColorAVIFromFileList->trigger();
+    EXPECT_EQ(ui_.Messages(), (std::vector<std::string>{"Unable To Open " + listFile + "\nit is the list file of the build, " +
+                                                            listFile,
+                                                        "Initialization failed."}));
+    EXPECT_EQ(test::FileText(listFile), listText);
+    for (std::size_t i = 0; i < inputs.size(); ++i) EXPECT_EQ(test::FileText(inputs[i]), before[i]) << inputs[i];
     EXPECT_EQ(test::FileText(readOnly), "the old file");
     for (const auto& e : fs::directory_iterator(dir_)) EXPECT_NE(e.path().extension(), ".tmp") << e.path();
     if (fs::exists(dir_ / "locked")) fs::permissions(dir_ / "locked", fs::perms::owner_all);

@@ -6,6 +6,8 @@
 // written.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,6 +17,7 @@
 #include "platform/ui/ScriptedUiServices.h"
 #include "platform/video/SaveOptions.h"
 #include "tests/video/VideoTestSupport.h"
+#include "tests/video/WaveData.h"
 
 namespace suite {
 namespace {
@@ -97,6 +100,9 @@ TEST_F(CutFixture, ACutSourceGivesItsWholeFramesAndTheSoundItHolds) {
         std::int64_t at;
     };
     const Cut cuts[] = {
+        // No whole frame: nothing is saved (an AVI without video).
+        {"inside the first frame", video[0].pos + video[0].size / 2},
+        {"inside the second frame", video[1].pos + video[1].size / 2},
         {"inside a frame", video[4].pos + video[4].size / 2},
         {"inside a sound chunk, mid-sample", sound[3].pos + sound[3].size / 2 + 1},
         {"between chunks", video[5].pos - 8},
@@ -112,8 +118,17 @@ TEST_F(CutFixture, ACutSourceGivesItsWholeFramesAndTheSoundItHolds) {
         for (const Chunk& c : sound) soundBytes += std::clamp<std::int64_t>(cut.at - c.pos, 0, c.size) / 2 * 2;
 
         ui.Clear();
+        fs::remove(target);
         OneTarget host(target);
         const SaveRoadResult r = RunSaveRoad(SaveRoad::Compress, cutFile, host);
+        EXPECT_TRUE(ReadAll(cutFile) == bytes.substr(0, static_cast<std::size_t>(cut.at))) << "the source was changed";
+        if (frames == 0) {
+            EXPECT_FALSE(r.saved);
+            EXPECT_EQ(ui.Messages(),
+                      std::vector<std::string>{cutFile + " ended early: it holds no whole frame, so nothing was saved."});
+            EXPECT_FALSE(fs::exists(target));
+            continue;
+        }
         ASSERT_TRUE(r.saved) << ui.LastMessage();
         EXPECT_EQ(RunCommand("ffmpeg -v error -i " + Quote(target) + " -f null - 2>&1"), "");
         const std::vector<DecodedFrame> saved = FrameMd5(target);
@@ -123,7 +138,36 @@ TEST_F(CutFixture, ACutSourceGivesItsWholeFramesAndTheSoundItHolds) {
         EXPECT_EQ(savedSound.size(), static_cast<std::size_t>(soundBytes));
         EXPECT_TRUE(savedSound == sourceSound.substr(0, savedSound.size()));
         EXPECT_EQ(ui.LastMessage(), cutFile + " ended early: the " + std::to_string(frames) +
-                                        " whole frames and the sound it holds were saved.");
+                                        (frames == 1 ? " whole frame" : " whole frames") +
+                                        " and the sound it holds were saved.");
+    }
+
+    // A source without sound, cut inside its first frame, gives no AVI
+    // either (not one without any stream); one cut inside its second frame
+    // gives its one frame.
+    const std::string silent = dir.Path("silent.avi");
+    RunCommand("ffmpeg -v error -y -f lavfi -i testsrc=size=32x24:rate=10 -t 1 -c:v rawvideo -pix_fmt bgr24 " +
+                   Quote(silent),
+               &status);
+    ASSERT_EQ(status, 0);
+    const std::vector<Chunk> silentFrames = ProbeChunks(silent);
+    ASSERT_GE(silentFrames.size(), 2u);
+    const std::string silentBytes = ReadAll(silent);
+    for (std::size_t whole : {0u, 1u}) {
+        SCOPED_TRACE(whole);
+        const std::string cutFile = dir.Path("silent-cut.avi"), target = dir.Path("silent-saved.avi");
+        const Chunk& frame = silentFrames[whole];
+        WriteAll(cutFile, silentBytes.substr(0, static_cast<std::size_t>(frame.pos + frame.size / 2)));
+        ui.Clear();
+        OneTarget host(target);
+        EXPECT_EQ(RunSaveRoad(SaveRoad::Compress, cutFile, host).saved, whole == 1);
+        EXPECT_EQ(ui.LastMessage(), whole == 0 ? cutFile + " ended early: it holds no whole frame, so nothing was saved."
+                                               : cutFile + " ended early: the 1 whole frame it holds was saved.");
+        EXPECT_EQ(fs::exists(target), whole == 1);
+        if (whole == 1) {
+            EXPECT_EQ(FrameMd5(target).size(), 1u);
+        }
+        fs::remove(target);
     }
 
     // The whole file saves without that message.
@@ -133,46 +177,65 @@ TEST_F(CutFixture, ACutSourceGivesItsWholeFramesAndTheSoundItHolds) {
     EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
 }
 
-// Bytes of the data chunk of a WAV, found by walking its RIFF chunks.
-std::string WaveData(const std::string& wav) {
-    const std::string b = ReadAll(wav);
-    auto u32 = [&](std::size_t at) {
-        return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8 |
-                                          static_cast<unsigned char>(b[at + 2]) << 16 |
-                                          static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24);
-    };
-    for (std::size_t at = 12; at + 8 <= b.size(); at += 8 + u32(at + 4) + (u32(at + 4) & 1)) {
-        if (b.compare(at, 4, "data") == 0) return b.substr(at + 8, u32(at + 4));
-    }
-    return {};
-}
-
+// MP3 of a constant bit rate stays in blocks of the WAV's block size; MP3 of
+// a variable bit rate (-q:a) is written a frame a chunk, each at its own
+// time, by both roads that take a sound file. ffmpeg reads every result
+// without a word, and the sound keeps every byte.
 TEST_F(CutFixture, Mp3FramesInAWaveAreCopiedByteForByte) {
     const std::string source = dir.Path("clip.avi");
     int status = -1;
-    RunCommand("ffmpeg -v error -y -f lavfi -i testsrc=size=32x24:rate=25 -t 1 -c:v rawvideo -pix_fmt bgr24 " + Quote(source),
+    RunCommand("ffmpeg -v error -y -f lavfi -i testsrc=size=32x24:rate=25 -t 3 -c:v rawvideo -pix_fmt bgr24 " + Quote(source),
                &status);
     ASSERT_EQ(status, 0);
+    struct Case {
+        const char* sampleRate;
+        const char* encode;
+        bool variable;
+    };
     // MP3 at 22050 Hz in blocks of 576 bytes that do not divide the data;
     // without a bit rate ffmpeg leaves the WAV's byte rate 0.
-    for (const char* rate : {"", "-b:a 32k", "-b:a 64k"}) {
-        SCOPED_TRACE(rate);
-        const std::string wav = dir.Path("mp3.wav"), target = dir.Path("merged.avi");
-        RunCommand("ffmpeg -v error -y -f lavfi -i sine=frequency=440:sample_rate=22050:duration=1 -c:a libmp3lame " +
-                       std::string(rate) + " " + Quote(wav),
+    const Case cases[] = {
+        {"22050", "-ac 1", false},
+        {"22050", "-ac 1 -b:a 32k", false},
+        {"22050", "-ac 1 -b:a 64k", false},
+        {"22050", "-ac 1 -q:a 6", true},
+        {"44100", "-ac 2 -q:a 2", true},
+        {"11025", "-ac 1 -q:a 8", true},  // MPEG-2.5
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sampleRate) + " Hz " + c.encode);
+        const std::string wav = dir.Path("mp3.wav");
+        RunCommand(std::string("ffmpeg -v error -y -f lavfi -i sine=frequency=440:duration=3:sample_rate=") + c.sampleRate +
+                       " -c:a libmp3lame " + c.encode + " -f wav " + Quote(wav),
                    &status);
         ASSERT_EQ(status, 0) << "ffmpeg needs its MP3 encoder (libmp3lame)";
         const std::string data = WaveData(wav);
         ASSERT_NE(data.size() % 576, 0u) << data.size();
-
-        ui.Clear();
-        OneTarget host(target, wav);
-        ASSERT_TRUE(RunSaveRoad(SaveRoad::MergeFullFrames, source, host).saved) << ui.LastMessage();
-        EXPECT_EQ(RunCommand("ffmpeg -v error -i " + Quote(target) + " -f null - 2>&1"), "");
-        const std::string saved = RunCommand("ffmpeg -v quiet -i " + Quote(target) + " -map 0:a -c:a copy -f data -");
-        EXPECT_EQ(saved.size(), data.size());
-        EXPECT_TRUE(saved == data);
-        EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
+        for (SaveRoad road : {SaveRoad::MergeFullFrames, SaveRoad::MergeAndCompress}) {
+            SCOPED_TRACE(static_cast<int>(road));
+            const std::string target = dir.Path("merged.avi");
+            ui.Clear();
+            OneTarget host(target, wav);
+            ASSERT_TRUE(RunSaveRoad(road, source, host).saved) << ui.LastMessage();
+            EXPECT_EQ(RunCommand("ffmpeg -v error -i " + Quote(target) + " -f null - 2>&1"), "");
+            const std::string saved = RunCommand("ffmpeg -v quiet -i " + Quote(target) + " -map 0:a -c:a copy -f data -");
+            EXPECT_EQ(saved.size(), data.size());
+            EXPECT_TRUE(saved == data);
+            EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
+            // A chunk a frame (sample size 0) only for a variable bit rate;
+            // the blocks of the WAV's block size (576 bytes) otherwise.
+            PAVIFILE file;
+            PAVISTREAM sound;
+            ASSERT_EQ(AVIFileOpen(file, target, OF_READ, nullptr), AVIERR_OK);
+            ASSERT_EQ(AVIFileGetStream(file, sound, streamtypeAUDIO, 0), AVIERR_OK);
+            AviStreamInfo info;
+            AVIStreamInfo(sound, info);
+            EXPECT_EQ(info.dwSampleSize, c.variable ? 0u : 576u);
+            if (c.variable) {
+                EXPECT_EQ(std::to_string(info.dwRate) + "/" + std::to_string(info.dwScale),
+                          std::string(c.sampleRate) + (c.sampleRate[0] == '4' ? "/1152" : "/576"));
+            }
+        }
     }
 }
 
@@ -209,12 +272,21 @@ TEST_F(CutFixture, MessagesGiveTheSystemsReason) {
     EXPECT_EQ(ui.LastMessage(), " Unable to Open " + folder + " (Is a directory)");
     EXPECT_FALSE(avi.OpenSourceAVI(dir.Path("missing.avi")));
     EXPECT_EQ(ui.LastMessage(), " Unable to Open " + dir.Path("missing.avi") + " (No such file or directory)");
+    const std::string fifo = dir.Path("fifo.avi");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(avi.OpenSourceAVI(fifo));
+    EXPECT_EQ(ui.LastMessage(), " Unable to Open " + fifo + " (Is a FIFO)");
 
     const std::string source = dir.Path("clip.avi");
     int status = -1;
     RunCommand("ffmpeg -v error -y -f lavfi -i testsrc=size=32x24:rate=10 -t 0.5 -c:v rawvideo -pix_fmt bgr24 " + Quote(source),
                &status);
     ASSERT_EQ(status, 0);
+    // Cut inside its headers: nothing of it can be read.
+    const std::string headersCut = dir.Path("headers-cut.avi");
+    WriteAll(headersCut, ReadAll(source).substr(0, 100));
+    EXPECT_FALSE(avi.OpenSourceAVI(headersCut));
+    EXPECT_EQ(ui.LastMessage(), " Unable to Open " + headersCut + " (the file ends inside its headers)");
     ASSERT_TRUE(avi.OpenSourceAVI(source));
     EXPECT_FALSE(avi.OpenSoundFile(dir.Path("missing.wav")));
     EXPECT_EQ(ui.LastMessage(), " Unable to Open Wave File " + dir.Path("missing.wav") + " (No such file or directory)");

@@ -10,6 +10,7 @@
 
 #include "avi/recompressor/Recompressor.h"
 #include "avi/recompressor/SizeReport.h"
+#include "platform/base/Stream.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "platform/video/SaveOptions.h"
 #include "tests/video/VideoTestSupport.h"
@@ -199,6 +200,18 @@ TEST_F(RoadFixture, TheSourceItselfIsRefusedAndTheSaveDialogAsksAgain) {
         EXPECT_EQ(ui.LastMessage(), src.avi + " must be save to a new file.") << same;
     }
     EXPECT_FALSE(SameFileName(src.avi, dir.Path("fine2.avi")));
+    // Nor is the sound file that the save reads written over.
+    const std::vector<std::uint8_t> wave = ReadWholeFile(src.wav);
+    for (SaveRoad road : {SaveRoad::MergeAndCompress, SaveRoad::MergeFullFrames}) {
+        ui.Clear();
+        TestHost host;
+        host.sound = src.wav;
+        host.targets = {src.wav, dir.Path("fine.avi")};
+        EXPECT_TRUE(RunSaveRoad(road, src.avi, host).saved);
+        EXPECT_EQ(host.titles.size(), 2u);
+        EXPECT_EQ(ui.LastMessage(), "The new AVI would replace its sound file " + src.wav + ": it must be saved to a new file.");
+        EXPECT_TRUE(ReadWholeFile(src.wav) == wave);
+    }
 }
 
 TEST_F(RoadFixture, UnreadableSourceAndSoundAreReported) {

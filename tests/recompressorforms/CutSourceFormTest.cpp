@@ -54,6 +54,24 @@ TEST(CutSourceForm, SavingACutSourceSaysItEndedEarly) {
         EXPECT_LT(frames, 16u);
         EXPECT_EQ(ui.LastMessage(),
                   cut + " ended early: the " + std::to_string(frames) + " whole frames and the sound it holds were saved.");
+
+        // Cut inside its first frame, it holds no whole frame: nothing is
+        // saved, and the window says so.
+        const std::string first = RunCommand("ffprobe -v error -select_streams v -read_intervals %+#1 -show_entries "
+                                             "packet=pos,size -of csv=p=0 " + Quote(whole));
+        const std::size_t comma = first.find(',');
+        ASSERT_NE(comma, std::string::npos) << first;
+        const std::uintmax_t inside = std::stoull(first.substr(comma + 1)) + std::stoull(first.substr(0, comma)) / 2;
+        fs::resize_file(cut, inside);
+        std::size_t files = 0;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.Path(""))) ++files;
+        ui.Clear();
+        form.ABitbtn1Click();
+        EXPECT_EQ(ui.Messages(), std::vector<std::string>{cut + " ended early: it holds no whole frame, so nothing was saved."});
+        EXPECT_TRUE(ui.Problems().empty()) << "no dialog was asked";
+        std::size_t after = 0;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.Path(""))) ++after;
+        EXPECT_EQ(after, files);
     }
     SetCompressionChooser(previous);
 }

@@ -113,23 +113,48 @@ TEST_F(ConvertCommand, AFifoNamedLikeItsOutputIsRefusedAsTheSourceItself) {
     EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
+// A source that cannot be loaded is reported with the system's reason when
+// it has one (a folder, a FIFO, a file that is missing or may not be read);
+// a damaged picture has none.
 TEST_F(ConvertCommand, FailuresAreReportedAndLeaveNothingHalfWritten) {
+    enum class Source { Fixture, Folder, Fifo, Missing, Unreadable };
     struct Row {
         const char* fixture;
         const char* name;
         bool targetIsFolder;
         const char* message;
+        Source source = Source::Fixture;
     };
-    const Row rows[] = {
+    std::vector<Row> rows = {
         {"imaging/bad-bmp-signature.bmp", "damaged.bmp", false, "Could not load source image!"},
         {"imaging/bad-bmp-truncated.bmp", "short.bmp", false, "Could not load source image!"},
         // The name is taken by a folder: the file cannot be put there.
         {"imaging/bmp-rgb24.bmp", "blocked.bmp", true, "Can't write output image"},
+        {"", "folder.bmp", false, "Could not load source image! (Is a directory)", Source::Folder},
+        {"", "fifo.bmp", false, "Could not load source image! (Is a FIFO)", Source::Fifo},
+        {"", "missing.bmp", false, "Could not load source image! (No such file or directory)", Source::Missing},
     };
+    // Every file can be read by the superuser.
+    if (::geteuid() != 0) {
+        rows.push_back({"imaging/bmp-rgb24.bmp", "unreadable.bmp", false, "Could not load source image! (Permission denied)",
+                        Source::Unreadable});
+    }
+    int made = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ui_.Clear();
-        const fs::path source = Copy(kFixtures / row.fixture, row.name);
+        fs::path source = dir_ / row.name;
+        switch (row.source) {
+        case Source::Fixture: source = Copy(kFixtures / row.fixture, row.name); break;
+        case Source::Unreadable:
+            source = Copy(kFixtures / row.fixture, row.name);
+            fs::permissions(source, fs::perms::none);
+            break;
+        case Source::Folder: fs::create_directory(source); break;
+        case Source::Fifo: ASSERT_EQ(::mkfifo(source.c_str(), 0600), 0); break;
+        case Source::Missing: break;
+        }
+        made += row.source != Source::Missing;
         const fs::path target = ReplaceExtension(source.string(), "jpg");
         if (row.targetIsFolder) {
             fs::create_directory(target);
@@ -142,10 +167,10 @@ TEST_F(ConvertCommand, FailuresAreReportedAndLeaveNothingHalfWritten) {
         EXPECT_EQ(fs::is_directory(target), row.targetIsFolder);
         EXPECT_EQ(fs::exists(target), row.targetIsFolder);
     }
-    // Only the copied sources and the blocking folder are left.
+    // Only the sources and the blocking folder are left.
     int entries = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++entries;
-    EXPECT_EQ(entries, 4);
+    EXPECT_EQ(entries, made + 1);
 }
 
 }  // namespace

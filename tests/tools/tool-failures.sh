@@ -19,9 +19,10 @@ mknod full c 1 7 || fail "mknod needs root"
 touch plain-file
 long=$work/$(printf 'x%.0s' $(seq 1 5000))
 
-# expect NAME OUTPUT COMMAND...: a non-zero exit below 128 with a message on
-# stderr, and OUTPUT (when not "-") neither made nor left as anything but
-# what it was.
+# expect_failure NAME OUTPUT COMMAND...: a non-zero exit below 128 with a
+# message on stderr, and OUTPUT (when not "-") neither made nor left as
+# anything but what it was. With said=TEXT (and status=N) set for the call,
+# the message must be TEXT (and the exit status N).
 expect_failure() {
   local name=$1 out=$2
   shift 2
@@ -33,6 +34,8 @@ expect_failure() {
   if [ $status -eq 0 ] || [ $status -ge 126 ]; then fail "$name: exit $status ($message)"; fi
   [ -n "$message" ] || fail "$name: no message"
   case $message in *bad_alloc* | *terminate* | *Aborted*) fail "$name: says only: $message" ;; esac
+  [ -z "${said-}" ] || [ "$message" = "$said" ] || fail "$name: said \"$message\", not \"$said\""
+  [ -z "${status_wanted-}" ] || [ "$status" = "$status_wanted" ] || fail "$name: exit $status, not $status_wanted"
   if [ "$out" != - ]; then
     local after=none
     [ -e "$out" ] && after=$(stat -c %F "$out")
@@ -58,6 +61,42 @@ expect_failure "avitool extract, folder is a file" - "$bin/avitool" extract src.
 expect_failure "avitool extract, under /proc" - "$bin/avitool" extract src.avi /proc/frames
 expect_failure "avitool extract, name too long" - "$bin/avitool" extract src.avi "$long"
 expect_failure "avitool extract, disk full" frames/f0001.bmp no_room "$bin/avitool" extract src.avi frames
+
+# An AVI that cannot be read is named with the layer's words and then the
+# system's reason, or that the file ends inside its headers; nothing is
+# written. An unreadable file is read by a user that may not read it.
+as_nobody=()
+[ "$(id -u)" -eq 0 ] && as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+chmod 755 "$work"
+mkdir -m 777 shared
+mkdir folder.avi
+mkfifo fifo.avi
+cp src.avi unreadable.avi
+chmod 000 unreadable.avi
+head -c 100 src.avi >headers-cut.avi
+for input in folder.avi:"File Open Error. (Is a directory)" fifo.avi:"File Open Error. (Is a FIFO)" \
+  missing.avi:"File Open Error. (No such file or directory)" unreadable.avi:"File Open Error. (Permission denied)" \
+  headers-cut.avi:"File Read Error (the file ends inside its headers)"; do
+  name=${input%%:*} words=${input#*:}
+  run=()
+  [ "$name" = unreadable.avi ] && run=("${as_nobody[@]}")
+  said="avitool: $name: $words" status_wanted=1 expect_failure "avitool info $name" - "${run[@]}" "$bin/avitool" info "$name"
+  said="avitool: $name: $words" status_wanted=1 expect_failure "avitool save $name" shared/out.avi "${run[@]}" "$bin/avitool" save "$name" shared/out.avi
+  said="Reader: Unable to Open $name (${words#*(}" status_wanted=1 \
+    expect_failure "avitool extract $name" shared/frames "${run[@]}" "$bin/avitool" extract "$name" shared/frames
+  # recompress refuses what is no file at all before it opens anything.
+  reason=${words#*(} recompressed=" Unable to Open $name (${words#*(}"
+  case $name in folder.avi | missing.avi) recompressed="avitool: $name: ${reason%)}" ;; esac
+  said=$recompressed status_wanted=1 \
+    expect_failure "avitool recompress $name" shared/out.avi "${run[@]}" "$bin/avitool" recompress "$name" shared/out.avi
+done
+cmp -s unreadable.avi src.avi || fail "unreadable.avi was changed"
+head -c 100 src.avi | cmp -s - headers-cut.avi || fail "headers-cut.avi was changed"
+[ -z "$(ls -A shared)" ] || fail "something was written: $(ls -A shared)"
+# A FIFO as its own target: refused as what it is, nothing written into it.
+said=" Unable to Open fifo.avi (Is a FIFO)" status_wanted=1 \
+  expect_failure "avitool recompress fifo.avi fifo.avi" fifo.avi "$bin/avitool" recompress fifo.avi fifo.avi
+[ -p fifo.avi ] || fail "fifo.avi is no longer a FIFO"
 
 # A missing, a folder and a FIFO input are "file not readable" (101).
 mkfifo fifo.png

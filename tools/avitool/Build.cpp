@@ -23,7 +23,6 @@
 // every image was written as asked, 1 when an AVI was made but an image or
 // hold was not written as asked (or a message was shown), 2 when no AVI was
 // made (the old target then stays as it was).
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +33,7 @@
 #include "avi/builder/JpegOptions.h"
 #include "avi/builder/Makeavi.h"
 #include "platform/ui/ScriptedUiServices.h"
+#include "tools/avitool/Options.h"
 
 using namespace suite;
 
@@ -55,12 +55,7 @@ int BuildUsage() {
 }
 
 // The options that take a value, and what each allows.
-struct TOptionRule {
-    const char* name;
-    const char* allowed;
-};
-
-constexpr TOptionRule kOptionRules[] = {
+const std::vector<TOptionRule> kOptionRules = {
     {"--flips", "a whole number from 1 to 2147483647"},
     {"--fps", "a whole number from 1 to 1000"},
     {"--bits", "1, 4, 8, 16, 24 or 32"},
@@ -74,26 +69,8 @@ constexpr TOptionRule kOptionRules[] = {
     {"--sound", "a WAV or AVI file"},
 };
 
-const TOptionRule* FindRule(const std::string& name) {
-    for (const TOptionRule& rule : kOptionRules)
-        if (name == rule.name) return &rule;
-    return nullptr;
-}
-
 // A wrong option or value: what is wrong and what is allowed, exit status 2.
-int OptionError(const std::string& text) {
-    std::fprintf(stderr, "avitool build: %s\n(avitool build -h lists the options)\n", text.c_str());
-    return 2;
-}
-
-// A whole decimal number within [low, high].
-bool ParseNumber(const std::string& text, long long low, long long high, long long& value) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtoll(text.c_str(), &end, 10);
-    return errno == 0 && end != nullptr && *end == '\0' && value >= low && value <= high;
-}
+int OptionError(const std::string& text) { return suite::OptionError("build", text); }
 
 bool ParseColour(const std::string& text, std::int32_t rgb[3]) {
     if (text.size() != 6 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return false;
@@ -154,11 +131,7 @@ bool ReadFrameList(const std::string& listFile, long long defaultFlips, std::vec
 }  // namespace
 
 int AviToolBuild(int argc, char** argv) {
-    for (int i = 2; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "-h" || arg == "--help") return BuildUsage();
-    }
-    if (argc < 4) return BuildUsage();
+    if (AsksForHelp(argc, argv) || argc < 4) return BuildUsage();
     const std::string listFile = argv[2];
     const std::string target = argv[3];
     TAVIOptions options;
@@ -183,10 +156,9 @@ int AviToolBuild(int argc, char** argv) {
             options.WritePalettes = true;
             continue;
         }
-        const TOptionRule* rule = FindRule(arg);
-        if (rule == nullptr) return OptionError("unknown option " + arg);
-        if (i + 1 >= argc) return OptionError(arg + " needs a value: " + rule->allowed);
-        const std::string value = argv[++i];
+        std::string value;
+        const TOptionRule* rule = TakeOption("build", kOptionRules, argc, argv, i, value);
+        if (rule == nullptr) return 2;
         long long n = 0;
         bool good = true;
         if (arg == "--flips") {
@@ -259,6 +231,8 @@ int AviToolBuild(int argc, char** argv) {
     LimitFlips(flips);
     if (!ReadFrameList(listFile, defaultFlips, names, flips)) return 2;
 
+    // The list file is one of the build's inputs: the AVI never replaces it.
+    context.ListFile = listFile;
     ScriptedUiServices ui;
     ScopedUi scope(ui);
     TPrintedStatus comment("  "), palette("  ");

@@ -10,7 +10,6 @@
 //                           compressor
 // Prints the size report; exit status 0 when the new file was written, 1 when
 // the save failed, 2 for a usage error.
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,6 +19,7 @@
 #include "avi/recompressor/SizeReport.h"
 #include "platform/video/Compressor.h"
 #include "platform/video/SaveOptions.h"
+#include "tools/avitool/Options.h"
 
 using namespace suite;
 
@@ -28,7 +28,13 @@ namespace {
 int RecompressUsage() {
     std::fprintf(stderr,
                  "usage: avitool recompress SOURCE.avi TARGET.avi [--compressor FOURCC] [--quality Q]\n"
-                 "                          [--sound FILE] [--uncompressed]\n");
+                 "                          [--sound FILE] [--uncompressed]\n"
+                 "  --compressor FOURCC  %s; default MSVC\n"
+                 "  --quality Q          0..10000 (default 10000)\n"
+                 "  --sound FILE         the sound of a WAV or AVI file instead of the source's\n"
+                 "  --uncompressed       (with --sound) saved with the recompressor's prepared options\n"
+                 "exit status: 0 saved, 1 not saved, 2 bad arguments\n",
+                 CompressorChoices().c_str());
     return 2;
 }
 
@@ -64,33 +70,41 @@ private:
 }  // namespace
 
 int AviToolRecompress(int argc, char** argv) {
-    if (argc < 4) return RecompressUsage();
+    if (AsksForHelp(argc, argv) || argc < 4) return RecompressUsage();
     std::string source = argv[2], target = argv[3], sound;
     ScriptedCompressionChooser chooser;
     chooser.Handler = mmioStringToFOURCC("MSVC", 0);
     chooser.Quality = 10000;
     bool uncompressed = false;
+    const std::vector<TOptionRule> rules = {
+        {"--compressor", "a compressor: " + CompressorChoices()},
+        {"--quality", "a whole number from 0 to 10000"},
+        {"--sound", "a WAV or AVI file"},
+    };
     for (int i = 4; i < argc; ++i) {
-        std::string opt = argv[i];
-        bool hasValue = i + 1 < argc;
-        if (opt == "--compressor" && hasValue) {
-            chooser.Handler = mmioStringToFOURCC(argv[++i], 0);
-            if (!FindCompressor(chooser.Handler)) return RecompressUsage();
-        } else if (opt == "--quality" && hasValue) {
-            char* end = nullptr;
-            errno = 0;
-            long q = std::strtol(argv[++i], &end, 10);
-            if (errno || !end || *end || q < 0 || q > 10000) return RecompressUsage();
-            chooser.Quality = static_cast<std::uint32_t>(q);
-        } else if (opt == "--sound" && hasValue) {
-            sound = argv[++i];
-        } else if (opt == "--uncompressed") {
+        if (std::string(argv[i]) == "--uncompressed") {
             uncompressed = true;
-        } else {
-            return RecompressUsage();
+            continue;
         }
+        std::string value;
+        const TOptionRule* rule = TakeOption("recompress", rules, argc, argv, i, value);
+        if (!rule) return 2;
+        const std::string& opt = rule->name;
+        long long n = 0;
+        bool good = true;
+        if (opt == "--compressor") {
+            chooser.Handler = mmioStringToFOURCC(value, 0);
+            good = !value.empty() && value.size() <= 4 && FindCompressor(chooser.Handler);
+        } else if (opt == "--quality") {
+            good = ParseNumber(value, 0, 10000, n);
+            chooser.Quality = static_cast<std::uint32_t>(n);
+        } else {
+            good = !value.empty();
+            sound = value;
+        }
+        if (!good) return OptionError("recompress", opt + " " + value + ": " + rule->allowed);
     }
-    if (uncompressed && sound.empty()) return RecompressUsage();
+    if (uncompressed && sound.empty()) return OptionError("recompress", "--uncompressed needs --sound FILE");
     SaveRoad road = uncompressed ? SaveRoad::MergeFullFrames : sound.empty() ? SaveRoad::Compress : SaveRoad::MergeAndCompress;
     if (GetFileSize(source) < 0) {
         const std::string reason = ReadFailureReason(source);

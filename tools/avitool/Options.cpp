@@ -1,0 +1,61 @@
+#include "tools/avitool/Options.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/video/Compressor.h"
+
+namespace suite {
+
+int OptionError(const std::string& command, const std::string& text) {
+    std::fprintf(stderr, "avitool %s: %s\n(avitool %s -h lists the options)\n", command.c_str(), text.c_str(),
+                 command.c_str());
+    return 2;
+}
+
+const TOptionRule* TakeOption(const std::string& command, const std::vector<TOptionRule>& rules, int argc, char** argv,
+                              int& i, std::string& value) {
+    const std::string option = argv[i];
+    for (const TOptionRule& rule : rules) {
+        if (option != rule.name) continue;
+        if (i + 1 >= argc) {
+            OptionError(command, option + " needs a value: " + rule.allowed);
+            return nullptr;
+        }
+        value = argv[++i];
+        return &rule;
+    }
+    OptionError(command, "unknown option " + option);
+    return nullptr;
+}
+
+bool ParseNumber(const std::string& text, long long low, long long high, long long& value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtoll(text.c_str(), &end, 10);
+    return errno == 0 && end != nullptr && *end == '\0' && value >= low && value <= high;
+}
+
+std::string CompressorChoices() {
+    const auto& list = AvailableCompressors();
+    std::string text;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        std::string name = FourCCText(list[i].code);
+        while (!name.empty() && name.back() == ' ') name.pop_back();
+        if (i > 0) text += i + 1 == list.size() ? " or " : ", ";
+        text += name;
+    }
+    return text + " (any letter case)";
+}
+
+bool AsksForHelp(int argc, char** argv) {
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "-h" || arg == "--help") return true;
+    }
+    return false;
+}
+
+}  // namespace suite
