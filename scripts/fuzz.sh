@@ -19,6 +19,10 @@ fuzz_targets=()
 for src in "${targets[@]}"; do fuzz_targets+=("fuzz_$(basename "$src" .cpp)"); done
 cmake --build "$build" --target "${fuzz_targets[@]}"
 export QT_QPA_PLATFORM=offscreen
+# The targets are built to stop at the first undefined behaviour; this stops
+# them too should a part have been built without that, and a report found in
+# the log fails the run whatever its exit status.
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}halt_on_error=1:print_stacktrace=1
 for src in "${targets[@]}"; do
   name=$(basename "$src" .cpp)
   work=$(mktemp -d)
@@ -26,7 +30,9 @@ for src in "${targets[@]}"; do
   [ -d "fuzz/corpus/$name" ] && corpus=("fuzz/corpus/$name")
   echo "fuzz: $name for ${seconds}s"
   log="$work.log"
-  if ! "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -rss_limit_mb=2048 "$work" "${corpus[@]}" > "$log" 2>&1; then
+  if ! "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -rss_limit_mb=2048 "$work" "${corpus[@]}" > "$log" 2>&1 ||
+    grep -q "runtime error:" "$log"; then
+    grep -m 5 "runtime error:" "$log" || true
     tail -n 60 "$log"
     echo "fuzz: $name FAILED"
     rm -rf "$work" "$log"

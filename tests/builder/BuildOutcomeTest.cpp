@@ -158,7 +158,9 @@ TEST(BuildOutcome, ExitStatusTellsWhetherEveryImageWasWrittenAndTheOldTargetStay
         ASSERT_TRUE(SaveBMPFile(dir.File("big.bmp"), MakeFrame(48, 24, 24, 5)));
         std::string bmp = FileText(dir.File("f2.bmp"));
         std::ofstream(dir.File(truncatedBmp), std::ios::binary) << bmp.substr(0, bmp.size() / 2);
-        ASSERT_EQ(test::Run("convert-im6.q16 " + test::Quote(dir.File("f2.bmp")) + " " + test::Quote(dir.File("f.tga"))), 0);
+        ASSERT_EQ(test::Run(test::ImageMagick() + " " + test::Quote(dir.File("f2.bmp")) + " " +
+                            test::Quote(dir.File("f.tga"))),
+                  0);
         std::string tga = FileText(dir.File("f.tga"));
         std::ofstream(dir.File(truncatedTga), std::ios::binary) << tga.substr(0, tga.size() - 100);
         // A JPEG start marker followed by a frame header the library refuses.

@@ -140,10 +140,16 @@ void WritePpm(const std::string& fileName, const BgrImage& image) {
     }
 }
 
+std::string ImageMagick() {
+    static const std::string name =
+        Run("command -v convert-im6.q16 >/dev/null 2>&1") == 0 ? "convert-im6.q16" : "convert";
+    return name;
+}
+
 BgrImage DecodeWithImageMagick(const std::string& fileName) {
     ScratchDir dir;
     const std::string out = dir.File("im.ppm");
-    if (Run("convert-im6.q16 " + Quote(fileName) + " -auto-orient -depth 8 ppm:" + Quote(out)) != 0) {
+    if (Run(ImageMagick() + " " + Quote(fileName) + " -auto-orient -depth 8 ppm:" + Quote(out)) != 0) {
         ADD_FAILURE() << "ImageMagick could not decode " << fileName;
         return {};
     }

@@ -21,6 +21,9 @@ std::string Fixture(const std::string& name);
 int Run(const std::string& command);
 // Quotes a path for the shell.
 std::string Quote(const std::string& s);
+// ImageMagick's converter: convert-im6.q16 where Debian's ImageMagick 6
+// names it so, else convert.
+std::string ImageMagick();
 
 // A fresh empty folder for one test, removed when the object goes.
 class ScratchDir {

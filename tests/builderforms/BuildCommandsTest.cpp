@@ -227,7 +227,7 @@ TEST_F(BuildCommandsTest, ABuildThatLeftImagesOutSaysWhichAndHowMany) {
     const std::string bmp = test::FileText(File("f1.bmp"));
     test::WriteText(File("cut.bmp"), bmp.substr(0, bmp.size() / 2));
     test::WriteText(File("broken.jpg"), "not a JPEG file at all");
-    ASSERT_EQ(test::Run("convert-im6.q16 " + test::Quote(File("f2.bmp")) + " " + test::Quote(File("f.tga"))), 0);
+    ASSERT_EQ(test::Run(test::ImageMagick() + " " + test::Quote(File("f2.bmp")) + " " + test::Quote(File("f.tga"))), 0);
     const std::string tga = test::FileText(File("f.tga"));
     test::WriteText(File("cut.tga"), tga.substr(0, tga.size() - 100));
     auto list = [&](const std::vector<std::string>& names) {

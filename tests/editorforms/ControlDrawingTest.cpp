@@ -83,6 +83,23 @@ protected:
     // The view's bitmap: what the control shows with nothing drawn on it.
     QImage Plan() const { return QImageView(view.ViewBitmap).convertToFormat(QImage::Format_RGB32); }
     static QColor At(const QImage& shot, QPoint p) { return shot.pixelColor(p); }
+    // Equal pictures; else their sizes, or the first differing pixel (in
+    // row order) with its colour in each and how many pixels differ.
+    static ::testing::AssertionResult SamePicture(const QImage& got, const QImage& expected) {
+        if (got.size() != expected.size())
+            return ::testing::AssertionFailure() << "a picture of " << got.width() << " x " << got.height()
+                                                 << ", expected " << expected.width() << " x " << expected.height();
+        QPoint first(-1, -1);
+        int differing = 0;
+        for (int y = 0; y < got.height(); ++y)
+            for (int x = 0; x < got.width(); ++x)
+                if (got.pixel(x, y) != expected.pixel(x, y) && differing++ == 0) first = {x, y};
+        if (differing == 0) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << differing << " pixels differ, the first at " << first.x() << "," << first.y() << ": "
+               << ::testing::PrintToString(At(got, first)) << ", expected "
+               << ::testing::PrintToString(At(expected, first));
+    }
 
     // Runs the action on the "Set Height" dialog once it is shown.
     void WhenAsked(std::function<void()> action) {
@@ -133,9 +150,9 @@ TEST_P(DraggedShapeTest, ShowsInvertedWhileDraggedAndStaysInThePenColour) {
     const QImage done = Shot();
     for (QPoint p : c.onFinal) EXPECT_EQ(At(done, p), kBlue) << "kept " << p.x() << "," << p.y();
     // The object is on the plan too, and nothing else is on the control.
-    EXPECT_EQ(done, Plan());
+    EXPECT_TRUE(SamePicture(done, Plan()));
     view.Invalidate();
-    EXPECT_EQ(Shot(), done);
+    EXPECT_TRUE(SamePicture(Shot(), done));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -168,7 +185,7 @@ TEST_F(ControlDrawingTest, SegmentedLineShowsItsSegmentsUntilTheDoubleClickKeeps
     const QImage done = Shot();
     EXPECT_EQ(At(done, {90, 30}), kBlue);
     EXPECT_EQ(At(done, {150, 120}), kBlue);
-    EXPECT_EQ(done, Plan());
+    EXPECT_TRUE(SamePicture(done, Plan()));
 }
 
 TEST_F(ControlDrawingTest, SelectionHandlesFollowTheObjectAndGoWithTheSelection) {
@@ -216,7 +233,7 @@ TEST_F(ControlDrawingTest, SelectionHandlesFollowTheObjectAndGoWithTheSelection)
     view.Invalidate();
     EXPECT_EQ(At(Shot(), {16, 28}), kBlack);
     view.SetObjectShape(osLine);
-    EXPECT_EQ(Shot(), Plan());
+    EXPECT_TRUE(SamePicture(Shot(), Plan()));
 }
 
 TEST_F(ControlDrawingTest, RubberBandFollowsTheMouseAndGoesBeforeTheHeightIsAsked) {
@@ -236,8 +253,8 @@ TEST_F(ControlDrawingTest, RubberBandFollowsTheMouseAndGoesBeforeTheHeightIsAske
         CancelDialog();
     });
     Release({70, 70});
-    EXPECT_EQ(asked, Plan()) << "released elsewhere than the last move, the band leaves no trace";
-    EXPECT_EQ(Shot(), Plan());
+    EXPECT_TRUE(SamePicture(asked, Plan())) << "released elsewhere than the last move, the band leaves no trace";
+    EXPECT_TRUE(SamePicture(Shot(), Plan()));
 }
 
 TEST_F(ControlDrawingTest, ManualContourPathShowsUntilTheDialogIsAnswered) {
@@ -258,7 +275,7 @@ TEST_F(ControlDrawingTest, ManualContourPathShowsUntilTheDialogIsAnswered) {
     });
     Click({90, 20}, Qt::RightButton);
     EXPECT_EQ(At(asked, {55, 20}), kRed) << "the path shows while the height is asked";
-    EXPECT_EQ(Shot(), Plan()) << "a cancelled contour leaves no path";
+    EXPECT_TRUE(SamePicture(Shot(), Plan())) << "a cancelled contour leaves no path";
     EXPECT_TRUE(view.UndoList.empty());
 }
 
@@ -283,7 +300,7 @@ TEST_F(ControlDrawingTest, AutoContourTrailShowsUntilTheDialogIsAnswered) {
     EXPECT_EQ(At(asked, {150, 100}), kYellow);
     EXPECT_EQ(At(asked, {25, 101}), kYellow);
     EXPECT_EQ(At(asked, {150, 103}), kWhite);
-    EXPECT_EQ(Shot(), Plan()) << "the trail goes with the dialog";
+    EXPECT_TRUE(SamePicture(Shot(), Plan())) << "the trail goes with the dialog";
     EXPECT_EQ(At(Shot(), {150, 100}), kBlue);
 }
 
@@ -311,7 +328,7 @@ TEST_F(ControlDrawingTest, SectionPathStandsUntilTheToolChanges) {
     EXPECT_EQ(At(repainted, {19, 179}), kBlack);
     // Another tool takes it off, dot and all.
     view.SetTool(etSpotHeight, nullptr);
-    EXPECT_EQ(Shot(), Plan());
+    EXPECT_TRUE(SamePicture(Shot(), Plan()));
 }
 
 TEST_F(ControlDrawingTest, ScrollingAndExposingKeepWhatIsDrawnAndLeaveNoTrace) {
@@ -339,7 +356,7 @@ TEST_F(ControlDrawingTest, ScrollingAndExposingKeepWhatIsDrawnAndLeaveNoTrace) {
     EXPECT_EQ(At(Shot(), {92, 55}), kRed);
     WhenAsked([&] { CancelDialog(); });
     Click({90, 90}, Qt::RightButton);
-    EXPECT_EQ(Shot(), Plan());
+    EXPECT_TRUE(SamePicture(Shot(), Plan()));
 
     // A rubber line scrolled mid-drag is still taken off as it moves.
     view.SetTool(etObject, nullptr);
@@ -351,7 +368,7 @@ TEST_F(ControlDrawingTest, ScrollingAndExposingKeepWhatIsDrawnAndLeaveNoTrace) {
     Move({150, 145});
     Release({150, 145});
     EXPECT_EQ(At(Shot(), {100, 45}), kWhite);
-    EXPECT_EQ(Shot(), Plan());
+    EXPECT_TRUE(SamePicture(Shot(), Plan()));
 }
 
 }  // namespace

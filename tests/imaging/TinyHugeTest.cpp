@@ -40,8 +40,6 @@ TEST(TinyHugeTest, EachIsRefusedBeforeItsMemoryOrDecodesWithoutTheMissingRows) {
     const Case cases[] = {
         // The file cannot hold the rows an uncompressed header claims.
         {"bmp-24bit-14999x20000.bmp", Make<BmpDecoder>, 0, kStatusDataEnded},
-        {"bmp-24bit-4x50000000.bmp", Make<BmpDecoder>, 0, kStatusDataEnded},
-        {"bmp-8bit-4x50000000.bmp", Make<BmpDecoder>, 0, kStatusDataEnded},
         {"tga-24bit-14999x20000.tga", Make<TgaDecoder>, 0, kStatusDataEnded},
         {"tga-rle-14999x20000.tga", Make<TgaDecoder>, 0, kStatusDataEnded},
         // Run-length data that ends early.

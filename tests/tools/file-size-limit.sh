@@ -63,11 +63,16 @@ for row in "${saves[@]}"; do
 done
 
 # The programs ignore the signal from their start: bit 25 of the ignored
-# signals in /proc (SIGXFSZ is 25), read once the program is up.
+# signals in /proc (SIGXFSZ is 25), read once the program is up. The process
+# starts as python3, which ignores the signal itself until it resets it, so
+# the mask counts only when the process is the program both before and after
+# it is read: a mask read across the exec would be Python's.
 ignores_file_size_signal() {  # PID EXE
-  local mask
+  local mask exe
+  exe=$(readlink -f "$2")
+  [ "$(readlink "/proc/$1/exe" 2>/dev/null)" = "$exe" ] || return 1
   mask=$(awk '/^SigIgn:/ { print $2 }' "/proc/$1/status" 2>/dev/null)
-  [ "$(readlink "/proc/$1/exe" 2>/dev/null)" = "$(readlink -f "$2")" ] && [ -n "$mask" ] && (((0x$mask >> 24) & 1))
+  [ "$(readlink "/proc/$1/exe" 2>/dev/null)" = "$exe" ] && [ -n "$mask" ] && (((0x$mask >> 24) & 1))
 }
 for program in tolvan kestrune plivex dromlet oblimar32-host; do
   exe=$programs/$program/$program

@@ -16,7 +16,9 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # stop_when_holds PID GLOB BYTES: waits until a file matching GLOB holds at
 # least BYTES, then stops the process; true when it was stopped while that
-# file was there, false when it ended first. The waiting is bounded by a
+# file was there, false when it ended first. A save stopped just after its
+# file went (renamed into place, or removed) had done its writing: it goes
+# on and is waited for, as one that ended first. The waiting is bounded by a
 # minute, however busy the machine.
 stop_when_holds() {
   local pid=$1 glob=$2 bytes=$3 deadline=$((SECONDS + 60)) f
@@ -25,6 +27,15 @@ stop_when_holds() {
       if [ "$(stat -c %s "$f" 2>/dev/null || echo -1)" -ge "$bytes" ]; then
         kill -STOP "$pid" 2>/dev/null || return 1
         [ -e "$f" ] && return 0
+        kill -CONT "$pid" 2>/dev/null
+        while kill -0 "$pid" 2>/dev/null; do
+          if [ $SECONDS -gt $deadline ]; then
+            fail "the save with $glob gone did not end within a minute"
+            return 1
+          fi
+          sleep 0.01
+        done
+        return 1
       fi
     done
     if [ $SECONDS -gt $deadline ]; then
