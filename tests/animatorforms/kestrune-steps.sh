@@ -87,13 +87,28 @@ choose() {
     return 1
 }
 
-# Types a file name into the shown file dialog "Open" and confirms it.
+# Types a file name into the shown file dialog "Open" and confirms it. The
+# name box is read back through the clipboard: on a busy machine keys typed
+# while the dialog is still taking the focus are lost, and a name short of
+# its first letters names no file, so the dialog would not close. The name
+# is typed again until it stands whole in the box.
 open_file() {
     file_dialog=$(wait_for "^Open$")
     [ -n "$file_dialog" ] || { echo "no file dialog"; return 1; }
-    xdotool windowfocus --sync "$file_dialog" 2>/dev/null
-    xdotool type --delay 20 "$1"
+    typed_n=0
+    while :; do
+        xdotool windowfocus --sync "$file_dialog" 2>/dev/null
+        xdotool key ctrl+a
+        xdotool type --delay 20 "$1"
+        xdotool key ctrl+a ctrl+c
+        poll 25 clipboard_holds "$1" && break
+        typed_n=$((typed_n + 1))
+        [ $typed_n -lt 5 ] || { echo "the name typed into the file dialog never stood whole in it"; return 1; }
+    done
     confirm "^Open$"
+}
+clipboard_holds() {
+    [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]
 }
 
 # Screenshots of a window into a file until shell code given the file as $1
