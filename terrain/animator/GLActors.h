@@ -177,9 +177,9 @@ public:
                                         double view2, double view3, double lightAzimuth, double lightAltitude,
                                         const TRect& dest, double scale, bool redraw, double hazeAmount,
                                         double mistLevel, TColor mistColour);
-    // Makes a pending rendering; the threads of a picture may make theirs
-    // side by side (the OpenGL drawing itself is taken one at a time). A
-    // rendering that cannot be made is left empty, and its actor undrawn.
+    // Makes a pending rendering; any thread may (the OpenGL drawing itself
+    // is taken one at a time). A rendering that cannot be made is left
+    // empty, and its actor undrawn.
     static void RenderPlanned(const TActorDraw& draw);
     // Makes the draw's rendering when pending, makes it the current one and
     // puts it into Target.

@@ -358,15 +358,16 @@ bool TViewNet::DrawSurface(std::uint8_t quadrant, int mode, double distance, int
     // after it nothing does.
     //
     // The 3-D actors of chunk S are decided in painter's order once it is
-    // projected (a rendering may serve several cells), made by a round of
-    // their own, and put into each band they reach after the cells of their
-    // line, as one thread puts them.
+    // projected (a rendering may serve several cells), made in that order by
+    // the calling thread, and put into each band they reach after the cells
+    // of their line, as one thread puts them. OpenGL draws one picture at a
+    // time whichever thread asks, and threads taking turns at it only wait
+    // on each other.
     struct StandingActor {
         int Line = 0;  // in the chunk
         TActorDraw Draw;
     };
     std::array<std::vector<StandingActor>, 2> standing;
-    std::vector<std::size_t> pending;
     auto makeActors = [&](int s) {
         std::vector<StandingActor>& out = standing[static_cast<std::size_t>(s % 2)];
         out.clear();
@@ -386,11 +387,8 @@ bool TViewNet::DrawSurface(std::uint8_t quadrant, int mode, double distance, int
                 if (draw) out.push_back({line - first, std::move(*draw)});
             }
         }
-        pending.clear();
-        for (std::size_t i = 0; i < out.size(); ++i)
-            if (out[i].Draw.Pending) pending.push_back(i);
-        Crew().Run(static_cast<int>(pending.size()), threads,
-                   [&](int task, int) { TActorCanvas::RenderPlanned(out[pending[static_cast<std::size_t>(task)]].Draw); });
+        for (const StandingActor& actor : out)
+            if (actor.Draw.Pending) TActorCanvas::RenderPlanned(actor.Draw);
     };
     const int cellsPerLine = lines.Length;
     auto drawBand = [&](int s, std::size_t bi, long firstShowing) {
