@@ -126,10 +126,10 @@ for kind in folder fifo large; do
     fifo) mkfifo "$ini" ;;
     large) { printf '[General]\nViewWidth=64\n'; head -c 3000000 /dev/zero | tr '\0' ';'; } >"$ini" ;;
   esac
-  said=$(XDG_CONFIG_HOME=$config timeout 20 "$bin/landview" map.lem "view-$kind.bmp" 2>&1 >/dev/null)
+  told=$(XDG_CONFIG_HOME=$config timeout 20 "$bin/landview" map.lem "view-$kind.bmp" 2>&1 >/dev/null)
   status=$?
-  [ $status -eq 0 ] || fail "landview with a $kind settings file: exit $status: $said"
-  [ "$(grep -c 'is ignored' <<<"$said")" -eq 1 ] || fail "landview with a $kind settings file said: $said"
+  [ $status -eq 0 ] || fail "landview with a $kind settings file: exit $status: $told"
+  [ "$(grep -c 'is ignored' <<<"$told")" -eq 1 ] || fail "landview with a $kind settings file said: $told"
   [ "$(identify -format '%wx%h' "view-$kind.bmp" 2>/dev/null)" = 640x480 ] || fail "landview $kind: not the default size"
 done
 
@@ -155,20 +155,20 @@ for current in missing.lem damaged.lem; do
   for source in "vistapro good.dem 258" "bmp good.bmp 32"; do
     read -r format file columns <<<"$source"
     rm -f own.lem
-    said=$("$bin/lemtool" import "$format" "$file" "$current" own.lem 2>&1) || fail "lemtool import $format over $current: $said"
+    told=$("$bin/lemtool" import "$format" "$file" "$current" own.lem 2>&1) || fail "lemtool import $format over $current: $told"
     "$bin/lemtool" dump own.lem 2>/dev/null | grep -q "^Columns: $columns\$" || fail "lemtool import $format over $current: no map made"
   done
 done
 printf '5 6\n' >heights.txt
 for current in missing.lem damaged.lem; do
   expect_failure "lemtool import text over $current" text.lem "$bin/lemtool" import text heights.txt "$current" text.lem
-  said=$("$bin/lemtool" import text heights.txt "$current" text.lem 2>&1)
-  case $said in *"$current"*) ;; *) fail "lemtool import text over $current does not name it: $said" ;; esac
+  told=$("$bin/lemtool" import text heights.txt "$current" text.lem 2>&1)
+  case $told in *"$current"*) ;; *) fail "lemtool import text over $current does not name it: $told" ;; esac
 done
 printf '12 13\n14 \177M\377\\1 15\n' >bytes.txt
 expect_failure "lemtool import text, bytes" bytes.lem "$bin/lemtool" import text bytes.txt small.lem bytes.lem
-said=$("$bin/lemtool" import text bytes.txt small.lem bytes.lem 2>&1)
-case $said in *'Invalid numeric input "\x7fM\xff\\1"'*) ;; *) fail "lemtool import text, bytes: $said" ;; esac
+told=$("$bin/lemtool" import text bytes.txt small.lem bytes.lem 2>&1)
+case $told in *'Invalid numeric input "\x7fM\xff\\1"'*) ;; *) fail "lemtool import text, bytes: $told" ;; esac
 
 [ $failures -eq 0 ] && echo "tool-failures: every failure reported, nothing partial left"
 exit $((failures > 0))
