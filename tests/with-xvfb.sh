@@ -3,9 +3,11 @@
 # server picks its own free display (-displayfd), so any number of these can
 # start at once without racing for a display number.
 #   with-xvfb.sh [-s "SERVER ARGS"] COMMAND [ARGS...]
-# The command starts only once a client has talked to the server: a server
-# that took the display of one just going away may not be reachable there,
-# and is then replaced by a new one (three tries in all).
+# The server does not reset when its last client goes (-noreset): a reset
+# refuses the clients that come meanwhile, and the scripts' short-lived
+# xdotool clients would make one between the program's connections. The
+# command starts only once a client has talked to the server; a server that
+# cannot be reached is replaced by a new one (three tries in all).
 set -euo pipefail
 server_args="-screen 0 1280x1024x24"
 if [ "${1:-}" = "-s" ]; then
@@ -30,7 +32,7 @@ mkfifo "$work/display"
 # Starts a server; true when a client could talk to it, with DISPLAY set.
 start_server() {
   # shellcheck disable=SC2086
-  Xvfb -displayfd 3 -nolisten tcp $server_args 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -nolisten tcp -noreset $server_args 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   local display=""
   read -r -t 30 display < "$work/display" || true
