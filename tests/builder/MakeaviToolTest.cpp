@@ -128,7 +128,9 @@ TEST(MakeaviTool, BadOptionValuesSayWhatIsWrongAndWhatIsAllowed) {
         const std::string help = CommandOutput(test::Quote(kAvitool) + " " + command + " -h 2>&1", &status);
         EXPECT_EQ(status, 2);
         EXPECT_NE(help.find("usage: avitool " + std::string(command)), std::string::npos) << help;
-        if (command[0] != 'b') EXPECT_NE(help.find(compressors), std::string::npos) << help;
+        if (command[0] != 'b') {
+            EXPECT_NE(help.find(compressors), std::string::npos) << help;
+        }
     }
 }
 
