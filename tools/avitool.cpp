@@ -194,7 +194,7 @@ int Save(int argc, char** argv) {
         bool good = true;
         if (opt == "-c") {
             codec = value;
-            good = !value.empty() && value.size() <= 4 && FindCompressor(mmioStringToFOURCC(value, 0));
+            good = NamesCompressor(value);
         } else if (opt == "-q") {
             good = ParseNumber(value, 0, 10000, n);
             quality = static_cast<std::uint32_t>(n);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/video/AviDefs.h"
 #include "platform/video/Compressor.h"
 
 namespace suite {
@@ -56,6 +57,10 @@ bool AsksForHelp(int argc, char** argv) {
         if (arg == "-h" || arg == "--help") return true;
     }
     return false;
+}
+
+bool NamesCompressor(const std::string& text) {
+    return !text.empty() && text.size() <= 4 && FindCompressor(mmioStringToFOURCC(text, 0)) != nullptr;
 }
 
 }  // namespace suite

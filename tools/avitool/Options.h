@@ -25,6 +25,10 @@ const TOptionRule* TakeOption(const std::string& command, const std::vector<TOpt
 // A whole decimal number within [low, high].
 bool ParseNumber(const std::string& text, long long low, long long high, long long& value);
 
+// Whether Text names a compressor a save can use: at most four letters
+// (any letter case) of one of CompressorChoices().
+bool NamesCompressor(const std::string& text);
+
 // The compressors a save can use, as an option error names them: "DIB,
 // MRLE, MSVC, CVID, ZMBV, HFYU or MJPG (any letter case)".
 std::string CompressorChoices();

@@ -94,7 +94,7 @@ int AviToolRecompress(int argc, char** argv) {
         bool good = true;
         if (opt == "--compressor") {
             chooser.Handler = mmioStringToFOURCC(value, 0);
-            good = !value.empty() && value.size() <= 4 && FindCompressor(chooser.Handler);
+            good = NamesCompressor(value);
         } else if (opt == "--quality") {
             good = ParseNumber(value, 0, 10000, n);
             chooser.Quality = static_cast<std::uint32_t>(n);
