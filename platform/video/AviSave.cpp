@@ -40,9 +40,13 @@ HRESULT CopyFrame(SaveTrack& t) {
     const std::uint8_t* packed = t.frames->GetFrame(pos);
     if (!packed) return AVIERR_FILEREAD;
     std::size_t size = t.frames->FrameSize();
+    // A frame comes as a header, its palette (8 bits or fewer) and then its
+    // pixels: only the header and the palette are its format, so a
+    // true-colour frame's format is its header alone.
     DibFormat f;
     std::vector<std::uint8_t> block(packed, packed + std::min<std::size_t>(size, 40 + 1024));
     if (!DibFormat::Parse(block, f)) return AVIERR_BADFORMAT;
+    f.extra.clear();
     std::vector<std::uint8_t> format = f.Bytes();
     std::size_t bitsAt = 40 + 4 * f.palette.size();
     if (bitsAt > size) return AVIERR_BADFORMAT;

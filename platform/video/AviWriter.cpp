@@ -297,6 +297,9 @@ HRESULT AviWriter::SetFormat(int stream, std::int64_t position, const std::uint8
     }
     if (f == s.format) return AVIERR_OK;
     if (!video || !SameLayout(f, s.format)) return AVIERR_UNSUPPORTED;
+    // Only a stream of 8 bits or fewer has a palette to change: another
+    // format of the same layout for a true-colour stream changes nothing.
+    if (U16At(s.format, 14) > 8) return AVIERR_OK;
     HRESULT hr = FillGap(stream, rel);
     if (hr != AVIERR_OK) return hr;
     return WritePaletteChange(stream, f);
