@@ -1,10 +1,17 @@
 #include "avi/builder/FrameListFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 #include "avi/builder/Tempimg.h"
 #include "platform/base/AtomicSave.h"
-#include "platform/base/Stream.h"
+#include "platform/base/Errors.h"
+#include "platform/base/FileReason.h"
 
 namespace suite {
 
@@ -27,9 +34,50 @@ std::vector<std::string> SplitFrameListText(std::string_view text) {
     return lines;
 }
 
+namespace {
+
+// Closes the descriptor on every way out.
+struct OpenFile {
+    int fd;
+    ~OpenFile() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+[[noreturn]] void Refuse(const std::string& fileName, const std::string& why) {
+    throw EFOpenError("Unable to read " + fileName + ReasonSuffix(why));
+}
+
+}  // namespace
+
 std::vector<std::string> ReadFrameListFile(const std::string& fileName) {
-    const std::vector<std::uint8_t> bytes = ReadWholeFile(fileName);
-    return SplitFrameListText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    // Opened without waiting, so that a FIFO nobody writes to is refused
+    // instead of holding the program; only a regular file is read.
+    OpenFile file{::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    if (file.fd < 0) {
+        const int error = errno;
+        if (error == ENOENT) throw EFOpenError(fileName + " does not exist." + ReasonSuffix(std::strerror(error)));
+        Refuse(fileName, ReadFailureReason(fileName));
+    }
+    struct stat st {};
+    if (::fstat(file.fd, &st) != 0) Refuse(fileName, std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) Refuse(fileName, ReadFailureReason(fileName));
+    const std::string tooLarge =
+        "it is larger than the " + std::to_string(kMaxFrameListBytes >> 20) + " MB a frame list may hold";
+    if (static_cast<std::uint64_t>(st.st_size) > kMaxFrameListBytes) Refuse(fileName, tooLarge);
+    std::string text;
+    text.reserve(static_cast<std::size_t>(st.st_size));
+    char block[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(file.fd, block, sizeof block);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw EReadError("Unable to read " + fileName + ReasonSuffix(std::strerror(errno)));
+        if (got == 0) break;
+        // A file that grows while it is read is bounded all the same.
+        if (text.size() + static_cast<std::size_t>(got) > kMaxFrameListBytes) Refuse(fileName, tooLarge);
+        text.append(block, static_cast<std::size_t>(got));
+    }
+    return SplitFrameListText(text);
 }
 
 void WriteFrameListFile(const std::string& fileName, const std::vector<std::string>& items) {

@@ -4,6 +4,7 @@
 // A frame list file is plain text: one full image path a line, lines ended
 // by CR LF (read with CR LF or LF), nothing else: no flips, no header. The
 // same file is read by "Open file list" and by the builds from a file list.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +21,16 @@ bool IsFrameImageName(const std::string& name);
 // The lines of a frame list text, without their line ends (CR LF or LF); a
 // last line without a line end counts when it is not empty.
 std::vector<std::string> SplitFrameListText(std::string_view text);
-// The lines of a frame list file, without their line ends. Throws
-// EFOpenError or EReadError when the file cannot be read.
+// No frame list a person writes comes near this size; a larger file is not
+// one and is refused before it is read.
+constexpr std::uint64_t kMaxFrameListBytes = 64ull << 20;
+
+// The lines of a frame list file, without their line ends. A file that is
+// missing, cannot be read, is no regular file (a folder, a FIFO, a device, a
+// socket) or is larger than kMaxFrameListBytes is refused at once, before
+// anything is read, with an EFOpenError saying so and the system's reason:
+// NAME + " does not exist. (No such file or directory)", "Unable to read " +
+// NAME + " (Is a FIFO)". Throws EReadError when reading fails part way.
 std::vector<std::string> ReadFrameListFile(const std::string& fileName);
 // Writes the paths in order, each ended by CR LF, replacing the file in one
 // atomic save. Throws EFCreateError or EWriteError.

@@ -2,11 +2,11 @@
 #include "avi/builder/Makeavi.h"
 
 #include <filesystem>
-#include <fstream>
 #include <limits>
 
 #include "avi/builder/BuildRun.h"
 #include "avi/builder/Dibfx.h"
+#include "avi/builder/FrameListFile.h"
 #include "avi/builder/JpegOptions.h"
 
 namespace suite {
@@ -106,11 +106,9 @@ bool FindFirstSelectedImage(const TFrameSelection& list, int& index, std::string
     return false;
 }
 
-bool ReadNextImageName(std::istream& file, std::string& name) {
-    std::string line;
-    while (std::getline(file, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        name = line;
+bool ReadNextImageName(const std::vector<std::string>& lines, std::size_t& next, std::string& name) {
+    while (next < lines.size()) {
+        name = lines[next++];
         if (ImageFileExists(name)) return true;
     }
     return false;
@@ -219,43 +217,38 @@ void BuildFromSelection(TBuildContext& context, const std::string& target, const
 void BuildFromFileList(TBuildContext& context, const std::string& target, const std::string& listFile,
                        const TBuildStatus& status, const TAVIOptions& options) {
     TBuildRun run(context, status, options);
-    std::ifstream file(listFile, std::ios::binary);
+    // The list is read once, whole: a file that is no list (a folder, a FIFO,
+    // a device, one too large) is refused before anything else is read.
+    std::vector<std::string> lines;
+    std::string unreadable;
+    try {
+        for (std::string& line : ReadFrameListFile(listFile)) {
+            if (!IsBlankLine(line)) lines.push_back(std::move(line));
+        }
+    } catch (const ESuiteError& e) {
+        unreadable = e.what();
+    }
     // The list file and every image it names are inputs the AVI must not
     // replace.
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(file, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!IsBlankLine(line)) lines.push_back(line);
-    }
     std::vector<TInputFile> inputs = ImageInputs(lines, [](std::size_t) { return true; });
     inputs.insert(inputs.begin(), {"the list file of the build", listFile});
     if (run.TargetIsAnInput(target, std::move(inputs))) return;
-    file.clear();
-    file.seekg(0);
-    if (!ImageFileExists(listFile) || !file) return run.Stop(listFile + " does not exist.");
+    if (!unreadable.empty()) return run.Stop(unreadable);
+    std::size_t next = 0;
     std::string name;
-    if (!ReadNextImageName(file, name)) return run.Stop("Unable to locate any image file that exits.");
+    if (!ReadNextImageName(lines, next, name)) return run.Stop("Unable to locate any image file that exits.");
     if (!run.LoadImage(name)) return run.Stop("Unable to load image " + name + "\n" + "from the text file.");
     if (!run.Open(target)) return;
-    file.clear();
-    file.seekg(0);
-    // Every line is taken in turn, so each missing file gets its comment;
-    // blank lines are passed over.
+    // Every line is taken in turn, so each missing file gets its comment.
     std::int64_t number = 0;
-    std::string line;
-    while (std::getline(file, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (IsBlankLine(line)) continue;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
         if (ImageFileExists(line)) ShowStatus(status.BuildNumberLabel, "Adding #" + std::to_string(++number));
         bool goOn = true;
         try {
             goOn = run.Take(line, true, 1);
         } catch (const EJpegAbort&) {
-            run.NotWritten(line);
-            while (std::getline(file, line)) {
-                if (!line.empty() && line.back() == '\r') line.pop_back();
-                if (!IsBlankLine(line)) run.NotWritten(line);
-            }
+            for (std::size_t j = i; j < lines.size(); ++j) run.NotWritten(lines[j]);
             throw;
         }
         if (!goOn) break;

@@ -12,7 +12,6 @@
 // window owns.
 #include <cstdint>
 #include <functional>
-#include <istream>
 #include <string>
 #include <vector>
 
@@ -90,9 +89,10 @@ bool FindFirstImage(const std::vector<std::string>& names, int& index, std::stri
 // From the given index on, the first selected item that names an existing
 // file; true when one was found.
 bool FindFirstSelectedImage(const TFrameSelection& list, int& index, std::string& name);
-// Reads lines until one names an existing file (true) or the text ends
-// (false); name is the last line read, without its line end.
-bool ReadNextImageName(std::istream& file, std::string& name);
+// Takes the lines of a list file from line `next` on until one names an
+// existing file (true) or they end (false); name is the last line taken and
+// next the line after it.
+bool ReadNextImageName(const std::vector<std::string>& lines, std::size_t& next, std::string& name);
 
 // Loads one frame into the image object and conforms it to the options'
 // depth and size; when Width or Height is 0 both are taken from this frame.

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -224,6 +226,19 @@ TEST_F(MainWindowTest, AListFileSavedAndOpenedGivesTheSameListAndFlips) {
     EXPECT_TRUE(captions.contains("File Not Found: " + File("gone.bmp")));
     EXPECT_EQ(w.windowTitle(), "Plivex");
     EXPECT_EQ(w.Flips.Count(), 5);
+
+    // A file that is no list is refused at once with the system's reason;
+    // the list stays as it was.
+    ASSERT_EQ(::mkfifo((dir_ / "fifo.lst").c_str(), 0600), 0);
+    for (const auto& [file, shown] : {std::pair{File("fifo.lst"), "Unable to read " + File("fifo.lst") + " (Is a FIFO)"},
+                                      std::pair{QString("/dev/zero"), QString("Unable to read /dev/zero (Is a device)")}}) {
+        SCOPED_TRACE(file.toStdString());
+        w.ReadFileList(file);
+        EXPECT_EQ(ui_.AllShown().back().text, shown.toStdString());
+        EXPECT_EQ(w.Items().size(), 5);
+        EXPECT_EQ(w.windowTitle(), "Plivex");
+        EXPECT_TRUE(w.menuBar()->isEnabled());
+    }
     w.close();
 }
 

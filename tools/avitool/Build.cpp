@@ -26,12 +26,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "avi/builder/FrameListFile.h"
 #include "avi/builder/JpegOptions.h"
 #include "avi/builder/Makeavi.h"
+#include "platform/base/Errors.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "tools/avitool/Options.h"
 
@@ -95,20 +96,21 @@ private:
     const char* prefix_;
 };
 
-// Reads the list file; false (with the reason printed) for a bad line.
+// Reads the list file as the window's file lists are read; false (with the
+// reason printed) for a list that cannot be read or a bad line.
 bool ReadFrameList(const std::string& listFile, long long defaultFlips, std::vector<std::string>& names,
                    TIntegerList& flips) {
-    std::ifstream in(listFile, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "avitool: cannot read %s\n", listFile.c_str());
+    std::vector<std::string> lines;
+    try {
+        lines = ReadFrameListFile(listFile);
+    } catch (const ESuiteError& e) {
+        std::fprintf(stderr, "avitool: %s\n", e.what());
         return false;
     }
     const std::filesystem::path folder = std::filesystem::path(listFile).parent_path();
-    std::string line;
     int number = 0;
-    while (std::getline(in, line)) {
+    for (std::string& line : lines) {
         ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.find_first_not_of(" \t") == std::string::npos) continue;
         long long value = defaultFlips;
         const std::size_t tab = line.rfind('\t');
