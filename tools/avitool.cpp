@@ -105,7 +105,30 @@ int Info(const std::string& name) {
     return 0;
 }
 
-int Extract(const std::string& name, const std::string& folder, long first, long count) {
+int ExtractUsage() {
+    std::fprintf(stderr,
+                 "usage: avitool extract FILE FOLDER [FIRST [COUNT]]\n"
+                 "  writes the frames as FOLDER/f0001.bmp, f0002.bmp, ... (numbered from 1)\n"
+                 "  FIRST  the first frame to write, counted from 0 (default 0)\n"
+                 "  COUNT  how many frames to write, at least 1 (default: all from FIRST on)\n"
+                 "exit status: 0 written, 1 not written, 2 bad arguments\n");
+    return 2;
+}
+
+std::string FrameFileName(long index) {
+    char file[32];
+    std::snprintf(file, sizeof file, "f%04ld.bmp", index + 1);
+    return file;
+}
+
+int Extract(int argc, char** argv) {
+    if (AsksForHelp(argc, argv) || argc < 4 || argc > 6) return ExtractUsage();
+    const std::string name = argv[2], folder = argv[3];
+    long long first = 0, count = -1;
+    if (argc > 4 && !ParseNumber(argv[4], 0, 0x7FFFFFFF, first))
+        return OptionError("extract", std::string("FIRST ") + argv[4] + ": a whole number of at least 0 (frames count from 0)");
+    if (argc > 5 && !ParseNumber(argv[5], 1, 0x7FFFFFFF, count))
+        return OptionError("extract", std::string("COUNT ") + argv[5] + ": a whole number of at least 1");
     TAVIReader reader;
     if (!reader.Open(name)) return 1;
     if (!reader.HasVideo) {
@@ -117,6 +140,25 @@ int Extract(const std::string& name, const std::string& folder, long first, long
         std::fprintf(stderr, "avitool: %s ended early: it holds no whole frame, so nothing was written.\n", name.c_str());
         return 1;
     }
+    const long frames = reader.FrameCount;
+    if (first >= frames) {
+        const std::string allowed = frames <= 0 ? name + " holds no frame"
+                                                : "a whole number from 0 to " + std::to_string(frames - 1) + " (" + name +
+                                                      " holds " + std::to_string(frames) + " frame" +
+                                                      (frames == 1 ? "" : "s") + ")";
+        return OptionError("extract", "FIRST " + std::to_string(first) + ": " + allowed);
+    }
+    const long last = count < 0 ? frames : static_cast<long>(std::min<long long>(frames, first + count));
+    // No frame may be written over the file the frames come from, under any
+    // name: refused before anything is written.
+    for (long i = static_cast<long>(first); i < last; ++i) {
+        const std::string path = (std::filesystem::path(folder) / FrameFileName(i)).string();
+        const std::string why = WhyTargetIsAnInput(path, {{"the source of the extract", name}});
+        if (!why.empty()) {
+            std::fprintf(stderr, "avitool: Unable to write %s: %s; nothing was written.\n", path.c_str(), why.c_str());
+            return 1;
+        }
+    }
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec || !std::filesystem::is_directory(folder, ec)) {
@@ -124,17 +166,14 @@ int Extract(const std::string& name, const std::string& folder, long first, long
                      ec ? ec.message().c_str() : "a file of that name exists");
         return 1;
     }
-    long last = count < 0 ? reader.FrameCount : std::min<long>(reader.FrameCount, first + count);
     long written = 0;
-    for (long i = std::max(0L, first); i < last; ++i) {
+    for (long i = static_cast<long>(first); i < last; ++i) {
         TDIBRecord dib;
         if (!reader.GetFrame(static_cast<std::int32_t>(i), dib)) {
             std::fprintf(stderr, "avitool: frame %ld cannot be read\n", i);
             return 1;
         }
-        char file[32];
-        std::snprintf(file, sizeof file, "f%04ld.bmp", i + 1);
-        const std::string path = (std::filesystem::path(folder) / file).string();
+        const std::string path = (std::filesystem::path(folder) / FrameFileName(i)).string();
         // Each frame in one atomic save: a failed write leaves no partial file.
         try {
             TAtomicSave out(path);
@@ -146,10 +185,9 @@ int Extract(const std::string& name, const std::string& folder, long first, long
         }
         ++written;
     }
-    std::printf("%ld frames written to %s\n", written, folder.c_str());
+    std::printf("%ld frame%s written to %s\n", written, written == 1 ? "" : "s", folder.c_str());
     if (cut) {
         // As the recompressor says it: what a file cut short still held.
-        const long frames = reader.FrameCount;
         const std::string counted = std::to_string(frames) + " whole frame" + (frames == 1 ? "" : "s");
         if (first <= 0 && last >= frames) {
             std::fprintf(stderr, "avitool: %s ended early: the %s it holds %s written.\n", name.c_str(),
@@ -272,10 +310,7 @@ int main(int argc, char** argv) {
     if (argc < 3) return Usage();
     std::string command = argv[1];
     if (command == "info" && argc == 3) return Info(argv[2]);
-    if (command == "extract" && argc >= 4 && argc <= 6) {
-        return Extract(argv[2], argv[3], argc > 4 ? std::strtol(argv[4], nullptr, 10) : 0,
-                       argc > 5 ? std::strtol(argv[5], nullptr, 10) : -1);
-    }
+    if (command == "extract") return Extract(argc, argv);
     if (command == "save" && (argc >= 4 || AsksForHelp(argc, argv))) return Save(argc, argv);
     if (command == "build") { int AviToolBuild(int, char**); return AviToolBuild(argc, argv); }
     if (command == "recompress") { int AviToolRecompress(int, char**); return AviToolRecompress(argc, argv); }
