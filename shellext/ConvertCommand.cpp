@@ -34,12 +34,31 @@ bool WriteImage(const std::string& file, std::int32_t targetType, const DibSecti
 
 enum class Outcome { Written, LoadFailed, WriteFailed };
 
+// Why a readable file gave no picture, from the status the load ended with;
+// empty when there is nothing more to say than that it failed.
+std::string LoadFailureText(std::int32_t status) {
+    switch (status) {
+    case kStatusNoDecoder:
+    case kStatusNotThisFormat: return "its header is not that of a picture it reads, or is damaged or cut short";
+    case kStatusShortRead:
+    case kStatusDataEnded: return "the file ends before the picture does";
+    case kStatusTooWide: return "the picture is wider than " + std::to_string(kMaxImageWidth) + " pixels";
+    default: return {};
+    }
+}
+
 // Loads the picture at its natural size and writes it to output, with the
-// hourglass up meanwhile.
-Outcome Convert(const std::string& path, const std::string& output, std::int32_t targetType) {
+// hourglass up meanwhile. A failed load leaves its reason in why.
+Outcome Convert(const std::string& path, const std::string& output, std::int32_t targetType, std::string& why) {
     BusyCursor busy;
     ImageDocument document(path);
-    if (!document.LoadForConversion(true, false)) return Outcome::LoadFailed;
+    if (!document.LoadForConversion(true, false)) {
+        // The system's reason when there is one (a folder, a file that cannot
+        // be read), else what was wrong with the picture.
+        why = ReadFailureReason(path);
+        if (why.empty()) why = LoadFailureText(document.Status());
+        return Outcome::LoadFailed;
+    }
     std::error_code error;
     bool written = false;
     try {
@@ -67,13 +86,11 @@ bool ConvertImage(HWND, const std::string& path, std::int32_t targetType) {
     if (std::filesystem::exists(output, error) &&
         Ui().MessageBox("Output file exists.  Overwrite?", "Overwrite", MsgKind::Confirmation, mbOKCancel) != mbOK)
         return true;
-    switch (Convert(path, output, targetType)) {
+    std::string why;
+    switch (Convert(path, output, targetType, why)) {
     case Outcome::Written: return true;
     case Outcome::LoadFailed:
-        // The system's reason when there is one (a folder, a file that
-        // cannot be read); a damaged picture has none.
-        Ui().MessageBox("Could not load source image!" + ReasonSuffix(ReadFailureReason(path)), kFailedCaption,
-                        MsgKind::Error, mbOK);
+        Ui().MessageBox("Could not load source image!" + ReasonSuffix(why), kFailedCaption, MsgKind::Error, mbOK);
         break;
     case Outcome::WriteFailed: Ui().MessageBox("Can't write output image", kFailedCaption, MsgKind::Error, mbOK); break;
     }

@@ -38,7 +38,7 @@ std::string AVIErrorText(HRESULT code) {
 
 std::string AVIWriteErrorText(HRESULT code) {
     std::string text = AVIErrorText(code);
-    if (code == AVIERR_FILEWRITE || code == AVIERR_FILEOPEN) {
+    if (code == AVIERR_FILEWRITE || code == AVIERR_FILEOPEN || code == AVIERR_BADFORMAT) {
         if (const std::string failure = LastAviWriteFailure(); !failure.empty()) text += " (" + failure + ")";
     }
     return text;

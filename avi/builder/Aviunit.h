@@ -39,7 +39,8 @@ struct TAVIOptions {
 
 // The text of an AVIFile result code.
 std::string AVIErrorText(HRESULT code);
-// AVIErrorText, and for a failed write the words of the write that failed
+// AVIErrorText, and for a failed write, or a format the compressor cannot
+// take, the words of what failed
 // ("File Write Error. (Stream write error: File too large)").
 std::string AVIWriteErrorText(HRESULT code);
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "avi/builder/Aviunit.h"
+#include "platform/base/FileReason.h"
 #include "platform/ui/UiServices.h"
 #include "platform/video/AviWriter.h"
 
@@ -113,8 +114,11 @@ void TWriteVideo::WriteAudio(const std::string& fileName) {
     AviStreamInfo info;
     TAVIWriter& w = *Writer;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(fileName, ec)) {
+    if (!std::filesystem::exists(fileName, ec)) {
         error = fileName + " not Found. ";
+    } else if (!std::filesystem::is_regular_file(fileName, ec)) {
+        // There, but a folder, a FIFO or a device: no sound can be read from it.
+        error = "Unable to open " + fileName + ReasonSuffix(ReadFailureReason(fileName));
     } else if (!reader.Open(fileName)) {
         error = "Unable to open " + fileName;
     } else if (!reader.HasAudio) {

@@ -10,6 +10,7 @@
 #include "avi/builder/StreamFrame.h"
 #include "avi/builder/WriteTarget.h"
 #include "platform/base/AtomicSave.h"
+#include "platform/base/FileReason.h"
 #include "platform/ui/UiServices.h"
 
 namespace suite {
@@ -53,7 +54,15 @@ void TBuildRun::NotWritten(const std::string& fileName) {
 }
 
 void TBuildRun::Missing(const std::string& fileName) {
-    ShowStatus(status_.CommentLabel, "Can't find " + fileName);
+    // A name that is there but no regular file (a folder, a FIFO, a device)
+    // is not missing: it cannot be loaded, and the system says why.
+    const std::string reason = ReadFailureReason(fileName);
+    std::error_code error;
+    if (std::filesystem::exists(fileName, error)) {
+        ShowStatus(status_.CommentLabel, "Unable to load " + fileName + ReasonSuffix(reason));
+    } else {
+        ShowStatus(status_.CommentLabel, "Can't find " + fileName);
+    }
     NotWritten(fileName);
 }
 
@@ -135,7 +144,7 @@ bool TBuildRun::Take(const std::string& fileName, bool mayChangePalette, std::in
     }
     lastTraded_ = false;
     if (!LoadImage(fileName)) {
-        ShowStatus(status_.CommentLabel, "Unable to load " + fileName);
+        ShowStatus(status_.CommentLabel, "Unable to load " + fileName + ReasonSuffix(ReadFailureReason(fileName)));
         NotWritten(fileName);
         return true;
     }

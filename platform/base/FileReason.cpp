@@ -12,8 +12,14 @@ namespace suite {
 std::string ReadFailureReason(const std::string& path) {
     // Opened without waiting, so a FIFO nobody writes to does not hang here.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::strerror(errno);
     struct stat st {};
+    if (fd < 0) {
+        const int error = errno;
+        // A socket cannot be opened at all; the system says so only as "No
+        // such device or address".
+        if (error == ENXIO && ::stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) return "Is a socket";
+        return std::strerror(error);
+    }
     const bool known = ::fstat(fd, &st) == 0;
     ::close(fd);
     if (!known || S_ISREG(st.st_mode)) return {};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -10,6 +11,7 @@ extern "C" {
 }
 
 #include "platform/raster/DibConvert.h"
+#include "platform/video/AviWriter.h"
 #include "platform/video/Compressor.h"
 #include "platform/video/LavDecoder.h"
 
@@ -122,8 +124,15 @@ private:
         context_->keyint_min = context_->gop_size == 1 ? 0 : context_->gop_size;
         context_->max_b_frames = 0;
         context_->thread_count = 1;
-        if (choice_.id == AV_CODEC_ID_MSVIDEO1 && (context_->width % 4 || context_->height % 4)) return AVIERR_BADFORMAT;
-        if (choice_.id == AV_CODEC_ID_HUFFYUV && (context_->width % 2)) return AVIERR_BADFORMAT;
+        const std::string size = std::to_string(context_->width) + " x " + std::to_string(context_->height);
+        if (choice_.id == AV_CODEC_ID_MSVIDEO1 && (context_->width % 4 || context_->height % 4)) {
+            SetLastAviWriteFailure("Microsoft Video 1 needs a width and a height that are multiples of 4, not " + size);
+            return AVIERR_BADFORMAT;
+        }
+        if (choice_.id == AV_CODEC_ID_HUFFYUV && (context_->width % 2)) {
+            SetLastAviWriteFailure("HuffYUV needs an even width, not " + size);
+            return AVIERR_BADFORMAT;
+        }
         if (avcodec_open2(context_, codec, nullptr) < 0) return AVIERR_COMPRESSOR;
         frame_->format = context_->pix_fmt;
         frame_->width = context_->width;

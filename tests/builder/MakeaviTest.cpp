@@ -2,11 +2,13 @@
 // changes, cancel, sound, the messages that end a build; checked with
 // ffprobe and ffmpeg reading the AVI we wrote.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
 #include <functional>
 
+#include "avi/builder/FrameListFile.h"
 #include "avi/builder/JpegOptions.h"
 #include "avi/builder/Makeavi.h"
 #include "platform/ui/ScriptedUiServices.h"
@@ -120,17 +122,26 @@ TEST(Makeavi, MissingAndUnreadableItemsAreSkippedWithTheirComments) {
     std::ofstream(bad) << "not a picture";
     const std::string missing0 = f.dir.File("gone0.bmp"), missing1 = f.dir.File("gone1.bmp");
     const std::string missing4 = f.dir.File("gone4.bmp");
-    std::vector<std::string> list = {missing0, missing1, bad, f.Frame("a.bmp", 24, 1), missing4, f.Frame("b.bmp", 24, 2)};
+    // Names that are there but no picture file: not missing, and the
+    // system says why they cannot be loaded.
+    const std::string fifo = f.dir.File("fifo.bmp"), folder = f.dir.File("folder.bmp");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(folder);
+    std::vector<std::string> list = {missing0, missing1, bad,    f.Frame("a.bmp", 24, 1), missing4,
+                                     fifo,     folder,   "/dev/zero", f.Frame("b.bmp", 24, 2)};
     TIntegerList flips;
-    Fixture::Flips(flips, {1, 1, 1, 2, 1, 1});
+    Fixture::Flips(flips, {1, 1, 1, 2, 1, 1, 1, 1, 1});
     const std::string avi = f.dir.File("skip.avi");
     BuildFromList(f.context, avi, list, f.status, flips, f.options);
     EXPECT_FALSE(f.context.BuildCancelled);
     EXPECT_TRUE(f.ui.Messages().empty());
     EXPECT_EQ(Positions(avi), (std::vector<std::int64_t>{0, 2}));
-    EXPECT_EQ(f.number.Captions.front(), "Image:  3 out of 6");
-    for (const std::string& text : {"Can't find " + missing0, "Can't find " + missing1, "Unable to load " + bad,
-                                    "Can't find " + missing4, std::string("Writing Images.")}) {
+    EXPECT_EQ(f.number.Captions.front(), "Image:  3 out of 9");
+    EXPECT_EQ(f.context.NotWritten, 7);
+    for (const std::string& text :
+         {"Can't find " + missing0, "Can't find " + missing1, "Unable to load " + bad, "Can't find " + missing4,
+          "Unable to load " + fifo + " (Is a FIFO)", "Unable to load " + folder + " (Is a directory)",
+          std::string("Unable to load /dev/zero (Is a device)"), std::string("Writing Images.")}) {
         EXPECT_TRUE(f.comment.Saw(text)) << text;
     }
 }
@@ -261,6 +272,13 @@ TEST(Makeavi, BuildsThatEndBeforeWritingSayWhy) {
     const std::string noList = f.dir.File("none.txt");
     const std::string badFirst = f.dir.File("bad.txt");
     std::ofstream(badFirst) << missing << "\n" << bad << "\n" << a << "\n";
+    // Files that are no list: refused at once, before anything is read.
+    const std::string fifo = f.dir.File("fifo.txt"), folder = f.dir.File("folder.txt"), huge = f.dir.File("huge.txt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(folder);
+    std::ofstream(huge) << a << "\n";
+    std::filesystem::resize_file(huge, kMaxFrameListBytes + 1);
+    const std::string tooLarge = " (it is larger than the 64 MB a frame list may hold)";
 
     struct Case {
         const char* what;
@@ -287,7 +305,19 @@ TEST(Makeavi, BuildsThatEndBeforeWritingSayWhy) {
          "Unable to locate an image file that exits."},
         {"list file missing",
          [&](Fixture& x) { BuildFromFileList(x.context, x.dir.File("o.avi"), noList, x.status, x.options); },
-         noList + " does not exist."},
+         noList + " does not exist. (No such file or directory)"},
+        {"list file that is a FIFO",
+         [&](Fixture& x) { BuildFromFileList(x.context, x.dir.File("o.avi"), fifo, x.status, x.options); },
+         "Unable to read " + fifo + " (Is a FIFO)"},
+        {"list file that is a device",
+         [&](Fixture& x) { BuildFromFileList(x.context, x.dir.File("o.avi"), "/dev/zero", x.status, x.options); },
+         "Unable to read /dev/zero (Is a device)"},
+        {"list file that is a folder",
+         [&](Fixture& x) { BuildFromFileList(x.context, x.dir.File("o.avi"), folder, x.status, x.options); },
+         "Unable to read " + folder + " (Is a directory)"},
+        {"list file larger than any list",
+         [&](Fixture& x) { BuildFromFileList(x.context, x.dir.File("o.avi"), huge, x.status, x.options); },
+         "Unable to read " + huge + tooLarge},
         {"list file naming missing files",
          [&](Fixture& x) { BuildFromFileList(x.context, x.dir.File("o.avi"), allMissing, x.status, x.options); },
          "Unable to locate any image file that exits."},

@@ -114,10 +114,10 @@ TEST_F(ConvertCommand, AFifoNamedLikeItsOutputIsRefusedAsTheSourceItself) {
 }
 
 // A source that cannot be loaded is reported with the system's reason when
-// it has one (a folder, a FIFO, a file that is missing or may not be read);
-// a damaged picture has none.
+// it has one (a folder, a FIFO, a file that is missing or may not be read),
+// else with what is wrong with the picture.
 TEST_F(ConvertCommand, FailuresAreReportedAndLeaveNothingHalfWritten) {
-    enum class Source { Fixture, Folder, Fifo, Missing, Unreadable };
+    enum class Source { Fixture, Folder, Fifo, Missing, Unreadable, CutTo30Bytes };
     struct Row {
         const char* fixture;
         const char* name;
@@ -126,8 +126,13 @@ TEST_F(ConvertCommand, FailuresAreReportedAndLeaveNothingHalfWritten) {
         Source source = Source::Fixture;
     };
     std::vector<Row> rows = {
-        {"imaging/bad-bmp-signature.bmp", "damaged.bmp", false, "Could not load source image!"},
-        {"imaging/bad-bmp-truncated.bmp", "short.bmp", false, "Could not load source image!"},
+        {"imaging/bad-bmp-signature.bmp", "damaged.bmp", false,
+         "Could not load source image! (its header is not that of a picture it reads, or is damaged or cut short)"},
+        {"imaging/bad-bmp-truncated.bmp", "short.bmp", false,
+         "Could not load source image! (the file ends before the picture does)"},
+        {"imaging/bmp-rgb24.bmp", "cut.bmp", false,
+         "Could not load source image! (its header is not that of a picture it reads, or is damaged or cut short)",
+         Source::CutTo30Bytes},
         // The name is taken by a folder: the file cannot be put there.
         {"imaging/bmp-rgb24.bmp", "blocked.bmp", true, "Can't write output image"},
         {"", "folder.bmp", false, "Could not load source image! (Is a directory)", Source::Folder},
@@ -149,6 +154,10 @@ TEST_F(ConvertCommand, FailuresAreReportedAndLeaveNothingHalfWritten) {
         case Source::Unreadable:
             source = Copy(kFixtures / row.fixture, row.name);
             fs::permissions(source, fs::perms::none);
+            break;
+        case Source::CutTo30Bytes:
+            source = Copy(kFixtures / row.fixture, row.name);
+            fs::resize_file(source, 30);
             break;
         case Source::Folder: fs::create_directory(source); break;
         case Source::Fifo: ASSERT_EQ(::mkfifo(source.c_str(), 0600), 0); break;

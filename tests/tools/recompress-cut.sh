@@ -61,7 +61,7 @@ done
 mkdir somedir.avi
 message=$("$avitool" recompress somedir.avi x.avi 2>&1)
 [ $? -eq 1 ] || fail "folder source: exit status"
-[ "$message" = "avitool: somedir.avi: Is a directory" ] || fail "folder source: $message"
+[ "$message" = " Unable to Open somedir.avi (Is a directory)" ] || fail "folder source: $message"
 [ ! -e x.avi ] || fail "folder source: x.avi made"
 
 message=$("$avitool" recompress raw_sound.avi missing/o.avi 2>&1 >/dev/null)

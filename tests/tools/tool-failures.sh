@@ -84,10 +84,7 @@ for input in folder.avi:"File Open Error. (Is a directory)" fifo.avi:"File Open 
   said="avitool: $name: $words" status_wanted=1 expect_failure "avitool save $name" shared/out.avi "${run[@]}" "$bin/avitool" save "$name" shared/out.avi
   said="Reader: Unable to Open $name (${words#*(}" status_wanted=1 \
     expect_failure "avitool extract $name" shared/frames "${run[@]}" "$bin/avitool" extract "$name" shared/frames
-  # recompress refuses what is no file at all before it opens anything.
-  reason=${words#*(} recompressed=" Unable to Open $name (${words#*(}"
-  case $name in folder.avi | missing.avi) recompressed="avitool: $name: ${reason%)}" ;; esac
-  said=$recompressed status_wanted=1 \
+  said=" Unable to Open $name (${words#*(}" status_wanted=1 \
     expect_failure "avitool recompress $name" shared/out.avi "${run[@]}" "$bin/avitool" recompress "$name" shared/out.avi
 done
 cmp -s unreadable.avi src.avi || fail "unreadable.avi was changed"

@@ -108,7 +108,9 @@ int AviToolRecompress(int argc, char** argv) {
     SaveRoad road = uncompressed ? SaveRoad::MergeFullFrames : sound.empty() ? SaveRoad::Compress : SaveRoad::MergeAndCompress;
     if (GetFileSize(source) < 0) {
         const std::string reason = ReadFailureReason(source);
-        std::fprintf(stderr, "avitool: %s: %s\n", source.c_str(), reason.empty() ? "not a file" : reason.c_str());
+        // In the recompressor's own words for a source it cannot open.
+        std::fprintf(stderr, " Unable to Open %s%s\n", source.c_str(),
+                     ReasonSuffix(reason.empty() ? "not a file" : reason).c_str());
         return 1;
     }
     CompressionChooser* previous = SetCompressionChooser(&chooser);

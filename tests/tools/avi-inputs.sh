@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# avitool over the inputs a user can hand it by mistake, and what a save
+# keeps of a stream's palette:
+# - a true-colour save writes no palette changes; a paletted source keeps
+#   every one of its own through save and recompress, frame for frame;
+# - a list, sound or frame that is a FIFO, a device, a socket or a folder is
+#   refused at once with the system's reason, as is a list too large to be
+#   one, and a missing one is said in the builder's words;
+# - extract's FIRST and COUNT are checked, and no frame is written over the
+#   file it comes from.
+# Every refusal exits non-zero with its message, writes nothing and leaves
+# the inputs' bytes as they were. Each command runs under a time bound that
+# only a hang can reach: a hang is named, not waited for.
+# usage: avi-inputs.sh BUILD_DIR     (needs ffmpeg, ffprobe, ImageMagick)
+. "$(dirname "$0")/harness.sh" "$1"
+avitool=$bin/avitool
+cd "$work" || exit 1
+export XDG_CONFIG_HOME=$work/config
+
+# bounded COMMAND...: the command, killed should it still run after 60 s.
+bounded() { timeout -s KILL 60 "$@"; }
+
+# The inputs, made by ffmpeg and ImageMagick.
+ffmpeg -v error -f lavfi -i life=s=320x240:rate=10 -t 1 -c:v rawvideo -pix_fmt bgr24 life.avi || fail "ffmpeg life"
+ffmpeg -v error -f lavfi -i testsrc=s=64x48:rate=10 -t 1 -c:v msvideo1 msvc.avi || fail "ffmpeg msvc"
+ffmpeg -v error -f lavfi -i testsrc=s=32x32:rate=10 -t 2 -c:v rawvideo -pix_fmt bgr24 src.avi || fail "ffmpeg raw"
+ffmpeg -v error -f lavfi -i testsrc=s=66x50:rate=10 -t 1 -c:v rawvideo -pix_fmt bgr24 odd.avi || fail "ffmpeg odd"
+# 8 bits with a palette of its own for every frame: four palette changes.
+ffmpeg -v error -f lavfi -i testsrc=s=32x24:rate=5 -t 1 \
+  -filter_complex "split[a][b];[a]palettegen=stats_mode=single[p];[b][p]paletteuse=new=1" \
+  -c:v rawvideo -pix_fmt pal8 pal8.avi || fail "ffmpeg pal8"
+ffmpeg -v error -f lavfi -i sine=duration=2 -ac 1 -ar 8000 -c:a pcm_s16le sound.wav || fail "ffmpeg sound"
+convert -size 32x24 gradient:red-blue -type TrueColor BMP3:a.bmp || fail "ImageMagick convert"
+mkfifo fifo.lst fifo.wav fifo.bmp
+mkdir folder.lst folder.wav folder.bmp
+python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' socket.lst || fail "socket"
+printf 'a.bmp\n' >huge.lst
+truncate -s $((64 * 1024 * 1024 + 1)) huge.lst
+printf 'a.bmp\na.bmp\n' >two.lst
+inputs=(life.avi msvc.avi src.avi odd.avi pal8.avi sound.wav a.bmp two.lst)
+sums_before=$(md5sum "${inputs[@]}")
+
+palette_changes() { "$avitool" info "$1" | sed -n 's/.*palette changes \([0-9]*\).*/\1/p'; }
+frame_sums() { ffmpeg -v error -i "$1" -f framemd5 -pix_fmt bgr24 - | grep -v '^#' | cut -d, -f6; }
+palette_packets() { ffprobe -v error -show_packets "$1" | grep -c 'side_data_type=Palette'; }
+
+# 1. Palette changes: none in a true-colour save, every one of a paletted
+# source's kept where it was.
+for source in life.avi msvc.avi src.avi; do
+  bounded "$avitool" save "$source" "saved-$source" 2>/dev/null || fail "save $source: exit $?"
+  [ "$(palette_changes "saved-$source")" = 0 ] || fail "save $source: palette changes $(palette_changes "saved-$source")"
+  bounded "$avitool" recompress "$source" "full-$source" --sound sound.wav --uncompressed >/dev/null 2>&1 ||
+    fail "recompress $source (full frames): exit $?"
+  [ "$(palette_changes "full-$source")" = 0 ] || fail "recompress $source: palette changes $(palette_changes "full-$source")"
+done
+[ "$(frame_sums saved-life.avi)" = "$(frame_sums life.avi)" ] || fail "save life.avi: other pictures"
+[ "$(palette_changes pal8.avi)" = 4 ] || fail "pal8.avi: ffmpeg wrote $(palette_changes pal8.avi) palette changes, not 4"
+bounded "$avitool" save pal8.avi saved-pal8.avi 2>/dev/null || fail "save pal8.avi: exit $?"
+bounded "$avitool" recompress pal8.avi rle-pal8.avi --compressor mrle >/dev/null 2>&1 || fail "recompress pal8.avi: exit $?"
+for copy in saved-pal8.avi rle-pal8.avi; do
+  [ "$(palette_changes "$copy")" = 4 ] || fail "$copy: palette changes $(palette_changes "$copy"), not 4"
+  [ "$(palette_packets "$copy")" = "$(palette_packets pal8.avi)" ] || fail "$copy: ffprobe sees other palette packets"
+  [ "$(frame_sums "$copy")" = "$(frame_sums pal8.avi)" ] || fail "$copy: other pictures than pal8.avi"
+done
+
+# refused NAME STATUS MESSAGE COMMAND...: the command exits with STATUS and
+# says MESSAGE on standard error (its last line when MESSAGE starts with
+# "..."); nothing new is left in the folder.
+refused() {
+  local name=$1 want=$2 said=$3
+  shift 3
+  local before after message status
+  before=$(ls -A)
+  message=$(bounded "$@" 2>&1 >/dev/null)
+  status=$?
+  [ $status -ne 137 ] || fail "$name: still running after the time bound"
+  [ $status = "$want" ] || fail "$name: exit $status, not $want ($message)"
+  case $said in
+    ...*) [ "$(tail -n 1 <<<"$message")" = "${said#...}" ] || fail "$name: said \"$message\", not \"${said#...}\"" ;;
+    *) [ "$message" = "$said" ] || fail "$name: said \"$message\", not \"$said\"" ;;
+  esac
+  after=$(ls -A)
+  [ "$after" = "$before" ] || fail "$name: left $(comm -13 <(echo "$before") <(echo "$after") | tr '\n' ' ')"
+  rm -rf ex
+}
+
+# 2. Lists that are no list.
+for list in /dev/zero:"Is a device" fifo.lst:"Is a FIFO" socket.lst:"Is a socket" folder.lst:"Is a directory" \
+  huge.lst:"it is larger than the 64 MB a frame list may hold" missing.lst:"No such file or directory"; do
+  name=${list%%:*} reason=${list#*:}
+  words="Unable to read $name"
+  [ "$name" = missing.lst ] && words="$name does not exist."
+  refused "build $name" 2 "avitool: $words ($reason)" "$avitool" build "$name" out.avi
+done
+
+# 3. Sound files and list lines that exist but are no sound or picture.
+for sound in fifo.wav:"Is a FIFO" folder.wav:"Is a directory" /dev/zero:"Is a device"; do
+  name=${sound%%:*} reason=${sound#*:}
+  message=$(bounded "$avitool" build two.lst with-sound.avi --sound "$name" 2>&1 >/dev/null)
+  [ $? = 1 ] || fail "build --sound $name: exit status"
+  case $message in *"Unable to open $name ($reason)"*) ;; *) fail "build --sound $name: $message" ;; esac
+  case $message in *"not Found"*) fail "build --sound $name says it is not there: $message" ;; esac
+  rm -f with-sound.avi
+done
+printf 'a.bmp\nfifo.bmp\nfolder.bmp\n/dev/zero\ngone.bmp\n' >odd.lst
+message=$(bounded "$avitool" build odd.lst odd-list.avi 2>&1 >/dev/null)
+[ $? = 1 ] || fail "build odd.lst: exit status"
+for line in "Unable to load fifo.bmp (Is a FIFO)" "Unable to load folder.bmp (Is a directory)" \
+  "Unable to load /dev/zero (Is a device)" "Can't find gone.bmp" "4 images or holds were not written as asked"; do
+  case $message in *"$line"*) ;; *) fail "build odd.lst does not say \"$line\": $message" ;; esac
+done
+rm -f odd-list.avi odd.lst
+refused "info socket.lst" 1 "avitool: socket.lst: File Open Error. (Is a socket)" "$avitool" info socket.lst
+
+# 4. extract's FIRST and COUNT (src.avi holds 20 frames).
+allowed_first="a whole number of at least 0 (frames count from 0)"
+allowed_count="a whole number of at least 1"
+for row in "abc|FIRST abc: $allowed_first" "-1|FIRST -1: $allowed_first" \
+  "100 1|FIRST 100: a whole number from 0 to 19 (src.avi holds 20 frames)" \
+  "20|FIRST 20: a whole number from 0 to 19 (src.avi holds 20 frames)" \
+  "5 abc|COUNT abc: $allowed_count" "0 0|COUNT 0: $allowed_count" "5 -2|COUNT -2: $allowed_count" \
+  "5 3x|COUNT 3x: $allowed_count"; do
+  args=${row%%|*}
+  # shellcheck disable=SC2086 # the row's arguments are words
+  refused "extract $args" 2 "avitool extract: ${row#*|}
+(avitool extract -h lists the options)" "$avitool" extract src.avi ex $args
+done
+message=$(bounded "$avitool" extract src.avi ex 19 5 2>&1) || fail "extract 19 5: exit $?"
+[ "$message" = "1 frame written to ex" ] || fail "extract 19 5 said: $message"
+[ "$(ls ex)" = f0020.bmp ] || fail "extract 19 5 wrote: $(ls ex)"
+rm -rf ex
+
+# 5. A frame name that is the source itself, under any name: nothing written.
+mkdir own
+cp src.avi own/f0002.bmp
+ln own/f0002.bmp own/link.avi
+for source in own/f0002.bmp own/link.avi ./own/../own/f0002.bmp; do
+  refused "extract $source into its own folder" 1 \
+    "avitool: Unable to write own/f0002.bmp: it is the source of the extract, $source; nothing was written." \
+    "$avitool" extract "$source" own
+  [ "$(ls own)" = "$(printf 'f0002.bmp\nlink.avi')" ] || fail "extract $source: own/ now holds $(ls own | tr '\n' ' ')"
+done
+cmp -s own/f0002.bmp src.avi || fail "extract wrote over its own source"
+# Frames that miss the source are written as ever.
+bounded "$avitool" extract own/f0002.bmp own 2 3 >/dev/null || fail "extract of frames 3 to 5 beside the source: exit $?"
+[ "$(ls own | tr '\n' ' ')" = "f0002.bmp f0003.bmp f0004.bmp f0005.bmp link.avi " ] || fail "own/ holds $(ls own | tr '\n' ' ')"
+
+# 6. A compressor that cannot take the picture's size says why.
+refused "save odd.avi -c msvc" 1 "...avitool: odd.avi.msvc.avi: BadFormat (Microsoft Video 1 needs a width and a height that are multiples of 4, not 66 x 50)" \
+  "$avitool" save odd.avi odd.avi.msvc.avi -c msvc
+
+[ "$(md5sum "${inputs[@]}")" = "$sums_before" ] || fail "an input changed: $(md5sum -c <<<"$sums_before" 2>&1 | grep -v ': OK')"
+[ $failures -eq 0 ] && echo "avi-inputs: palettes kept, every input refused with its reason, nothing written"
+exit $((failures > 0))
