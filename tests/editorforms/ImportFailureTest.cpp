@@ -234,31 +234,40 @@ TEST_F(ImportFailureTest, AFailedImportAfterAFailedLoadLeavesNoMap) {
     EXPECT_EQ(form->DefineNet.GetPointCount(), 0);
 }
 
-TEST_F(ImportFailureTest, ImportsThatMakeTheirMapWorkAfterARefusedLoad) {
+TEST_F(ImportFailureTest, AfterARefusedLoadImportsMakeTheirMapOrAreRefused) {
     const std::string lemtool = std::string(SUITE_BINARY_DIR) + "/tools/lemtool";
     const fs::path good = folder / "good.lem";
-    ASSERT_EQ(std::system((lemtool + " new metric 100 100 10 " + good.string()).c_str()), 0);
+    ASSERT_EQ(std::system((lemtool + " new metric 60 50 10 " + good.string()).c_str()), 0);
     const std::string map = ReadFile(good);
     struct BadMap {
         const char* what;
         std::string bytes;
         std::string message;
     };
-    // A cut file is refused part way through its heights; a bad header
-    // before anything is read.
+    // A cut file is refused part way through its heights (its header, read
+    // whole, gives 60 x 50 points); a bad header before anything is read.
     const BadMap badMaps[] = {
         {"cut", map.substr(0, 3000), kMsgInvalidMapFile + ": the file ends early"},
         {"garbage header", "not a map", ""},
     };
+    std::string heights;
+    for (int k = 1; k <= 3000; ++k) heights += std::to_string(k) + (k % 60 ? " " : "\n");
     struct Source {
         int filter;
         const char* name;
         std::string bytes;
-        int columns;
+        int columns;  // of the map the import makes; 0: it loads into the current map
+        bool load;    // "Load into current map" chosen in the options dialog
     };
     const Source sources[] = {
-        {5, "vista.dem", MakeVistaproDem(), kVistaproSize},
-        {2, "grey.bmp", MakeBmp24(20, 30), 20},
+        {5, "vista.dem", MakeVistaproDem(), kVistaproSize, false},
+        {2, "grey.bmp", MakeBmp24(20, 30), 20, false},
+        // There is no map to load into: refused with a message, never a
+        // silent end with nothing stored.
+        {1, "heights.txt", heights, 0, true},
+        {4, "usgs.dem", MakeUsgsDem(20), 0, true},
+        {6, "load.xyz", "M,0,0,200,200,10,10,\n\n0\n5,5,3\n", 0, true},
+        {3, "load.ntf", MakePanorama(), 0, true},
     };
     for (const BadMap& bad : badMaps) {
         for (const Source& source : sources) {
@@ -276,9 +285,17 @@ TEST_F(ImportFailureTest, ImportsThatMakeTheirMapWorkAfterARefusedLoad) {
             std::ofstream(file, std::ios::binary) << source.bytes;
             ui.Clear();
             ui.AnswerFile(file.string(), source.filter);
-            AcceptImportDialog(false);
+            AcceptImportDialog(source.load);
             form->ImportClick();
             QCoreApplication::processEvents();
+            if (source.columns == 0) {
+                ASSERT_EQ(ui.Messages().size(), 1u) << label;
+                EXPECT_EQ(ui.LastMessage(), kMsgNoMapToImportInto + "\nFile: " + file.string()) << label;
+                EXPECT_FALSE(form->MapExists()) << label;
+                EXPECT_EQ(form->DefineNet.GetPointCount(), 0) << label;
+                EXPECT_EQ(form->DefineNet.ViewBitmap.Width(), 0) << label;
+                continue;
+            }
             EXPECT_TRUE(ui.Messages().empty()) << label << ": " << ui.LastMessage();
             EXPECT_TRUE(form->MapExists()) << label;
             EXPECT_EQ(form->DefineNet.Header.Columns, source.columns) << label;
