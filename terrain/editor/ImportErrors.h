@@ -44,7 +44,8 @@ inline const std::string kMsgNoMapToImportInto = "There is no map to import into
 inline const std::string kMsgVistaproInvalid = "Not a Vistapro DEM of 258 x 258 heights, or the file is cut short";
 
 // The text the user sees for a failed import of fileName: the reason on
-// the first line, the file (and the line, when above 0) on the second.
+// the first line, the file (and the line, when above 0) on the second. The
+// name is escaped as EscapedFileName does.
 std::string ImportFailureText(const std::string& reason, const std::string& fileName, std::int64_t line);
 
 }  // namespace suite

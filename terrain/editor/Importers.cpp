@@ -15,7 +15,7 @@ void TImporters::Limits::Track(int z) {
 }
 
 std::string ImportFailureText(const std::string& reason, const std::string& fileName, std::int64_t line) {
-    return reason + "\nFile: " + fileName + (line > 0 ? ", line " + std::to_string(line) : "");
+    return reason + "\nFile: " + EscapedFileName(fileName) + (line > 0 ? ", line " + std::to_string(line) : "");
 }
 
 void TImporters::Import(int filterIndex, const std::string& fileName) {

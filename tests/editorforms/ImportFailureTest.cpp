@@ -44,6 +44,7 @@ struct BadImport {
     std::string reason;   // the first line of the message
     int line;             // the line the message names, 0 for none
     bool load;            // "Load into current map" rather than an auto-sized map
+    std::string shownName = "";  // the name as the message shows it, when not as it is
 };
 
 std::string Replaced(std::string text, std::size_t at, const std::string& with) { return text.replace(at, with.size(), with); }
@@ -78,6 +79,10 @@ std::vector<BadImport> BadImports() {
         // Bytes that are not printable text are shown escaped.
         {"text", 1, "bytes", "bytes.txt", "12\n13 \x7FM\xFF\\1 14\n", kMsgInvalidNumericInput + " \"\\x7fM\\xff\\\\1\"", 2,
          true},
+        // So are those of a name, but for its UTF-8 letters: no byte that a
+        // terminal acts on is written raw.
+        {"text", 1, "name bytes", "n\x1B[31m\xC3\xA4\\me\xC2\x9B\xFF.txt", "12 ab\n", kMsgInvalidNumericInput + " \"ab\"", 1,
+         true, "n\\x1b[31m\xC3\xA4\\\\me\\xc2\\x9b\\xff.txt"},
 
         {"bmp", 2, "cut", "cut.bmp", bmp.substr(0, 54 + 100), kMsgInvalidBitmap, 0, false},
         {"bmp", 2, "header", "header.bmp", Replaced(bmp, 0, "XX"), kMsgInvalidBitmap, 0, false},
@@ -183,7 +188,7 @@ TEST_F(ImportFailureTest, EveryFormatsBadFilesFailWithTheirMessageAndLeaveTheMap
         const std::string label = std::string(c.format) + " " + c.what;
         const fs::path source = folder / (c.name.empty() ? std::string("missing-") + c.format : c.name);
         if (!c.name.empty()) std::ofstream(source, std::ios::binary) << c.bytes;
-        std::string where = "\nFile: " + source.string();
+        std::string where = "\nFile: " + (c.shownName.empty() ? source : folder / c.shownName).string();
         if (c.line > 0) where += ", line " + std::to_string(c.line);
 
         // The window: one message, the map as it was.
@@ -204,12 +209,12 @@ TEST_F(ImportFailureTest, EveryFormatsBadFilesFailWithTheirMessageAndLeaveTheMap
         // lemtool: exit status 1, the reason on standard error, no map.
         const fs::path out = folder / "out.lem";
         const fs::path errors = folder / "errors.txt";
-        const int status = std::system((lemtool + " import " + c.format + " " + source.string() + " " + map.string() +
+        const int status = std::system((lemtool + " import " + c.format + " '" + source.string() + "' " + map.string() +
                                         " " + out.string() + (c.load ? " --load" : " --auto") + " 2>" + errors.string())
                                            .c_str());
         ASSERT_TRUE(WIFEXITED(status)) << label;
         EXPECT_EQ(WEXITSTATUS(status), 1) << label;
-        EXPECT_NE(ReadFile(errors).find(c.reason + "\nFile: " + source.string()), std::string::npos)
+        EXPECT_NE(ReadFile(errors).find(c.reason + where), std::string::npos)
             << label << ": " << ReadFile(errors);
         EXPECT_FALSE(fs::exists(out)) << label;
         fs::remove(source);

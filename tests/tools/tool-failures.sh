@@ -181,6 +181,15 @@ for current in missing.lem damaged.lem; do
     *) fail "lemtool import text over $current does not name it, then refuse: $told" ;;
   esac
 done
+# The names of the files are shown escaped too: a terminal acts on none of
+# their bytes.
+escape=$(printf '\033')
+told=$("$bin/lemtool" import text "n${escape}[31m.txt" "m${escape}.lem" text.lem 2>&1)
+case $told in
+  *"$escape"*) fail "lemtool import writes a name's escape byte raw: $told" ;;
+  *'m\x1b.lem'*'File: n\x1b[31m.txt'*) ;;
+  *) fail "lemtool import does not name its files escaped: $told" ;;
+esac
 printf '12 13\n14 \177M\377\\1 15\n' >bytes.txt
 expect_failure "lemtool import text, bytes" bytes.lem "$bin/lemtool" import text bytes.txt small.lem bytes.lem
 told=$("$bin/lemtool" import text bytes.txt small.lem bytes.lem 2>&1)

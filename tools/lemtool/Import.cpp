@@ -145,10 +145,12 @@ int LemtoolImport(const std::vector<std::string>& args) {
     try {
         TFileStream in(args[3], FileMode::OpenRead);
         if (!net.LoadFromStream(in)) {
-            mapProblem = args[3] + ": " + (net.LoadMessage().empty() ? "load cancelled" : net.LoadMessage());
+            mapProblem = EscapedFileName(args[3]) + ": " +
+                         (net.LoadMessage().empty() ? "load cancelled" : net.LoadMessage());
         }
     } catch (const ESuiteError& e) {
-        mapProblem = std::string("lemtool: ") + e.what();
+        // The message names the file.
+        mapProblem = std::string("lemtool: ") + EscapedFileName(e.what());
     }
     if (!mapProblem.empty()) {
         net.Clear();
