@@ -47,7 +47,7 @@ void TImporters::ImportBMP(const std::string& fileName) {
         const std::optional<BmpPictureSize> size = ReadBmpPictureSize(file);
         if (!size) throw EInvalidGraphic(kMsgInvalidBitmap);
         CheckCreateMapNotTooLarge(size->width, size->height);
-        if (!DecodeBmpFile(file, picture)) throw EInvalidGraphic(kMsgInvalidBitmap);
+        if (!host_.DecodeBitmap(file, picture)) throw EInvalidGraphic(kMsgInvalidBitmap);
     }
     if (!host_.RunBMPImportDialog(options)) return;
     const int width = picture.width;

@@ -14,6 +14,12 @@ SUITE_DECLARE_ERROR(EInvalidGraphic);
 // An import that failed: what went wrong, then the file and, for text
 // files, the line. The map is to be left as it was before the import.
 SUITE_DECLARE_ERROR(EImportFailed);
+// An import into the current map when there is no map to import into (a
+// load was refused): nothing was read.
+class EImportNoMap : public EImportFailed {
+public:
+    using EImportFailed::EImportFailed;
+};
 
 // A fault found on a line (from 1) of a text file being imported.
 class EImportFault : public EInvalidData {
@@ -34,10 +40,12 @@ inline const std::string kMsgImportOpen = "The file cannot be opened";
 inline const std::string kMsgImportEmpty = "The file holds no heights";
 inline const std::string kMsgNtfNoGrid = "No Panorama height grid in the file";
 inline const std::string kMsgNtfCut = "The file ends before the 401 columns of the tile";
+inline const std::string kMsgNoMapToImportInto = "There is no map to import into: open or create a map first";
 inline const std::string kMsgVistaproInvalid = "Not a Vistapro DEM of 258 x 258 heights, or the file is cut short";
 
 // The text the user sees for a failed import of fileName: the reason on
-// the first line, the file (and the line, when above 0) on the second.
+// the first line, the file (and the line, when above 0) on the second. The
+// name is escaped as EscapedFileName does.
 std::string ImportFailureText(const std::string& reason, const std::string& fileName, std::int64_t line);
 
 }  // namespace suite

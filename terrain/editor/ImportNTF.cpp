@@ -61,6 +61,7 @@ std::int32_t HeightField(std::string_view field) {
 void TImporters::ImportNTF(const std::string& fileName) {
     options_.Sample = 4;
     if (!AskOptions(false)) return;
+    if (!options_.AutoSize) RequireCurrentMap();
     const int s = options_.Sample;
     TImportReader in = TImportReader::FromFile(fileName);
     ReadLines(in, [&] {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/Arith.h"
+#include "platform/raster/BmpFile.h"
 
 namespace suite {
 
@@ -16,6 +17,10 @@ void TImportOptions::Clamp() {
     Sample = std::clamp(Sample, 1, 10);
     XOrigin = std::clamp(XOrigin, 0, 99999);
     YOrigin = std::clamp(YOrigin, 0, 99999);
+}
+
+bool TImportHost::DecodeBitmap(const std::vector<std::uint8_t>& file, BgrImage& picture) {
+    return DecodeBmpFile(file, picture);
 }
 
 }  // namespace suite

@@ -2,10 +2,13 @@
 // The choices of the two import dialogs, and what an import needs from the
 // window that runs it.
 #include <cstdint>
+#include <vector>
 
 #include "terrain/core/NetTypes.h"
 
 namespace suite {
+
+struct BgrImage;
 
 // The options of the "Digital Data Import" dialog. The record lives as long
 // as the window, so the options keep their values between imports.
@@ -52,6 +55,9 @@ public:
     virtual bool RunBMPImportDialog(TBMPImportOptions& options) = 0;
     // The hourglass while an import reads.
     virtual void SetBusy(bool /*busy*/) {}
+    // Decodes the pixels of a bitmap file's bytes (DecodeBmpFile); false when
+    // they are not a bitmap that can be read. A host may watch the decodes.
+    virtual bool DecodeBitmap(const std::vector<std::uint8_t>& file, BgrImage& picture);
 };
 
 // The hourglass for one scope: restored on every way out.

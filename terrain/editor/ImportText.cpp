@@ -6,6 +6,7 @@
 namespace suite {
 
 void TImporters::ImportText(const std::string& fileName) {
+    RequireCurrentMap();
     TImportReader in = TImportReader::FromFile(fileName);
     // A file without a single height would only clear the map.
     if (in.SeekEnd()) throw EInvalidData(kMsgImportEmpty);

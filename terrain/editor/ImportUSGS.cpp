@@ -25,6 +25,8 @@ std::string_view Field(std::string_view record, std::size_t first, std::size_t l
 }  // namespace
 
 void TImporters::ImportUSGSDEM(const std::string& fileName) {
+    // Its options are asked only when there is a map to put the data into.
+    RequireCurrentMap();
     options_.AutoSize = false;
     options_.Sample = 1;
     if (!AskOptions(true)) return;

@@ -80,6 +80,7 @@ int AttributeTerrain(std::string_view text) {
 void TImporters::ImportXYZ(const std::string& fileName) {
     options_.Sample = 1;
     if (!AskOptions(false)) return;
+    if (!options_.AutoSize) RequireCurrentMap();
     TImportReader in = TImportReader::FromFile(fileName);
     const TBusyScope busy(host_);
     ReadLines(in, [&] { ReadXYZ(in); });

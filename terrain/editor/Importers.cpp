@@ -15,7 +15,7 @@ void TImporters::Limits::Track(int z) {
 }
 
 std::string ImportFailureText(const std::string& reason, const std::string& fileName, std::int64_t line) {
-    return reason + "\nFile: " + fileName + (line > 0 ? ", line " + std::to_string(line) : "");
+    return reason + "\nFile: " + EscapedFileName(fileName) + (line > 0 ? ", line " + std::to_string(line) : "");
 }
 
 void TImporters::Import(int filterIndex, const std::string& fileName) {
@@ -29,6 +29,8 @@ void TImporters::Import(int filterIndex, const std::string& fileName) {
             case 6: ImportXYZ(fileName); break;
             default: break;
         }
+    } catch (const EImportNoMap& e) {
+        throw EImportNoMap(ImportFailureText(e.what(), fileName, 0));
     } catch (const EImportFault& e) {
         throw EImportFailed(ImportFailureText(e.what(), fileName, e.Line()));
     } catch (const std::bad_alloc&) {
@@ -36,6 +38,12 @@ void TImporters::Import(int filterIndex, const std::string& fileName) {
     } catch (const ESuiteError& e) {
         throw EImportFailed(ImportFailureText(e.what(), fileName, 0));
     }
+}
+
+void TImporters::RequireCurrentMap() {
+    const std::int64_t columns = net_.Header.Columns;
+    const std::int64_t rows = net_.Header.Rows;
+    if (columns < 1 || rows < 1 || columns * rows > PointCount()) throw EImportNoMap(kMsgNoMapToImportInto);
 }
 
 void TImporters::CreateMap(int units, int columns, int rows, double spacing) {

@@ -9,6 +9,8 @@
 // reason (the E0005, E0006, E0008, E0009 or E0010 text where there is one)
 // and the file, and the caller puts the map back as it was (the importers
 // write into the map as they read, and a created map replaces the old one).
+// An import into the current map when there is none fails with
+// EImportNoMap before it reads anything.
 #include <cstdint>
 #include <string>
 
@@ -50,6 +52,9 @@ private:
     };
 
     std::int32_t PointCount() { return net_.GetPointCount(); }
+    // An import into the current map needs one: after a refused load there
+    // is none, and the import would store nothing. Throws EImportNoMap.
+    void RequireCurrentMap();
     // "Digital Data Import" on the options; false when cancelled.
     bool AskOptions(bool loadOnly);
     // Has the host replace the map by a new one; EInvalidData (E0005, E0006,

@@ -1,7 +1,8 @@
 #pragma once
 // Helpers of the import tests: a private folder that also holds the
 // settings, outside tools run through the shell, a host that answers the
-// import dialogs with chosen options, and height access by grid position.
+// import dialogs with chosen options and counts bitmap decodes, and height
+// access by grid position.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/base/Errors.h"
 #include "terrain/core/Net.h"
@@ -68,6 +70,14 @@ public:
     bool RunBMPImportDialog(TBMPImportOptions& options) override {
         if (changeBmp) changeBmp(options);
         return !cancel;
+    }
+    // Bitmaps whose pixels the import asked to decode; with decodeBitmaps off
+    // each is refused undecoded.
+    int bitmapDecodes = 0;
+    bool decodeBitmaps = true;
+    bool DecodeBitmap(const std::vector<std::uint8_t>& file, BgrImage& picture) override {
+        ++bitmapDecodes;
+        return decodeBitmaps && TMapImportHost::DecodeBitmap(file, picture);
     }
 };
 

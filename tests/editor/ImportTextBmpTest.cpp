@@ -125,11 +125,15 @@ TEST_F(ImportTest, BitmapSizeIsCheckedFromTheHeaderBeforeAnyPixelIsDecoded) {
         const std::string label = std::to_string(c.width) + " x " + std::to_string(c.height);
         NewMap(25, 25);
         WriteText(Path("rle.bmp"), MakeRleBmp(c.width, c.height, c.bits));
-        // The options dialog comes after the picture is decoded.
         bool asked = false;
         host.changeBmp = [&](TBMPImportOptions&) { asked = true; };
+        host.bitmapDecodes = 0;
+        // A picture too large is never decoded: were it asked, it is refused
+        // undecoded, so the import would fail on that instead, and fast.
+        host.decodeBitmaps = c.fits;
         if (c.fits) {
             Import(2, Path("rle.bmp"));
+            EXPECT_EQ(host.bitmapDecodes, 1) << label;
             EXPECT_TRUE(asked) << label;
             ASSERT_EQ(net.Header.Columns, c.width) << label;
             ASSERT_EQ(net.Header.Rows, c.height) << label;
@@ -143,7 +147,8 @@ TEST_F(ImportTest, BitmapSizeIsCheckedFromTheHeaderBeforeAnyPixelIsDecoded) {
         } catch (const EImportFailed& e) {
             EXPECT_EQ(std::string(e.what()), kMsgCreateTooManyPoints + "\nFile: " + Path("rle.bmp")) << label;
         }
-        EXPECT_FALSE(asked) << label << ": decoded before it was refused";
+        EXPECT_EQ(host.bitmapDecodes, 0) << label << ": decoded before it was refused";
+        EXPECT_FALSE(asked) << label;
         EXPECT_EQ(net.Header.Columns, 25) << label;
     }
 }

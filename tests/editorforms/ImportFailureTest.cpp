@@ -44,6 +44,7 @@ struct BadImport {
     std::string reason;   // the first line of the message
     int line;             // the line the message names, 0 for none
     bool load;            // "Load into current map" rather than an auto-sized map
+    std::string shownName = "";  // the name as the message shows it, when not as it is
 };
 
 std::string Replaced(std::string text, std::size_t at, const std::string& with) { return text.replace(at, with.size(), with); }
@@ -78,6 +79,10 @@ std::vector<BadImport> BadImports() {
         // Bytes that are not printable text are shown escaped.
         {"text", 1, "bytes", "bytes.txt", "12\n13 \x7FM\xFF\\1 14\n", kMsgInvalidNumericInput + " \"\\x7fM\\xff\\\\1\"", 2,
          true},
+        // So are those of a name, but for its UTF-8 letters: no byte that a
+        // terminal acts on is written raw.
+        {"text", 1, "name bytes", "n\x1B[31m\xC3\xA4\\me\xC2\x9B\xFF.txt", "12 ab\n", kMsgInvalidNumericInput + " \"ab\"", 1,
+         true, "n\\x1b[31m\xC3\xA4\\\\me\\xc2\\x9b\\xff.txt"},
 
         {"bmp", 2, "cut", "cut.bmp", bmp.substr(0, 54 + 100), kMsgInvalidBitmap, 0, false},
         {"bmp", 2, "header", "header.bmp", Replaced(bmp, 0, "XX"), kMsgInvalidBitmap, 0, false},
@@ -183,7 +188,7 @@ TEST_F(ImportFailureTest, EveryFormatsBadFilesFailWithTheirMessageAndLeaveTheMap
         const std::string label = std::string(c.format) + " " + c.what;
         const fs::path source = folder / (c.name.empty() ? std::string("missing-") + c.format : c.name);
         if (!c.name.empty()) std::ofstream(source, std::ios::binary) << c.bytes;
-        std::string where = "\nFile: " + source.string();
+        std::string where = "\nFile: " + (c.shownName.empty() ? source : folder / c.shownName).string();
         if (c.line > 0) where += ", line " + std::to_string(c.line);
 
         // The window: one message, the map as it was.
@@ -204,12 +209,12 @@ TEST_F(ImportFailureTest, EveryFormatsBadFilesFailWithTheirMessageAndLeaveTheMap
         // lemtool: exit status 1, the reason on standard error, no map.
         const fs::path out = folder / "out.lem";
         const fs::path errors = folder / "errors.txt";
-        const int status = std::system((lemtool + " import " + c.format + " " + source.string() + " " + map.string() +
+        const int status = std::system((lemtool + " import " + c.format + " '" + source.string() + "' " + map.string() +
                                         " " + out.string() + (c.load ? " --load" : " --auto") + " 2>" + errors.string())
                                            .c_str());
         ASSERT_TRUE(WIFEXITED(status)) << label;
         EXPECT_EQ(WEXITSTATUS(status), 1) << label;
-        EXPECT_NE(ReadFile(errors).find(c.reason + "\nFile: " + source.string()), std::string::npos)
+        EXPECT_NE(ReadFile(errors).find(c.reason + where), std::string::npos)
             << label << ": " << ReadFile(errors);
         EXPECT_FALSE(fs::exists(out)) << label;
         fs::remove(source);
@@ -234,31 +239,40 @@ TEST_F(ImportFailureTest, AFailedImportAfterAFailedLoadLeavesNoMap) {
     EXPECT_EQ(form->DefineNet.GetPointCount(), 0);
 }
 
-TEST_F(ImportFailureTest, ImportsThatMakeTheirMapWorkAfterARefusedLoad) {
+TEST_F(ImportFailureTest, AfterARefusedLoadImportsMakeTheirMapOrAreRefused) {
     const std::string lemtool = std::string(SUITE_BINARY_DIR) + "/tools/lemtool";
     const fs::path good = folder / "good.lem";
-    ASSERT_EQ(std::system((lemtool + " new metric 100 100 10 " + good.string()).c_str()), 0);
+    ASSERT_EQ(std::system((lemtool + " new metric 60 50 10 " + good.string()).c_str()), 0);
     const std::string map = ReadFile(good);
     struct BadMap {
         const char* what;
         std::string bytes;
         std::string message;
     };
-    // A cut file is refused part way through its heights; a bad header
-    // before anything is read.
+    // A cut file is refused part way through its heights (its header, read
+    // whole, gives 60 x 50 points); a bad header before anything is read.
     const BadMap badMaps[] = {
         {"cut", map.substr(0, 3000), kMsgInvalidMapFile + ": the file ends early"},
         {"garbage header", "not a map", ""},
     };
+    std::string heights;
+    for (int k = 1; k <= 3000; ++k) heights += std::to_string(k) + (k % 60 ? " " : "\n");
     struct Source {
         int filter;
         const char* name;
         std::string bytes;
-        int columns;
+        int columns;  // of the map the import makes; 0: it loads into the current map
+        bool load;    // "Load into current map" chosen in the options dialog
     };
     const Source sources[] = {
-        {5, "vista.dem", MakeVistaproDem(), kVistaproSize},
-        {2, "grey.bmp", MakeBmp24(20, 30), 20},
+        {5, "vista.dem", MakeVistaproDem(), kVistaproSize, false},
+        {2, "grey.bmp", MakeBmp24(20, 30), 20, false},
+        // There is no map to load into: refused with a message, never a
+        // silent end with nothing stored.
+        {1, "heights.txt", heights, 0, true},
+        {4, "usgs.dem", MakeUsgsDem(20), 0, true},
+        {6, "load.xyz", "M,0,0,200,200,10,10,\n\n0\n5,5,3\n", 0, true},
+        {3, "load.ntf", MakePanorama(), 0, true},
     };
     for (const BadMap& bad : badMaps) {
         for (const Source& source : sources) {
@@ -276,9 +290,17 @@ TEST_F(ImportFailureTest, ImportsThatMakeTheirMapWorkAfterARefusedLoad) {
             std::ofstream(file, std::ios::binary) << source.bytes;
             ui.Clear();
             ui.AnswerFile(file.string(), source.filter);
-            AcceptImportDialog(false);
+            AcceptImportDialog(source.load);
             form->ImportClick();
             QCoreApplication::processEvents();
+            if (source.columns == 0) {
+                ASSERT_EQ(ui.Messages().size(), 1u) << label;
+                EXPECT_EQ(ui.LastMessage(), kMsgNoMapToImportInto + "\nFile: " + file.string()) << label;
+                EXPECT_FALSE(form->MapExists()) << label;
+                EXPECT_EQ(form->DefineNet.GetPointCount(), 0) << label;
+                EXPECT_EQ(form->DefineNet.ViewBitmap.Width(), 0) << label;
+                continue;
+            }
             EXPECT_TRUE(ui.Messages().empty()) << label << ": " << ui.LastMessage();
             EXPECT_TRUE(form->MapExists()) << label;
             EXPECT_EQ(form->DefineNet.Header.Columns, source.columns) << label;

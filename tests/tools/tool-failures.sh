@@ -143,9 +143,10 @@ done
 "$bin/lemtool" dump small.lem | grep -q '^Cells: 400$' || fail "lemtool dump"
 
 # lemtool import: the imports that make a map of their own (Vistapro DEM,
-# bitmap) never read the current map, so a missing or damaged one does not
-# stop them; one that reads into it fails naming it. Bytes of a bad value
-# that are not printable text are shown escaped.
+# bitmap, auto-sized xyz) never read the current map, so a missing or
+# damaged one does not stop them, and when they fail they say only their own
+# failure; one that reads into it is refused, naming it first. Bytes of a bad
+# value that are not printable text are shown escaped.
 "$bin/lemtool" export vistapro small.lem good.dem || fail "lemtool export vistapro"
 head -c 300 small.lem >damaged.lem
 for current in missing.lem damaged.lem; do
@@ -156,12 +157,36 @@ for current in missing.lem damaged.lem; do
     "$bin/lemtool" dump own.lem 2>/dev/null | grep -q "^Columns: $columns\$" || fail "lemtool import $format over $current: no map made"
   done
 done
+# 10^7 / 10 points square: more than a map may hold.
+printf 'M,0,0,99999999,99999999,10,10,\n\n0\n5,5,3\n' >huge.xyz
+while IFS='|' read -r format file reason where; do
+  for current in missing.lem damaged.lem; do
+    said="lemtool: $reason"$'\n'"File: $where" status_wanted=1 \
+      expect_failure "lemtool import $format $file over $current" own.lem "$bin/lemtool" import "$format" "$file" "$current" own.lem
+  done
+done <<'ROWS'
+bmp|missing.bmp|The file cannot be opened|missing.bmp
+xyz|huge.xyz|E0005 Create Map Failed: too many grid points|huge.xyz, line 1
+vistapro|good.bmp|Not a Vistapro DEM of 258 x 258 heights, or the file is cut short|good.bmp
+ROWS
 printf '5 6\n' >heights.txt
 for current in missing.lem damaged.lem; do
   expect_failure "lemtool import text over $current" text.lem "$bin/lemtool" import text heights.txt "$current" text.lem
   told=$("$bin/lemtool" import text heights.txt "$current" text.lem 2>&1)
-  case $told in *"$current"*) ;; *) fail "lemtool import text over $current does not name it: $told" ;; esac
+  case $told in
+    *"$current"*$'\n'"lemtool: There is no map to import into"*) ;;
+    *) fail "lemtool import text over $current does not name it, then refuse: $told" ;;
+  esac
 done
+# The names of the files are shown escaped too: a terminal acts on none of
+# their bytes.
+escape=$(printf '\033')
+told=$("$bin/lemtool" import text "n${escape}[31m.txt" "m${escape}.lem" text.lem 2>&1)
+case $told in
+  *"$escape"*) fail "lemtool import writes a name's escape byte raw: $told" ;;
+  *'m\x1b.lem'*'File: n\x1b[31m.txt'*) ;;
+  *) fail "lemtool import does not name its files escaped: $told" ;;
+esac
 printf '12 13\n14 \177M\377\\1 15\n' >bytes.txt
 expect_failure "lemtool import text, bytes" bytes.lem "$bin/lemtool" import text bytes.txt small.lem bytes.lem
 told=$("$bin/lemtool" import text bytes.txt small.lem bytes.lem 2>&1)

@@ -4,7 +4,8 @@
 //
 // FORMAT is text, bmp, ntf, usgs, vistapro or xyz. MAP.lem is the current
 // map (importers that make their own map ignore it, and it need not exist
-// or be readable for them); OUT.lem the result.
+// or be readable for them; an import into it is refused when it cannot be
+// read); OUT.lem the result.
 // The options are the choices of the import dialogs, applied after the
 // importer's own presets, as a user changes them in the dialog:
 //   --load | --auto          load into the current map / create an auto-sized map
@@ -144,10 +145,12 @@ int LemtoolImport(const std::vector<std::string>& args) {
     try {
         TFileStream in(args[3], FileMode::OpenRead);
         if (!net.LoadFromStream(in)) {
-            mapProblem = args[3] + ": " + (net.LoadMessage().empty() ? "load cancelled" : net.LoadMessage());
+            mapProblem = EscapedFileName(args[3]) + ": " +
+                         (net.LoadMessage().empty() ? "load cancelled" : net.LoadMessage());
         }
     } catch (const ESuiteError& e) {
-        mapProblem = std::string("lemtool: ") + e.what();
+        // The message names the file.
+        mapProblem = std::string("lemtool: ") + EscapedFileName(e.what());
     }
     if (!mapProblem.empty()) {
         net.Clear();
@@ -157,9 +160,10 @@ int LemtoolImport(const std::vector<std::string>& args) {
     TImportOptions options;
     try {
         TImporters(net, host, options).Import(filter, args[2]);
-    } catch (const ESuiteError&) {
-        // It may have failed for want of the map: both are said.
-        if (!mapProblem.empty() && !host.MadeMap()) std::cerr << mapProblem << "\n";
+    } catch (const EImportNoMap&) {
+        // Refused for want of the map: why there is none is said first. An
+        // import that failed for a reason of its own says only that.
+        if (!mapProblem.empty()) std::cerr << mapProblem << "\n";
         throw;
     }
     if (!mapProblem.empty() && !host.MadeMap()) {
