@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for the given number
 # of seconds (default 5), seeded from fuzz/corpus/<name>/ when it exists.
+# The inputs a target fails on (crash-*, leak-*, timeout-*...) are kept in
+# the build folder's fuzz-artifacts/<name>/, not in the current folder where
+# libFuzzer would write them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-5}
@@ -30,11 +33,15 @@ for src in "${targets[@]}"; do
   [ -d "fuzz/corpus/$name" ] && corpus=("fuzz/corpus/$name")
   echo "fuzz: $name for ${seconds}s"
   log="$work.log"
-  if ! "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -rss_limit_mb=2048 "$work" "${corpus[@]}" > "$log" 2>&1 ||
-    grep -q "runtime error:" "$log"; then
+  artifacts=$(cd "$build" && pwd)/fuzz-artifacts/$name
+  mkdir -p "$artifacts"
+  if ! "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -rss_limit_mb=2048 -artifact_prefix="$artifacts/" \
+    "$work" "${corpus[@]}" > "$log" 2>&1 || grep -q "runtime error:" "$log"; then
     grep -m 5 "runtime error:" "$log" || true
     tail -n 60 "$log"
     echo "fuzz: $name FAILED"
+    grep -o "Test unit written to .*" "$log" | sed "s|^Test unit written to |fuzz: the input is kept in |" ||
+      echo "fuzz: no input was written to $artifacts/"
     rm -rf "$work" "$log"
     exit 1
   fi

@@ -105,9 +105,11 @@ TEST(MakeaviTool, BadOptionValuesSayWhatIsWrongAndWhatIsAllowed) {
         {"recompress", "--uncompressed", "--uncompressed needs --sound FILE"},
         {"recompress", "--speed 3", "unknown option --speed"},
     };
-    const std::string avi = dir.File("out.avi");
+    int row = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.command) + " " + c.args);
+        // A target of its own, so that a row which writes one fails alone.
+        const std::string avi = dir.File("out" + std::to_string(++row) + ".avi");
         const std::string command = c.command;
         const std::string input = command == "build" ? dir.File("list.txt") : source;
         int status = -1;

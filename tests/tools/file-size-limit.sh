@@ -74,17 +74,29 @@ ignores_file_size_signal() {  # PID EXE
   mask=$(awk '/^SigIgn:/ { print $2 }' "/proc/$1/status" 2>/dev/null)
   [ "$(readlink "/proc/$1/exe" 2>/dev/null)" = "$exe" ] && [ -n "$mask" ] && (((0x$mask >> 24) & 1))
 }
+# The five start together and share one deadline, so that every program that
+# does not ignore the signal is named within the test's time limit, however
+# many they are and however busy the machine. A program is killed once read,
+# and on any way out before that.
+names=() pids=() exes=()
+trap 'kill -KILL "${pids[@]}" 2>/dev/null; rm -rf "$work"' EXIT
 for program in tolvan kestrune plivex dromlet oblimar32-host; do
   exe=$programs/$program/$program
   [ -x "$exe" ] || { fail "$program is not built"; continue; }
   QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data TMPDIR=$work/tmp \
     unlimited "$exe" $([ $program = oblimar32-host ] && echo "$work/in.bmp") >/dev/null 2>&1 &
-  pid=$!
+  names+=("$program") pids+=($!) exes+=("$exe")
+done
+deadline=$((SECONDS + 30))
+for i in "${!pids[@]}"; do
+  pid=${pids[i]}
   ignored=no
-  while_running $pid 20 ignores_file_size_signal $pid "$exe" && ignored=yes
+  left=$((deadline - SECONDS))
+  while_running "$pid" $((left > 0 ? left : 0)) ignores_file_size_signal "$pid" "${exes[i]}" && ignored=yes
   kill -KILL "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
-  [ $ignored = yes ] || fail "$program does not ignore SIGXFSZ"
+  unset 'pids[i]'
+  [ $ignored = yes ] || fail "${names[i]} does not ignore SIGXFSZ"
 done
 
 [ $failures -eq 0 ] && echo "file-size-limit: every save under the limit failed with a message and left nothing"

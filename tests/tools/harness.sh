@@ -8,16 +8,16 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # while_running PID SECONDS TEST...: true as soon as TEST holds, false when
-# process PID ends first or SECONDS pass (a bound for a busy machine, not a
-# measure); TEST is polled every 10 ms.
+# process PID ends first or SECONDS have passed on the clock (a bound for a
+# busy machine, not a measure: however long each try takes, the wait ends by
+# then); TEST is tried at least once, and polled every 10 ms.
 while_running() {
-  local pid=$1 tries=$(($2 * 100))
+  local pid=$1 deadline=$((SECONDS + $2))
   shift 2
-  while [ $tries -gt 0 ]; do
+  while :; do
     "$@" && return 0
     kill -0 "$pid" 2>/dev/null || return 1
+    [ $SECONDS -le "$deadline" ] || return 1
     sleep 0.01
-    tries=$((tries - 1))
   done
-  return 1
 }

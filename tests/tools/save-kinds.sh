@@ -52,10 +52,16 @@ for entry in "${writers[@]}"; do
       folder) mkdir "$t" ;;
     esac
     received=$dir/received-$kind
-    [ "$kind" = fifo ] && { cat "$t" >"$received" & }
+    [ "$kind" = fifo ] && { cat "$t" >"$received" & reader=$!; }
     # shellcheck disable=SC2086
     out=$(run $cmd "$t" 2>&1 >/dev/null); status=$?
-    [ "$kind" = fifo ] && wait
+    if [ "$kind" = fifo ]; then
+      # The reader ends once the save closes the FIFO; one still waiting for
+      # a writer after that (the FIFO replaced, never opened) is stopped.
+      while_running "$reader" 20 false
+      kill -KILL "$reader" 2>/dev/null
+      wait "$reader" 2>/dev/null
+    fi
     case $kind in
       new | regular) [ -f "$t" ] && [ ! -L "$t" ] && cmp -s "$t" "$ref" || fail "$name $kind: not saved whole" ;;
       link | dangling) [ -L "$t" ] && cmp -s "$t" "$ref" || fail "$name $kind: not saved through the link" ;;

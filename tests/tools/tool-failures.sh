@@ -80,6 +80,9 @@ for input in folder.avi:"File Open Error. (Is a directory)" fifo.avi:"File Open 
   name=${input%%:*} words=${input#*:}
   run=()
   [ "$name" = unreadable.avi ] && run=("${as_nobody[@]}")
+  # A program that opens the FIFO would wait for a writer for ever: it is
+  # killed after a while, and named by its exit.
+  [ "$name" = fifo.avi ] && run=(timeout -s KILL 30)
   said="avitool: $name: $words" status_wanted=1 expect_failure "avitool info $name" - "${run[@]}" "$bin/avitool" info "$name"
   said="avitool: $name: $words" status_wanted=1 expect_failure "avitool save $name" shared/out.avi "${run[@]}" "$bin/avitool" save "$name" shared/out.avi
   said="Reader: Unable to Open $name (${words#*(}" status_wanted=1 \
@@ -92,13 +95,13 @@ head -c 100 src.avi | cmp -s - headers-cut.avi || fail "headers-cut.avi was chan
 [ -z "$(ls -A shared)" ] || fail "something was written: $(ls -A shared)"
 # A FIFO as its own target: refused as what it is, nothing written into it.
 said=" Unable to Open fifo.avi (Is a FIFO)" status_wanted=1 \
-  expect_failure "avitool recompress fifo.avi fifo.avi" fifo.avi "$bin/avitool" recompress fifo.avi fifo.avi
+  expect_failure "avitool recompress fifo.avi fifo.avi" fifo.avi timeout -s KILL 30 "$bin/avitool" recompress fifo.avi fifo.avi
 [ -p fifo.avi ] || fail "fifo.avi is no longer a FIFO"
 
 # A missing, a folder and a FIFO input are "file not readable" (101).
 mkfifo fifo.png
 for input in missing.png dir.png fifo.png; do
-  message=$("$bin/imgconvert" "$input" out.bmp 2>&1)
+  message=$(timeout -s KILL 30 "$bin/imgconvert" "$input" out.bmp 2>&1)
   case $message in *"status 101"*) ;; *) fail "imgconvert $input: $message" ;; esac
 done
 
