@@ -148,6 +148,8 @@ bounded "$avitool" extract own/f0002.bmp own 2 3 >/dev/null || fail "extract of 
 # 6. A compressor that cannot take the picture's size says why.
 refused "save odd.avi -c msvc" 1 "...avitool: odd.avi.msvc.avi: BadFormat (Microsoft Video 1 needs a width and a height that are multiples of 4, not 66 x 50)" \
   "$avitool" save odd.avi odd.avi.msvc.avi -c msvc
+refused "recompress odd.avi" 1 "...Unable to save odd-msvc.avi: BadFormat (Microsoft Video 1 needs a width and a height that are multiples of 4, not 66 x 50)" \
+  "$avitool" recompress odd.avi odd-msvc.avi
 
 [ "$(md5sum "${inputs[@]}")" = "$sums_before" ] || fail "an input changed: $(md5sum -c <<<"$sums_before" 2>&1 | grep -v ': OK')"
 [ $failures -eq 0 ] && echo "avi-inputs: palettes kept, every input refused with its reason, nothing written"
