@@ -56,10 +56,9 @@ void TBuildRun::NotWritten(const std::string& fileName) {
 void TBuildRun::Missing(const std::string& fileName) {
     // A name that is there but no regular file (a folder, a FIFO, a device)
     // is not missing: it cannot be loaded, and the system says why.
-    const std::string reason = ReadFailureReason(fileName);
     std::error_code error;
     if (std::filesystem::exists(fileName, error)) {
-        ShowStatus(status_.CommentLabel, "Unable to load " + fileName + ReasonSuffix(reason));
+        ShowStatus(status_.CommentLabel, "Unable to load " + fileName + ReasonSuffix(ReadFailureReason(fileName)));
     } else {
         ShowStatus(status_.CommentLabel, "Can't find " + fileName);
     }
