@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/EscapedText.h"
+
 namespace suite {
 
 class TImportReader {
@@ -57,13 +59,4 @@ std::int32_t LeadingInteger(std::string_view field);
 // A real number with optional blanks around it, in the C locale's form;
 // nothing when the text is not one.
 std::optional<double> ParseReal(std::string_view text);
-// Text from a file as a message quotes it: in double quotes, with every byte
-// that is not printable ASCII, and the backslash, written as \xNN or \\.
-std::string QuotedFileText(std::string_view text);
-// A file name as a message shows it: control bytes, the backslash and bytes
-// that are not part of a UTF-8 character written as \xNN or \\, as in
-// QuotedFileText, so that no byte of the name reaches a terminal raw; the
-// letters of a UTF-8 name stay readable.
-std::string EscapedFileName(std::string_view name);
-
 }  // namespace suite
