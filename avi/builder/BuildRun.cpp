@@ -11,6 +11,7 @@
 #include "avi/builder/StreamFrame.h"
 #include "avi/builder/WriteTarget.h"
 #include "platform/base/AtomicSave.h"
+#include "platform/base/EscapedText.h"
 #include "platform/base/FileReason.h"
 #include "platform/ui/UiServices.h"
 
@@ -80,7 +81,7 @@ bool TBuildRun::TargetIsAnInput(const std::string& target, std::vector<TInputFil
     if (options_.InsertAudio) inputs.push_back({"the sound file of the build", options_.AudioFile});
     const std::string why = WhyTargetIsAnInput(target, inputs);
     if (why.empty()) return false;
-    Ui().ShowMessage("Unable To Open " + target + "\n" + why);
+    Ui().ShowMessage("Unable To Open " + EscapedFileName(target) + "\n" + why);
     Stop("Initialization failed.");
     return true;
 }

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/base/EscapedText.h"
+
 namespace suite {
 
 namespace {
@@ -31,7 +33,7 @@ std::string WhyTargetIsAnInput(const std::string& target, const std::vector<TInp
     for (const TInputFile& input : inputs) {
         struct stat in {};
         if (input.name.empty() || ::stat(input.name.c_str(), &in) != 0) continue;
-        if (in.st_dev == out.st_dev && in.st_ino == out.st_ino) return "it is " + input.role + ", " + input.name;
+        if (in.st_dev == out.st_dev && in.st_ino == out.st_ino) return "it is " + input.role + ", " + EscapedFileName(input.name);
     }
     return {};
 }
