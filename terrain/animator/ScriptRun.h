@@ -63,10 +63,18 @@ void BlendFrames(Image24& image, const Image24& previous);
 // cannot be divided.
 double FlightHeightFactor(const TMapHeader& params);
 
+// The least horizontal distance of a flight target placed along the path
+// (world units; a panorama looks as far).
+constexpr double kFlightLookAhead = 50;
+
 // Camera and target of flight step i (0 .. PathCount - 2): heights scaled
-// by Zf; a view angle lowers the target by tan(angle) x the horizontal
-// distance, sliding it along the line of sight to height 0 when it would
-// go below.
+// by Zf, the target at the height of point i + 2. A target nearer (in plan)
+// than point i + 2 is moved out in its direction to the farther of point
+// i + 2's distance and kFlightLookAhead, its height on the line from the
+// camera through point i + 2, so the frame looks along the path's slope;
+// a target that far or farther stays. A view angle then lowers the target
+// by tan(angle) x the horizontal distance, sliding it along the line of
+// sight to height 0 when it would go below.
 void FlightCamera(const TAnimationPath& path, int i, double zf, double viewAngle, TVector3& camera,
                   TVector3& target);
 
