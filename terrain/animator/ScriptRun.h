@@ -2,8 +2,9 @@
 // Running an animation script on the renderer: a flight renders one
 // numbered BMP frame per path step; a panorama turns on the spot and puts a
 // 16-pixel column band of each step's picture side by side in one strip.
-// Step i looks at the target of point i at the camera height of point
-// i + 2, so a path of n points gives n - 2 frames or bands.
+// Step i looks towards the target of point i at the camera height of point
+// i + 2 (a flight along the path's slope), so a path of n points gives
+// n - 2 frames or bands.
 #include <filesystem>
 #include <functional>
 #include <string>
