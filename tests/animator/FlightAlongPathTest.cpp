@@ -202,6 +202,7 @@ TEST(FlightAlongPath, FarTargetsAndPanoramasKeepTheirFrames) {
     ReadAnimationScript(panorama, *path);
     PanoramaSettings strip;
     strip.FileName = (dir / "panorama.bmp").string();
-    ASSERT_TRUE(RunPanorama(view, view.Header, *path, strip));
+    TMapHeader params = view.Header;
+    ASSERT_TRUE(RunPanorama(view, params, *path, strip));
     EXPECT_EQ(Hex(Checksum({strip.FileName})), "4f3f3e06420e1648");
 }
