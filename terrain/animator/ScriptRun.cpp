@@ -117,6 +117,18 @@ void FlightCamera(const TAnimationPath& path, int i, double zf, double viewAngle
     const TPathPoint& ahead = path.Points[static_cast<std::size_t>(i + 2)];
     camera = {p.X, p.Y, p.Z * zf};
     target = {p.TargetX, p.TargetY, ahead.Z * zf};
+    // A target nearer than the point two steps ahead gives a direction only
+    // (the path editor's lie the eye distance away): it goes out along that
+    // direction on the line of the path's slope, as far as that point and at
+    // least kFlightLookAhead, so the frame looks along the path.
+    const double own = std::hypot(target.X - camera.X, target.Y - camera.Y);
+    const double run = std::hypot(ahead.X - p.X, ahead.Y - p.Y);
+    if (own > 0 && own < run) {
+        const double reach = std::max(run, kFlightLookAhead);
+        target.X = camera.X + (target.X - camera.X) * reach / own;
+        target.Y = camera.Y + (target.Y - camera.Y) * reach / own;
+        target.Z = camera.Z + (target.Z - camera.Z) * reach / run;
+    }
     if (viewAngle == 0) return;
     const double h = std::hypot(camera.X - target.X, camera.Y - target.Y);
     target.Z -= static_cast<double>(Round(std::tan(DegToRad(viewAngle)) * h));

@@ -2,8 +2,9 @@
 // Running an animation script on the renderer: a flight renders one
 // numbered BMP frame per path step; a panorama turns on the spot and puts a
 // 16-pixel column band of each step's picture side by side in one strip.
-// Step i looks at the target of point i at the camera height of point
-// i + 2, so a path of n points gives n - 2 frames or bands.
+// Step i looks towards the target of point i at the camera height of point
+// i + 2 (a flight along the path's slope), so a path of n points gives
+// n - 2 frames or bands.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -63,10 +64,18 @@ void BlendFrames(Image24& image, const Image24& previous);
 // cannot be divided.
 double FlightHeightFactor(const TMapHeader& params);
 
+// The least horizontal distance of a flight target placed along the path
+// (world units; a panorama looks as far).
+constexpr double kFlightLookAhead = 50;
+
 // Camera and target of flight step i (0 .. PathCount - 2): heights scaled
-// by Zf; a view angle lowers the target by tan(angle) x the horizontal
-// distance, sliding it along the line of sight to height 0 when it would
-// go below.
+// by Zf, the target at the height of point i + 2. A target nearer (in plan)
+// than point i + 2 is moved out in its direction to the farther of point
+// i + 2's distance and kFlightLookAhead, its height on the line from the
+// camera through point i + 2, so the frame looks along the path's slope;
+// a target that far or farther stays. A view angle then lowers the target
+// by tan(angle) x the horizontal distance, sliding it along the line of
+// sight to height 0 when it would go below.
 void FlightCamera(const TAnimationPath& path, int i, double zf, double viewAngle, TVector3& camera,
                   TVector3& target);
 

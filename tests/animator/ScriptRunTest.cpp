@@ -76,6 +76,32 @@ TEST(ScriptRun, FlightCameraAndViewAngle) {
     EXPECT_DOUBLE_EQ(target.Y, 0);
     EXPECT_EQ(target.Z, 0);
 
+    // A target nearer than point i + 2 goes out in its direction to that
+    // point's distance, at least 50, its height on the line through point
+    // i + 2; one that far or farther stays where it is.
+    struct Case {
+        const char* what;
+        TPathPoint point, ahead;
+        double angle;
+        TVector3 target;
+    };
+    const Case cases[] = {
+        {"short target, near point", {0, 0, 100, 3, 4, 0}, {12, 16, 130, 0, 0, 0}, 0, {30, 40, 175}},
+        {"short target, far point", {0, 0, 100, 3, 4, 0}, {48, 64, 140, 0, 0, 0}, 0, {48, 64, 140}},
+        {"short target, level, 30 down", {0, 0, 100, 0.6, 0.8, 0}, {12, 16, 100, 0, 0, 0}, 30, {30, 40, 71}},
+        {"target beyond the point", {0, 0, 100, 36, 48, 0}, {12, 16, 130, 0, 0, 0}, 0, {36, 48, 130}},
+        {"target on the camera", {5, 5, 100, 5, 5, 0}, {12, 16, 130, 0, 0, 0}, 0, {5, 5, 130}},
+        {"point on the camera", {0, 0, 100, 3, 4, 0}, {0, 0, 130, 0, 0, 0}, 0, {3, 4, 130}},
+    };
+    for (const Case& c : cases) {
+        path.Points[0] = c.point;
+        path.Points[2] = c.ahead;
+        FlightCamera(path, 0, 1, c.angle, camera, target);
+        EXPECT_NEAR(target.X, c.target.X, 1e-9) << c.what;
+        EXPECT_NEAR(target.Y, c.target.Y, 1e-9) << c.what;
+        EXPECT_NEAR(target.Z, c.target.Z, 1e-9) << c.what;
+    }
+
     TMapHeader h;
     h.VerticalScale = 3;
     h.ExtentUnits = 2;
