@@ -9,7 +9,8 @@
 #include <fstream>
 #include <iterator>
 #include <set>
-#include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/video/AviFile.h"
 #include "tests/video/VideoTestSupport.h"
@@ -269,12 +270,15 @@ TEST(MpegFrames, EncodedFramesAtEveryBitRateAreCutWhereFfprobeCutsThem) {
         const bool mp3 = std::string(c.codec) == "libmp3lame";
         SCOPED_TRACE(std::string(c.codec) + " at " + std::to_string(c.sampleRate) + " Hz");
         ASSERT_GT(probed[n].size(), 2 * parts[n].size());
-        // Every bit rate index the encoder allows is in the stream.
+        // Every bit rate index the encoder allows is in its constant-rate
+        // streams.
+        std::size_t constantBytes = 0;
+        for (std::size_t i = 0; i < c.bitRates.size(); ++i) constantBytes += ReadFile(parts[n][i]).size();
         std::set<int> indexes;
         std::size_t at = 0;
         for (int size : probed[n]) {
             ASSERT_LE(at + 4, stream.size());
-            indexes.insert(stream[at + 2] >> 4);
+            if (at < constantBytes) indexes.insert(stream[at + 2] >> 4);
             at += static_cast<std::size_t>(size);
         }
         ASSERT_EQ(at, stream.size()) << "bytes outside ffprobe's frames";
