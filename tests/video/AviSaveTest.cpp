@@ -113,6 +113,58 @@ TEST(AviSave, RecompressesFramesKeepsGapsAndCopiesSound) {
     EXPECT_GT(ProbePackets(target, "a:0").size(), 1u);
 }
 
+TEST(AviSave, ATrueColourFrameGivesItsHeaderAloneAsTheFormat) {
+    // Frames whose first pixels differ from frame to frame: those pixels are
+    // no palette, so the saved stream's format is the 40-byte header and
+    // the saved frames are the source's.
+    TempDir dir;
+    const std::string source = dir.Path("source.avi"), target = dir.Path("saved.avi");
+    std::vector<TestDib> dibs;
+    {
+        PAVIFILE file;
+        ASSERT_EQ(AVIFileOpen(file, source, OF_CREATE | OF_WRITE, nullptr), AVIERR_OK);
+        AviStreamInfo vi;
+        vi.fccType = streamtypeVIDEO;
+        vi.dwScale = 1;
+        vi.dwRate = 10;
+        PAVISTREAM video;
+        ASSERT_EQ(AVIFileCreateStream(file, video, vi), AVIERR_OK);
+        for (int pos = 0; pos < 3; ++pos) {
+            dibs.push_back(MakeDib(TestPicture(kW, kH, pos), kW, kH, 24));
+            const TestDib& d = dibs.back();
+            ASSERT_EQ(AVIStreamSetFormat(video, pos, d.format.data(), static_cast<std::int32_t>(d.format.size())), AVIERR_OK);
+            ASSERT_EQ(AVIStreamWrite(video, pos, 1, d.bits.data(), static_cast<std::int32_t>(d.bits.size()), 0, nullptr, nullptr),
+                      AVIERR_OK);
+        }
+        AVIStreamRelease(video);
+        ASSERT_EQ(AVIFileRelease(file), AVIERR_OK);
+    }
+    ASSERT_NE(std::vector<std::uint8_t>(dibs[0].bits.begin(), dibs[0].bits.begin() + 1024),
+              std::vector<std::uint8_t>(dibs[1].bits.begin(), dibs[1].bits.begin() + 1024));
+    {
+        PAVIFILE file;
+        ASSERT_EQ(AVIFileOpen(file, source, OF_READ, nullptr), AVIERR_OK);
+        PAVISTREAM video;
+        ASSERT_EQ(AVIFileGetStream(file, video, streamtypeVIDEO, 0), AVIERR_OK);
+        AviCompressOptions options;
+        AviCompressOptions* list[1] = {&options};
+        ASSERT_EQ(AVISaveV(target, nullptr, nullptr, 1, &video, list), AVIERR_OK);
+    }
+    PAVIFILE file;
+    ASSERT_EQ(AVIFileOpen(file, target, OF_READ, nullptr), AVIERR_OK);
+    PAVISTREAM video;
+    ASSERT_EQ(AVIFileGetStream(file, video, streamtypeVIDEO, 0), AVIERR_OK);
+    std::int32_t size = 0;
+    ASSERT_EQ(AVIStreamReadFormat(video, 0, nullptr, size), AVIERR_OK);
+    EXPECT_EQ(size, 40);
+    std::vector<std::uint8_t> format(static_cast<std::size_t>(size));
+    ASSERT_EQ(AVIStreamReadFormat(video, 0, format.data(), size), AVIERR_OK);
+    EXPECT_EQ(format, dibs[0].format);
+    auto decoded = DecodeBgr24(target, kW, kH);
+    ASSERT_EQ(decoded.size(), dibs.size());
+    for (std::size_t i = 0; i < dibs.size(); ++i) EXPECT_EQ(decoded[i], Bgr24Of(dibs[i])) << "frame " << i;
+}
+
 TEST(AviSave, StopFromTheCallbackLeavesNoFile) {
     TempDir dir;
     Source src = MakeSource(dir);

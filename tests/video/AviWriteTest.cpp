@@ -2,6 +2,9 @@
 // frame counts, palette changes and the pixels of every frame.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "platform/video/AviFile.h"
 #include "platform/video/DibFormat.h"
 #include "platform/video/GetFrame.h"
@@ -132,6 +135,63 @@ TEST(AviWrite, PaletteChangesReachTheRightPackets) {
         std::size_t want = pos == 3 ? 2 : (pos == 4 ? 3 : static_cast<std::size_t>(pos));
         EXPECT_EQ(Bgr24Of(f, frames8->FrameSize()), Bgr24Of(frames[want].dib)) << "position " << pos;
     }
+}
+
+// The bytes of a file, to look for a chunk that must not be there.
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(AviWrite, ATrueColourStreamTakesNoPaletteChange) {
+    // The format set again with other bytes after the header, as a caller
+    // that takes the first pixels for a palette would set it: the stream has
+    // no palette, so nothing is written for it and the format stays as set
+    // first.
+    TempDir dir;
+    const std::string path = dir.Path("true-colour.avi");
+    const int w = 16, h = 8;
+    std::vector<TestDib> dibs;
+    for (int i = 0; i < 3; ++i) dibs.push_back(MakeDib(TestPicture(w, h, i), w, h, 24));
+    std::vector<std::uint8_t> first;
+    {
+        PAVIFILE file;
+        ASSERT_EQ(AVIFileOpen(file, path, OF_CREATE | OF_WRITE, nullptr), AVIERR_OK);
+        PAVISTREAM stream;
+        ASSERT_EQ(AVIFileCreateStream(file, stream, VideoInfo(w, h, 10)), AVIERR_OK);
+        for (int i = 0; i < 3; ++i) {
+            std::vector<std::uint8_t> format = dibs[static_cast<std::size_t>(i)].format;
+            ASSERT_EQ(format.size(), 40u);
+            for (int k = 0; k < 256; ++k) {
+                for (int c = 0; c < 4; ++c) format.push_back(static_cast<std::uint8_t>(k * (i + 1) + c));
+            }
+            if (i == 0) first = format;
+            SCOPED_TRACE(i);
+            ASSERT_EQ(AVIStreamSetFormat(stream, i, format.data(), static_cast<std::int32_t>(format.size())), AVIERR_OK);
+            const TestDib& d = dibs[static_cast<std::size_t>(i)];
+            ASSERT_EQ(AVIStreamWrite(stream, i, 1, d.bits.data(), static_cast<std::int32_t>(d.bits.size()), 0, nullptr, nullptr),
+                      AVIERR_OK);
+        }
+        AVIStreamRelease(stream);
+        ASSERT_EQ(AVIFileRelease(file), AVIERR_OK);
+    }
+    EXPECT_EQ(FileBytes(path).find("00pc"), std::string::npos);
+    for (const ProbePacket& p : ProbePackets(path)) EXPECT_FALSE(p.palette) << "packet at " << p.pts;
+    PAVIFILE file;
+    ASSERT_EQ(AVIFileOpen(file, path, OF_READ, nullptr), AVIERR_OK);
+    PAVISTREAM stream;
+    ASSERT_EQ(AVIFileGetStream(file, stream, streamtypeVIDEO, 0), AVIERR_OK);
+    AviStreamInfo info;
+    ASSERT_EQ(AVIStreamInfo(stream, info), AVIERR_OK);
+    EXPECT_EQ(info.dwFlags & AVISF_VIDEO_PALCHANGES, 0u);
+    EXPECT_EQ(info.dwFormatChangeCount, 0u);
+    std::vector<std::uint8_t> format(first.size());
+    std::int32_t size = static_cast<std::int32_t>(format.size());
+    ASSERT_EQ(AVIStreamReadFormat(stream, 2, format.data(), size), AVIERR_OK);
+    EXPECT_EQ(format, first);
+    auto decoded = DecodeBgr24(path, w, h);
+    ASSERT_EQ(decoded.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(decoded[i], Bgr24Of(dibs[i])) << "frame " << i;
 }
 
 TEST(AviWrite, HeadersLargerThanTheRoomKeptForThemMoveTheData) {

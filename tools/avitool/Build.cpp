@@ -33,7 +33,9 @@
 #include "avi/builder/JpegOptions.h"
 #include "avi/builder/Makeavi.h"
 #include "platform/base/Errors.h"
+#include "platform/base/EscapedText.h"
 #include "platform/ui/ScriptedUiServices.h"
+#include "tools/avitool/ListLine.h"
 #include "tools/avitool/Options.h"
 
 using namespace suite;
@@ -109,22 +111,18 @@ bool ReadFrameList(const std::string& listFile, long long defaultFlips, std::vec
     }
     const std::filesystem::path folder = std::filesystem::path(listFile).parent_path();
     int number = 0;
-    for (std::string& line : lines) {
+    for (const std::string& line : lines) {
         ++number;
-        if (line.find_first_not_of(" \t") == std::string::npos) continue;
-        long long value = defaultFlips;
-        const std::size_t tab = line.rfind('\t');
-        if (tab != std::string::npos) {
-            if (!ParseNumber(line.substr(tab + 1), 1, 0x7FFFFFFF, value)) {
-                std::fprintf(stderr, "avitool: %s line %d: flips must be a whole number of at least 1\n",
-                             listFile.c_str(), number);
-                return false;
-            }
-            line.erase(tab);
+        std::string name;
+        long long value = 0;
+        const TListLine kind = ParseListLine(line, folder, defaultFlips, name, value);
+        if (kind == TListLine::Blank) continue;
+        if (kind == TListLine::BadFlips) {
+            std::fprintf(stderr, "avitool: %s line %d: flips must be a whole number of at least 1\n",
+                         EscapedFileName(listFile).c_str(), number);
+            return false;
         }
-        std::filesystem::path path(line);
-        if (path.is_relative()) path = folder / path;
-        names.push_back(path.string());
+        names.push_back(name);
         lineNumbers.push_back(static_cast<std::size_t>(number));
         flips.Add(static_cast<std::int32_t>(value));
     }
