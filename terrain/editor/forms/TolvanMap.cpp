@@ -29,6 +29,7 @@ const char* const kMapFilter = "Landscape Map (*.lem)|*.lem";
 const std::string kMsgNewMapDialog = "E0048 Error creating New Map dialog";
 const std::string kMsgLoadBmp = "E0002 Error loading bmp file";
 const std::string kMsgSaveChanges = "The map has been changed. Save the changes?";
+const std::string kMsgNoMapToSave = "There is no map to save: open or create a map first";
 
 // The hourglass for as long as the object lives.
 class WaitCursor {
@@ -176,7 +177,16 @@ bool TTolvanForm::SaveTo(const std::string& fileName) {
     }
 }
 
+bool TTolvanForm::RefuseSaveWithoutMap() {
+    // After a refused load the view holds no map: nothing is written, and
+    // the file last opened or saved stays as it is.
+    if (mapExists_) return false;
+    Ui().ShowError(kMsgNoMapToSave);
+    return true;
+}
+
 void TTolvanForm::SaveMapClick() {
+    if (RefuseSaveWithoutMap()) return;
     if (mapFileName_.empty()) {
         SaveAsMapClick();
         return;
@@ -186,6 +196,7 @@ void TTolvanForm::SaveMapClick() {
 }
 
 void TTolvanForm::SaveAsMapClick() {
+    if (RefuseSaveWithoutMap()) return;
     FileDialogOptions options;
     options.filter = kMapFilter;
     options.defaultExt = "lem";
