@@ -1,9 +1,5 @@
 #include "avi/builder/FrameListFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +8,7 @@
 #include "platform/base/AtomicSave.h"
 #include "platform/base/Errors.h"
 #include "platform/base/FileReason.h"
+#include "platform/base/InputFile.h"
 
 namespace suite {
 
@@ -36,14 +33,6 @@ std::vector<std::string> SplitFrameListText(std::string_view text) {
 
 namespace {
 
-// Closes the descriptor on every way out.
-struct OpenFile {
-    int fd;
-    ~OpenFile() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
 [[noreturn]] void Refuse(const std::string& fileName, const std::string& why) {
     throw EFOpenError("Unable to read " + fileName + ReasonSuffix(why));
 }
@@ -51,32 +40,19 @@ struct OpenFile {
 }  // namespace
 
 std::vector<std::string> ReadFrameListFile(const std::string& fileName) {
-    // Opened without waiting, so that a FIFO nobody writes to is refused
-    // instead of holding the program; only a regular file is read.
-    OpenFile file{::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-    if (file.fd < 0) {
-        const int error = errno;
-        if (error == ENOENT) throw EFOpenError(fileName + " does not exist." + ReasonSuffix(std::strerror(error)));
-        Refuse(fileName, ReadFailureReason(fileName));
+    // Only a regular file is read, and opening it never waits.
+    InputFile file(fileName);
+    if (!file.Ok()) {
+        if (file.Error() == ENOENT) throw EFOpenError(fileName + " does not exist." + ReasonSuffix(file.Reason()));
+        Refuse(fileName, file.Reason());
     }
-    struct stat st {};
-    if (::fstat(file.fd, &st) != 0) Refuse(fileName, std::strerror(errno));
-    if (!S_ISREG(st.st_mode)) Refuse(fileName, ReadFailureReason(fileName));
     const std::string tooLarge =
         "it is larger than the " + std::to_string(kMaxFrameListBytes >> 20) + " MB a frame list may hold";
-    if (static_cast<std::uint64_t>(st.st_size) > kMaxFrameListBytes) Refuse(fileName, tooLarge);
+    if (file.Size() > kMaxFrameListBytes) Refuse(fileName, tooLarge);
     std::string text;
-    text.reserve(static_cast<std::size_t>(st.st_size));
-    char block[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(file.fd, block, sizeof block);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw EReadError("Unable to read " + fileName + ReasonSuffix(std::strerror(errno)));
-        if (got == 0) break;
-        // A file that grows while it is read is bounded all the same.
-        if (text.size() + static_cast<std::size_t>(got) > kMaxFrameListBytes) Refuse(fileName, tooLarge);
-        text.append(block, static_cast<std::size_t>(got));
-    }
+    const int error = file.ReadAll(text, kMaxFrameListBytes);
+    if (error == EFBIG) Refuse(fileName, tooLarge);
+    if (error != 0) throw EReadError("Unable to read " + fileName + ReasonSuffix(std::strerror(error)));
     return SplitFrameListText(text);
 }
 

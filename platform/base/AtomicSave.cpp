@@ -14,6 +14,7 @@
 #include <random>
 
 #include "platform/base/Errors.h"
+#include "platform/base/EscapedText.h"
 #include "platform/base/Locations.h"
 #include "platform/base/StaleTemp.h"
 
@@ -43,10 +44,12 @@ std::string FollowLinks(const std::string& target) {
 std::string ResolveTarget(const std::string& target, bool& direct) {
     struct stat st {};
     if (::stat(target.c_str(), &st) != 0) {
-        if (errno != ENOENT) throw EFCreateError("Cannot create file " + target + ": " + SystemText(errno));
+        if (errno != ENOENT) {
+            throw EFCreateError("Cannot create file " + EscapedFileName(target) + ": " + SystemText(errno));
+        }
         return FollowLinks(target);  // a new name, or a link to one
     }
-    if (S_ISDIR(st.st_mode)) throw EFCreateError("Cannot create file " + target + ": it is a folder");
+    if (S_ISDIR(st.st_mode)) throw EFCreateError("Cannot create file " + EscapedFileName(target) + ": it is a folder");
     if (!S_ISREG(st.st_mode)) {
         direct = true;
         return target;  // opened by this name, so /dev/stdout and the like work
@@ -125,7 +128,7 @@ TAtomicSave::TAtomicSave(const std::string& target, SaveFlush flush) : flush_(fl
     fs::path path(target_);
     fs::path folder = direct_ ? PrivateTempDir() : path.parent_path();
     std::string base = direct_ ? std::string("direct") : path.filename().string();
-    if (base.empty()) throw EFCreateError("Cannot create file " + target);
+    if (base.empty()) throw EFCreateError("Cannot create file " + EscapedFileName(target));
     if (!direct_) RemoveStaleTemporaries(folder);
     // The temporary file gets the mode a new file would get (0666 less the
     // umask), or the mode of the file it replaces.
@@ -136,10 +139,10 @@ TAtomicSave::TAtomicSave(const std::string& target, SaveFlush flush) : flush_(fl
             fd_ = fd;
             tempName_ = name;
         } else if (errno != EEXIST) {
-            throw EFCreateError("Cannot create file " + target + ": " + SystemText(errno));
+            throw EFCreateError("Cannot create file " + EscapedFileName(target) + ": " + SystemText(errno));
         }
     }
-    if (fd_ < 0) throw EFCreateError("Cannot create file " + target);
+    if (fd_ < 0) throw EFCreateError("Cannot create file " + EscapedFileName(target));
     struct stat old {};
     if (!direct_ && ::stat(target_.c_str(), &old) == 0) ::fchmod(fd_, old.st_mode & 07777);
 }

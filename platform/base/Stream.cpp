@@ -10,6 +10,9 @@
 #include <sys/stat.h>
 
 #include "platform/base/Errors.h"
+#include "platform/base/EscapedText.h"
+#include "platform/base/FileReason.h"
+#include "platform/base/InputFile.h"
 
 namespace suite {
 
@@ -101,11 +104,24 @@ TFileStream::TFileStream(const std::string& fileName, FileMode mode) : fileName_
         case FileMode::Create: how = "w+b"; break;
     }
     readOnly_ = mode == FileMode::OpenRead;
+    if (readOnly_) {
+        // Only a regular file is read, and the open never waits.
+        InputFile input(fileName);
+        file_ = input.ReleaseAsStream();
+        if (!file_) throw EFOpenError("Cannot open file " + EscapedFileName(fileName) + ReasonSuffix(input.Reason()));
+        return;
+    }
     file_ = std::fopen(fileName.c_str(), how);
     if (!file_) {
-        if (mode == FileMode::Create) throw EFCreateError("Cannot create file " + fileName);
-        throw EFOpenError("Cannot open file " + fileName);
+        const std::string shown = EscapedFileName(fileName) + ReasonSuffix(std::strerror(errno));
+        if (mode == FileMode::Create) throw EFCreateError("Cannot create file " + shown);
+        throw EFOpenError("Cannot open file " + shown);
     }
+}
+
+TFileStream::TFileStream(const std::string& fileName, InputFile&& input)
+    : fileName_(fileName), readOnly_(true), file_(input.ReleaseAsStream()) {
+    if (!file_) throw EFOpenError("Cannot open file " + EscapedFileName(fileName) + ReasonSuffix(input.Reason()));
 }
 
 TFileStream::~TFileStream() {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/InputFile.h"
 #include "platform/base/Real48.h"
 
 namespace suite {
@@ -69,9 +70,14 @@ enum class FileMode {
 // A stream over a file, closed when the object goes.
 class TFileStream final : public TStream {
 public:
-    // Throws EFOpenError ("Cannot open file <name>") or EFCreateError
-    // ("Cannot create file <name>").
+    // Throws EFOpenError ("Cannot open file <name> (<reason>)") or
+    // EFCreateError ("Cannot create file <name> (<reason>)"), the name
+    // escaped as EscapedFileName does. OpenRead opens only a regular file,
+    // without waiting (InputFile): a FIFO, device, socket or folder is
+    // refused at once.
     TFileStream(const std::string& fileName, FileMode mode);
+    // Reads the file opened as input (which must be open).
+    TFileStream(const std::string& fileName, InputFile&& input);
     ~TFileStream() override;
 
     std::size_t Read(void* buffer, std::size_t count) override;

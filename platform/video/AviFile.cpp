@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 
 #include "platform/base/Errors.h"
-#include "platform/base/FileReason.h"
+#include "platform/base/InputFile.h"
 
 namespace suite {
 
@@ -51,16 +50,16 @@ HRESULT AviFile::Open(const std::string& fileName, std::uint32_t mode, PAVIFILE&
         return AVIERR_OK;
     }
     if (mode & (OF_WRITE | 0x0002)) return AVIERR_UNSUPPORTED;  // editing a file in place
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(fileName, ec)) {
-        OpenFailure() = ReadFailureReason(fileName);
+    // Only a regular file is read, and opening it never waits.
+    InputFile input(fileName);
+    if (!input.Ok()) {
+        OpenFailure() = input.Reason();
         return AVIERR_FILEOPEN;
     }
     try {
-        f->input_ = std::make_unique<TFileStream>(fileName, FileMode::OpenRead);
+        f->input_ = std::make_unique<TFileStream>(fileName, std::move(input));
     } catch (const ESuiteError& e) {
-        OpenFailure() = ReadFailureReason(fileName);
-        if (OpenFailure().empty()) OpenFailure() = e.what();
+        OpenFailure() = e.what();
         return AVIERR_FILEOPEN;
     }
     try {
