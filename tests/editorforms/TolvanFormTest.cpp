@@ -364,6 +364,8 @@ TEST_F(TolvanFormTest, NewMapDialogBackgroundAndRefusedFiles) {
     EXPECT_EQ(Text(*form, "MapSizeLabel"), "5.8km x 4.8km");
 
     // A background picture made by ImageMagick shows under the null points.
+    const fs::path junkPicture = folder / "junk.bmp";
+    std::ofstream(junkPicture) << "BM not a picture";
     const fs::path picture = folder / "back.bmp";
     ASSERT_EQ(std::system(("convert -size 8x8 xc:'rgb(200,30,40)' BMP3:" + picture.string()).c_str()), 0);
     ui.AnswerFile(picture.string());
@@ -371,6 +373,10 @@ TEST_F(TolvanFormTest, NewMapDialogBackgroundAndRefusedFiles) {
     EXPECT_TRUE(form->DefineNet.BackgroundLoaded);
     EXPECT_EQ(form->DefineNet.ViewBitmap.Pixel(40, 40), 0x281EC8u);
     ui.AnswerFile((folder / "missing.bmp").string());
+    form->LoadBMPButton->click();
+    EXPECT_EQ(ui.LastMessage(), "E0002 Error loading bmp file (No such file or directory)");
+    // A file that is no bitmap.
+    ui.AnswerFile(junkPicture.string());
     form->LoadBMPButton->click();
     EXPECT_EQ(ui.LastMessage(), "E0002 Error loading bmp file");
 

@@ -10,7 +10,10 @@
 #include <exception>
 
 #include "forms/FlEdit.h"
+#include "platform/base/FileReason.h"
+#include "platform/base/InputFile.h"
 #include "platform/base/Stream.h"
+#include "platform/raster/PictureMemory.h"
 #include "platform/raster/qt/ImageQt.h"
 #include "platform/ui/UiServices.h"
 #include "terrain/core/MapErrors.h"
@@ -243,8 +246,15 @@ void TTolvanForm::LoadBMPButtonClick() {
     options.pathMustExist = true;
     auto chosen = Ui().OpenFile(options);
     if (!chosen) return;
+    // Read through the suite's own opener: a FIFO or a device is refused
+    // with the system's reason instead of holding the window.
+    const InputBytes file = ReadInputBytes(chosen->fileName, kPictureBudgetBytes);
+    if (!file.Ok) {
+        Ui().ShowError(kMsgLoadBmp + ReasonSuffix(file.Reason));
+        return;
+    }
     QImage picture;
-    if (!picture.load(QString::fromStdString(chosen->fileName), "BMP") || picture.isNull()) {
+    if (!picture.loadFromData(QByteArrayView(file.Bytes), "BMP") || picture.isNull()) {
         Ui().ShowError(kMsgLoadBmp);
         return;
     }
