@@ -23,6 +23,8 @@
 #include "avi/builder/Dibobj.h"
 #include "avi/builder/JpegOptions.h"
 #include "platform/base/AtomicSave.h"
+#include "platform/base/EscapedText.h"
+#include "platform/base/FileReason.h"
 #include "platform/base/Locations.h"
 
 namespace {
@@ -89,19 +91,21 @@ int main(int argc, char** argv) {
     if (argc - i != 2) return Usage();
     const std::string source = argv[i], destination = argv[i + 1];
     try {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(source, ec)) {
-            std::fprintf(stderr, "imgconv: cannot read %s: not a file\n", source.c_str());
+        // Only a regular file is read, and opening it never waits.
+        const std::string reason = ReadFailureReason(source);
+        if (!reason.empty()) {
+            std::fprintf(stderr, "imgconv: cannot read %s (%s)\n", EscapedFileName(source).c_str(), reason.c_str());
             return 1;
         }
         TDIBObject image;
         if (!image.LoadFromFile(source)) {
-            std::fprintf(stderr, "imgconv: cannot read %s\n", source.c_str());
+            std::fprintf(stderr, "imgconv: cannot read %s\n", EscapedFileName(source).c_str());
             return 1;
         }
         if (width == 0 && depth == 0 && effect == 0) {
             if (!SaveThroughScratch(destination, [&](const std::string& to) { return ConvertImageFile(source, to); })) {
-                std::fprintf(stderr, "imgconv: cannot convert %s to %s\n", source.c_str(), destination.c_str());
+                std::fprintf(stderr, "imgconv: cannot convert %s to %s\n", EscapedFileName(source).c_str(),
+                             EscapedFileName(destination).c_str());
                 return 1;
             }
             return 0;
@@ -121,14 +125,14 @@ int main(int argc, char** argv) {
             image.ApplyEffect();
         }
         if (!SaveThroughScratch(destination, [&](const std::string& to) { return image.SaveToFile(to); })) {
-            std::fprintf(stderr, "imgconv: cannot write %s\n", destination.c_str());
+            std::fprintf(stderr, "imgconv: cannot write %s\n", EscapedFileName(destination).c_str());
             return 1;
         }
     } catch (const EJpegAbort&) {
         std::fprintf(stderr, "imgconv: JPEG error: %s\n", JpegLastMessage().c_str());
         return 1;
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "imgconv: not enough memory for %s\n", source.c_str());
+        std::fprintf(stderr, "imgconv: not enough memory for %s\n", EscapedFileName(source).c_str());
         return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "imgconv: %s\n", e.what());

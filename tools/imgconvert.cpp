@@ -16,6 +16,8 @@
 #include <string>
 
 #include "platform/base/AtomicSave.h"
+#include "platform/base/EscapedText.h"
+#include "platform/base/FileReason.h"
 #include "platform/base/Errors.h"
 #include "shellext/imaging/BmpWriter.h"
 #include "shellext/imaging/GifWriter.h"
@@ -84,7 +86,9 @@ int main(int argc, char** argv) {
 
     ImageDocument doc(input);
     if (!doc.LoadForConversion(true, false) || doc.SourceDib() == nullptr) {
-        std::fprintf(stderr, "imgconvert: cannot read %s (status %d)\n", input.c_str(), doc.Status());
+        const std::string reason = ReadFailureReason(input);
+        std::fprintf(stderr, "imgconvert: cannot read %s (status %d)%s%s\n", EscapedFileName(input).c_str(),
+                     doc.Status(), reason.empty() ? "" : ": ", reason.c_str());
         return 2;
     }
     try {
@@ -96,14 +100,15 @@ int main(int argc, char** argv) {
         while (ok && writer->RowsWritten() < writer->Height()) ok = writer->WriteRows(writer->Height());
         ok = ok && writer->Finish();
         if (!ok) {
-            std::fprintf(stderr, "imgconvert: Can't write output image %s (status %d)%s%s\n", output.c_str(),
+            std::fprintf(stderr, "imgconvert: Can't write output image %s (status %d)%s%s\n",
+                         EscapedFileName(output).c_str(),
                          writer->Status(), writer->SystemErrorCaption().empty() ? "" : ": ",
                          writer->SystemErrorText().c_str());
             return 3;
         }
         save.Commit();
     } catch (const ESuiteError& e) {
-        std::fprintf(stderr, "imgconvert: Can't write output image %s: %s\n", output.c_str(), e.what());
+        std::fprintf(stderr, "imgconvert: Can't write output image %s: %s\n", EscapedFileName(output).c_str(), e.what());
         return 3;
     }
     return 0;

@@ -27,6 +27,8 @@
 #include <vector>
 
 #include "platform/base/AtomicSave.h"
+#include "platform/base/EscapedText.h"
+#include "platform/base/FileReason.h"
 #include "platform/base/Errors.h"
 #include "platform/raster/ScreenDC.h"
 #include "shellext/imaging/BmpDecoder.h"
@@ -92,9 +94,13 @@ int Usage() {
     return 1;
 }
 
-int Fail(const ImageDecoder& d, bool info) {
+// The file's name as messages show it, with the system's reason when the
+// file cannot be read at all (a FIFO, a folder, a missing file).
+std::string Named(const std::string& file) { return EscapedFileName(file) + ReasonSuffix(ReadFailureReason(file)); }
+
+int Fail(const ImageDecoder& d, const std::string& file, bool info) {
     if (info) std::printf("status %d\n", d.Status());
-    std::fprintf(stderr, "imgdecode: decoding failed, status %d\n", d.Status());
+    std::fprintf(stderr, "imgdecode: decoding %s failed, status %d\n", Named(file).c_str(), d.Status());
     return 2;
 }
 
@@ -159,6 +165,8 @@ int main(int argc, char** argv) {
         DetectedImage found;
         if (!DetectFileFormat(file.c_str(), &found)) {
             std::printf("none\n");
+            const std::string reason = ReadFailureReason(file);
+            if (!reason.empty()) std::fprintf(stderr, "imgdecode: cannot read %s\n", Named(file).c_str());
             return 2;
         }
         std::printf("%s %d %d %d\n", kNames[found.type], found.width, found.height, found.bits);
@@ -166,17 +174,17 @@ int main(int argc, char** argv) {
     }
     const DecoderEntry* entry = FindDecoder(decoderName, file);
     if (entry == nullptr) {
-        std::fprintf(stderr, "imgdecode: no decoder for %s\n", file.c_str());
+        std::fprintf(stderr, "imgdecode: no decoder for %s\n", EscapedFileName(file).c_str());
         return 1;
     }
     SetScreenBitsPerPixel(screen);
     std::unique_ptr<ImageDecoder> d = entry->make(file);
-    if (!d->OpenAndReadHeader()) return Fail(*d, info);
+    if (!d->OpenAndReadHeader()) return Fail(*d, file, info);
     d->SetBottomUp(bottomUp);
     if (info) std::printf("width %d\nheight %d\nbits %d\ngrey %d\n", d->Width(), d->Height(), d->Bits(), d->Grey() ? 1 : 0);
     if (d->Width() < 1 || d->Height() < 1) {
         d->SetStatus(kStatusNotThisFormat);
-        return Fail(*d, info);
+        return Fail(*d, file, info);
     }
     // Fit into the box as the image document does: shrink, never enlarge.
     int kx = MulDiv(fitW ? fitW : d->Width(), 1000, d->Width());
@@ -189,24 +197,24 @@ int main(int argc, char** argv) {
     if (screen >= 24) dither = 0;
     if (!d->SetOutputKinds(source, !source) || !d->SetOutputSize(outW, outH) || !d->SetOutputFormat(depth, dither, cube) ||
         !d->SetupOutput())
-        return Fail(*d, info);
+        return Fail(*d, file, info);
     const int step = rows > 0 ? rows : std::max(d->OutputHeight(), 1);
     while (d->Progress() < kProgressComplete) {
         int count = 0;
         ImageRect rects[kMaxUpdateRects];
-        if (!d->DecodeStep(step, &count, rects)) return Fail(*d, info);
+        if (!d->DecodeStep(step, &count, rects)) return Fail(*d, file, info);
     }
     if (info) std::printf("status %d\n", d->Status());
     if (!output.empty()) {
         const DibSection* dib = source ? d->SourceDib() : d->DisplayBitmap();
         if (dib == nullptr) {
-            std::fprintf(stderr, "imgdecode: cannot write %s: no picture\n", output.c_str());
+            std::fprintf(stderr, "imgdecode: cannot write %s: no picture\n", EscapedFileName(output).c_str());
             return 2;
         }
         try {
             WritePnm(output, *dib);
         } catch (const ESuiteError& e) {
-            std::fprintf(stderr, "imgdecode: cannot write %s: %s\n", output.c_str(), e.what());
+            std::fprintf(stderr, "imgdecode: cannot write %s: %s\n", EscapedFileName(output).c_str(), e.what());
             return 2;
         }
     }

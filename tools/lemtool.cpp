@@ -30,6 +30,7 @@
 
 #include "platform/base/Arith.h"
 #include "platform/base/Errors.h"
+#include "platform/base/EscapedText.h"
 #include "platform/base/Stream.h"
 #include "terrain/core/Net.h"
 #include "terrain/core/NewMap.h"
@@ -91,7 +92,8 @@ bool ParseUnits(const std::string& text, int& units) {
 bool LoadMap(TNet& net, const std::string& fileName) {
     TFileStream in(fileName, FileMode::OpenRead);
     if (net.LoadFromStream(in)) return true;
-    std::cerr << fileName << ": " << (net.LoadMessage().empty() ? "load cancelled" : net.LoadMessage()) << "\n";
+    std::cerr << EscapedFileName(fileName) << ": " << (net.LoadMessage().empty() ? "load cancelled" : net.LoadMessage())
+              << "\n";
     return false;
 }
 

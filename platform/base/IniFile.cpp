@@ -1,13 +1,17 @@
 #include "platform/base/IniFile.h"
 
-#include <sys/stat.h>
-
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <set>
 
 #include "platform/base/AtomicSave.h"
+#include "platform/base/Errors.h"
+#include "platform/base/EscapedText.h"
+#include "platform/base/FileReason.h"
+#include "platform/base/InputFile.h"
 #include "platform/base/Locations.h"
 #include "platform/base/Stream.h"
 
@@ -83,7 +87,7 @@ void ReportIgnoredOnce(const std::string& fileName, const std::string& reason) {
     static std::set<std::string> reported;
     std::lock_guard<std::mutex> lock(mutex);
     if (!reported.insert(fileName).second) return;
-    std::fprintf(stderr, "Settings file %s is ignored (%s); the defaults are used.\n", fileName.c_str(),
+    std::fprintf(stderr, "Settings file %s is ignored (%s); the defaults are used.\n", EscapedFileName(fileName).c_str(),
                  reason.c_str());
 }
 
@@ -133,16 +137,24 @@ std::optional<std::int32_t> ParseIniInteger(std::string_view text) {
 }
 
 TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
-    struct stat st {};
-    if (::stat(fileName_.c_str(), &st) != 0) return;  // missing: empty
-    if (!S_ISREG(st.st_mode)) ignored_ = "it is not a plain file";
-    else if (st.st_size > kMaxFileBytes) ignored_ = "it is larger than 1 MB";
+    // Opened as every input is: only a regular file, never waiting.
+    InputFile file(fileName_);
+    if (!file.Ok() && file.Error() == ENOENT) return;  // missing: empty
+    std::string text;
+    if (!file.Ok() && (file.Error() == EISDIR || file.Error() == ENODEV)) {
+        ignored_ = "it is not a plain file";
+    } else if (!file.Ok()) {
+        throw EFOpenError("Cannot open file " + EscapedFileName(fileName_) + ReasonSuffix(file.Reason()));
+    } else if (const int error = file.ReadAll(text, static_cast<std::size_t>(kMaxFileBytes)); error == EFBIG) {
+        ignored_ = "it is larger than 1 MB";
+    } else if (error != 0) {
+        throw EReadError("Cannot read file " + EscapedFileName(fileName_) + ReasonSuffix(std::strerror(error)));
+    }
     if (!ignored_.empty()) {
         ReportIgnoredOnce(fileName_, ignored_);
         return;
     }
-    std::vector<std::uint8_t> bytes = ReadWholeFile(fileName_);
-    SetText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    SetText(text);
     modified_ = false;
 }
 

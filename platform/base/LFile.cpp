@@ -6,10 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/base/InputFile.h"
+
 namespace suite {
 
 HFILE LOpen(const char* path, int mode) {
     if (path == nullptr || *path == '\0') return HFILE_ERROR;
+    // Reading takes only a regular file, and never waits on a FIFO.
+    if ((mode & 3) == OF_READ) return InputFile(path).Release();
     int flags = O_RDONLY;
     if ((mode & 3) == OF_WRITE) flags = O_WRONLY;
     if ((mode & 3) == OF_READWRITE) flags = O_RDWR;

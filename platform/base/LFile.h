@@ -21,7 +21,9 @@ constexpr int FILE_BEGIN = 0;
 constexpr int FILE_CURRENT = 1;
 constexpr int FILE_END = 2;
 
-// Opens an existing file; HFILE_ERROR when it cannot be opened.
+// Opens an existing file; HFILE_ERROR when it cannot be opened. For reading
+// only a regular file is opened, without waiting (InputFile): a FIFO, a
+// device, a socket or a folder is refused at once.
 HFILE LOpen(const char* path, int mode);
 // Creates or truncates a file for writing (attribute 0 = normal).
 HFILE LCreat(const char* path, int attribute);

@@ -1,9 +1,13 @@
 #include "platform/vistapro/VistaproDem.h"
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string_view>
+
+#include "platform/base/InputFile.h"
 
 namespace suite {
 
@@ -49,13 +53,14 @@ std::vector<std::uint8_t> EncodeVistaproDem(const std::vector<std::int16_t>& hei
 
 int VistaproDemToText(int columns, int rows, const char* textFile, const char* demFile) {
     if (textFile == nullptr || demFile == nullptr || !ValidSize(columns, rows)) return 0;
-    std::ifstream in(demFile, std::ios::binary);
+    // Only a regular file is read, and opening it never waits.
+    InputFile input(demFile);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(input.ReleaseAsStream(), &std::fclose);
     if (!in) return 0;
     // Read no more than the DEM can hold, whatever the file's size.
     const std::size_t wanted = kVistaproHeaderSize + 2 * static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
     std::vector<std::uint8_t> bytes(wanted);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(wanted));
-    const auto got = static_cast<std::size_t>(in.gcount());
+    const std::size_t got = std::fread(bytes.data(), 1, wanted, in.get());
     const std::optional<std::vector<std::int16_t>> heights = DecodeVistaproDem(bytes.data(), got, columns, rows);
     if (!heights) return 0;
 

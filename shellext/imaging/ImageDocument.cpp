@@ -1,11 +1,8 @@
 #include "shellext/imaging/ImageDocument.h"
 
-#include <sys/stat.h>
-
-#include <unistd.h>
-
 #include <algorithm>
 
+#include "platform/base/InputFile.h"
 #include "platform/raster/ScreenDC.h"
 #include "shellext/imaging/BmpDecoder.h"
 #include "shellext/imaging/FormatDetect.h"
@@ -57,10 +54,9 @@ bool ImageDocument::DetectFormat() {
     DetectedImage found;
     bool ok;
     if (!path_.empty()) {
-        // Missing, unreadable, or not a file at all (a folder, a FIFO).
-        struct stat st {};
-        if (::stat(path_.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(path_.c_str(), R_OK) != 0)
-            return SetStatus(kStatusFileNotReadable);
+        // Missing, unreadable, or not a file at all (a folder, a FIFO): the
+        // one opener of inputs says so without waiting.
+        if (!InputFile(path_).Ok()) return SetStatus(kStatusFileNotReadable);
         ok = DetectFileFormat(path_.c_str(), &found);
     } else if (module_ != nullptr) {
         ok = DetectResourceFormat(module_, resourceName_, &found);

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 
 #include "platform/base/Errors.h"
 #include "terrain/animator/ScriptLines.h"
@@ -70,8 +70,7 @@ void ReadAnimationScript(std::istream& in, TAnimationPath& path) {
 }
 
 void ReadAnimationScript(const std::string& fileName, TAnimationPath& path) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) throw EFOpenError("Cannot open file " + fileName);
+    std::istringstream in(script::ReadScriptFile(fileName));
     ReadAnimationScript(in, path);
 }
 

@@ -1,5 +1,7 @@
 #include "terrain/animator/Backgrounds.h"
 
+#include <limits>
+
 #include <QImage>
 #include <QString>
 
@@ -7,6 +9,7 @@
 #include "platform/raster/Canvas.h"
 #include "platform/raster/qt/ImageQt.h"
 #include "platform/ui/Progress.h"
+#include "platform/base/InputFile.h"
 #include "platform/ui/UiServices.h"
 #include "terrain/animator/MSBitmap.h"
 
@@ -14,8 +17,15 @@ namespace suite {
 
 bool LoadPictureFile(const std::string& fileName, Image24& into) {
     if (fileName.empty()) return false;
+    // Read through the one opener (only a regular file, never waiting), the
+    // name byte for byte.
+    const InputBytes bytes = ReadInputBytes(fileName, std::numeric_limits<int>::max());
+    if (!bytes.Ok) return false;
     QImage picture;
-    if (!picture.load(QString::fromStdString(fileName)) || picture.isNull()) return false;
+    if (!picture.loadFromData(reinterpret_cast<const uchar*>(bytes.Bytes.data()), static_cast<int>(bytes.Bytes.size())) ||
+        picture.isNull()) {
+        return false;
+    }
     into = FromQImage(picture);
     return !into.Empty();
 }

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
+#include <limits>
 #include <optional>
 #include <sstream>
 
+#include "platform/base/InputFile.h"
 #include "platform/ui/UiServices.h"
 #include "terrain/animator/ActorRaster.h"
 #include "terrain/animator/MSBitmap.h"
@@ -310,12 +311,9 @@ bool TActor::LoadFromText(const std::string& text) {
 
 bool TActor::LoadFromFile(const std::string& fileName) {
     if (!Primitives.empty()) return false;
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return false;
-    return LoadFromText(text.str());
+    // Only a regular file is read, and opening it never waits.
+    const InputBytes bytes = ReadInputBytes(fileName, std::numeric_limits<std::size_t>::max());
+    return bytes.Ok && LoadFromText(bytes.Bytes);
 }
 
 // ---------------------------------------------------------------- TActorCanvas

@@ -4,7 +4,6 @@
 #include <array>
 #include <charconv>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <sstream>
 
@@ -171,8 +170,7 @@ void ReadPathScript(std::istream& in, TCameraPath& path) {
 }
 
 void ReadPathScript(const std::string& fileName, TCameraPath& path) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) throw EFOpenError("Cannot open file " + fileName);
+    std::istringstream in(script::ReadScriptFile(fileName));
     ReadPathScript(in, path);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/Errors.h"
+#include "platform/base/InputFile.h"
 #include "platform/base/Locations.h"
 #include "platform/raster/DisplayFacts.h"
 #include "terrain/animator/Landview.h"
@@ -85,13 +86,9 @@ std::string ProgramRelativeName(const std::string& fileName, const std::string& 
 }
 
 bool FileReadable(const std::string& fileName) {
-    if (fileName.empty()) return false;
-    std::error_code ec;
-    if (std::filesystem::is_directory(fileName, ec)) return false;
-    std::FILE* file = std::fopen(fileName.c_str(), "rb");
-    if (file == nullptr) return false;
-    std::fclose(file);
-    return true;
+    // Opened as any input is (never waiting on a FIFO); only a regular file
+    // can be read.
+    return !fileName.empty() && InputFile(fileName).Ok();
 }
 
 int ScreenColourDepth() { return CurrentDisplayFacts().BitsPerPixel; }

@@ -4,9 +4,11 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <vector>
 
-#include "platform/base/Stream.h"
+#include "platform/base/FileReason.h"
+#include "platform/base/InputFile.h"
 #include "terrain/core/TerrainConfig.h"
 #include "terrain/editor/ImportErrors.h"
 
@@ -22,13 +24,10 @@ bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= ' '; }
 }  // namespace
 
 std::string ReadImportFile(const std::string& fileName) {
-    std::vector<std::uint8_t> bytes;
-    try {
-        bytes = ReadWholeFile(fileName);
-    } catch (const ESuiteError&) {
-        throw EInvalidData(kMsgImportOpen);
-    }
-    return std::string(bytes.begin(), bytes.end());
+    // Only a regular file is read, and opening it never waits.
+    InputBytes input = ReadInputBytes(fileName, std::numeric_limits<std::size_t>::max());
+    if (!input.Ok) throw EInvalidData(kMsgImportOpen + ReasonSuffix(input.Reason));
+    return std::move(input.Bytes);
 }
 
 TImportReader TImportReader::FromFile(const std::string& fileName) { return TImportReader(ReadImportFile(fileName)); }

@@ -49,7 +49,8 @@ private:
 };
 
 // The bytes of a file to import; throws EInvalidData "The file cannot be
-// opened" when it cannot be read.
+// opened (reason)" when it cannot be read. Only a regular file is read, and
+// opening it never waits: a FIFO, device, socket or folder is refused at once.
 std::string ReadImportFile(const std::string& fileName);
 
 // The integer made by the digits at the start of a field (after leading

@@ -1,9 +1,9 @@
 // Vistapro DEM import: the converter turns the DEM into a text file of
 // 258 x 258 heights, south row first, which is read into a new map.
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
+#include "platform/base/FileReason.h"
 #include "platform/base/Locations.h"
 #include "platform/vistapro/VistaproDem.h"
 #include "terrain/editor/GridIndex.h"
@@ -33,10 +33,14 @@ private:
 }  // namespace
 
 void TImporters::ImportVistaproDEM(const std::string& fileName) {
+    // Only a regular file goes to the converter, which would wait on a FIFO
+    // for ever; it tells a file that cannot be read from one that is no DEM.
+    const std::string reason = ReadFailureReason(fileName);
+    if (!reason.empty()) throw EInvalidData(kMsgImportOpen + ReasonSuffix(reason));
     const TTemporaryFile text(PrivateTempDir() / "dem.tmp");
     if (VistaproDemToText(kVistaproSize, kVistaproSize, text.Path().c_str(), fileName.c_str()) == 0) {
-        // Tell a file that cannot be read from one that is not a DEM.
-        if (!std::ifstream(fileName, std::ios::binary)) throw EInvalidData(kMsgImportOpen);
+        const std::string lost = ReadFailureReason(fileName);
+        if (!lost.empty()) throw EInvalidData(kMsgImportOpen + ReasonSuffix(lost));
         throw EInvalidData(kMsgVistaproInvalid);
     }
     CreateMap(1, kVistaproSize, kVistaproSize, 30.0);

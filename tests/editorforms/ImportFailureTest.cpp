@@ -75,7 +75,7 @@ std::vector<BadImport> BadImports() {
     return {
         {"text", 1, "word", "word.txt", "12 13\n14 abc 15\n", kMsgInvalidNumericInput + " \"abc\"", 2, true},
         {"text", 1, "empty", "empty.txt", " \r\n ", kMsgImportEmpty, 0, true},
-        {"text", 1, "missing", "", "", kMsgImportOpen, 0, true},
+        {"text", 1, "missing", "", "", kMsgImportOpen + " (No such file or directory)", 0, true},
         // Bytes that are not printable text are shown escaped.
         {"text", 1, "bytes", "bytes.txt", "12\n13 \x7FM\xFF\\1 14\n", kMsgInvalidNumericInput + " \"\\x7fM\\xff\\\\1\"", 2,
          true},
@@ -90,7 +90,7 @@ std::vector<BadImport> BadImports() {
         {"bmp", 2, "sizes", "sizes.bmp", hugeBmp, kMsgCreateTooManyPoints, 0, false},
         {"bmp", 2, "compressed sizes", "rle.bmp", MakeRleBmp(16384, 16383, 8), kMsgCreateTooManyPoints, 0, false},
         {"bmp", 2, "empty", "empty.bmp", "", kMsgInvalidBitmap, 0, false},
-        {"bmp", 2, "missing", "", "", kMsgImportOpen, 0, false},
+        {"bmp", 2, "missing", "", "", kMsgImportOpen + " (No such file or directory)", 0, false},
 
         {"ntf", 3, "cut", "cut.ntf", tile.substr(0, tile.size() / 2), kMsgNtfCut, -1, false},
         {"ntf", 3, "header", "header.ntf", Replaced(tile, gridHeader + 8, " abc def    "),
@@ -101,21 +101,21 @@ std::vector<BadImport> BadImports() {
         {"ntf", 3, "bytes", "bytes.ntf", Replaced(tile, field + 3, "\x01\xE9" "12"), "Invalid height \"\\x01\\xe912\"",
          fieldLine, true},
         {"ntf", 3, "empty", "empty.ntf", "", kMsgNtfNoGrid, 0, false},
-        {"ntf", 3, "missing", "", "", kMsgImportOpen, 0, false},
+        {"ntf", 3, "missing", "", "", kMsgImportOpen + " (No such file or directory)", 0, false},
 
         {"usgs", 4, "cut", "cut.dem", dem.substr(0, 1024 * 3 + 200), kMsgInvalidDem, 0, true},
         {"usgs", 4, "header", "header.dem", Replaced(dem, 858, "xxxxxx"), kMsgInvalidDem, 0, true},
         {"usgs", 4, "sizes", "sizes.dem", Replaced(dem, 1024, Padded("1 1 " + huge + " 1", 24)), kMsgInvalidDem, 0, true},
         {"usgs", 4, "word", "word.dem", Replaced(dem, 1024 + 144 + 6 * 4, "   abc"), kMsgInvalidDem, 0, true},
         {"usgs", 4, "empty", "empty.dem", "", kMsgInvalidDem, 0, true},
-        {"usgs", 4, "missing", "", "", kMsgImportOpen, 0, true},
+        {"usgs", 4, "missing", "", "", kMsgImportOpen + " (No such file or directory)", 0, true},
 
         {"vistapro", 5, "cut", "cut.dem", vista.substr(0, vista.size() / 2), kMsgVistaproInvalid, 0, false},
         {"vistapro", 5, "header", "header.dem", Replaced(vista, 0, "Vista DEM Fire"), kMsgVistaproInvalid, 0, false},
         // The sizes are 16-bit: the largest they can claim.
         {"vistapro", 5, "sizes", "sizes.dem", Replaced(vista, 16, "\xFF\xFF\xFF\xFF"), kMsgVistaproInvalid, 0, false},
         {"vistapro", 5, "empty", "empty.dem", "", kMsgVistaproInvalid, 0, false},
-        {"vistapro", 5, "missing", "", "", kMsgImportOpen, 0, false},
+        {"vistapro", 5, "missing", "", "", kMsgImportOpen + " (No such file or directory)", 0, false},
 
         {"xyz", 6, "cut", "cut.xyz", xyzHead + "5,195,3\n5,18", kMsgInvalidXyz, 5, false},
         {"xyz", 6, "header", "header.xyz", "Q,0,0,200,200,10,10,\n\n0\n5,5,3\n", kMsgInvalidXyz, 1, false},
@@ -123,7 +123,7 @@ std::vector<BadImport> BadImports() {
         {"xyz", 6, "sizes", "sizes.xyz", "M,0,0," + huge + "," + huge + ",10,10,\n\n0\n5,5,3\n", kMsgCreateTooManyPoints, 1, false},
         {"xyz", 6, "word", "word.xyz", xyzHead + "5,195,abc\n15,195,4\n", kMsgInvalidXyz, 4, true},
         {"xyz", 6, "empty", "empty.xyz", "", kMsgInvalidXyz, 1, false},
-        {"xyz", 6, "missing", "", "", kMsgImportOpen, 0, false},
+        {"xyz", 6, "missing", "", "", kMsgImportOpen + " (No such file or directory)", 0, false},
         // 800 x 800 points: more than a map may hold.
         {"xyz", 6, "oversized", "big.xyz", "M,0,0,8000,8000,10,10,\n\n0\n5,5,3\n", kMsgCreateTooManyPoints, 1, false},
     };

@@ -168,7 +168,7 @@ while IFS='|' read -r format file reason where; do
       expect_failure "lemtool import $format $file over $current" own.lem "$bin/lemtool" import "$format" "$file" "$current" own.lem
   done
 done <<'ROWS'
-bmp|missing.bmp|The file cannot be opened|missing.bmp
+bmp|missing.bmp|The file cannot be opened (No such file or directory)|missing.bmp
 xyz|huge.xyz|E0005 Create Map Failed: too many grid points|huge.xyz, line 1
 vistapro|good.bmp|Not a Vistapro DEM of 258 x 258 heights, or the file is cut short|good.bmp
 ROWS
@@ -190,6 +190,35 @@ case $told in
   *'m\x1b.lem'*'File: n\x1b[31m.txt'*) ;;
   *) fail "lemtool import does not name its files escaped: $told" ;;
 esac
+# Every message that names a file shows the name escaped: the file that
+# cannot be created or opened, and the map a load refused.
+named="e${escape}[31m" shown='e\x1b[31m'
+head -c 300 small.lem >"cut$named.lem"
+while IFS='|' read -r what wanted command; do
+  read -ra argv <<<"${command//NAME/$named}"
+  told=$("$bin/${argv[0]}" "${argv[@]:1}" 2>&1 >/dev/null)
+  case $told in
+    *"$escape"*) fail "$what writes a name's escape byte raw: $told" ;;
+    *"${wanted//NAME/$shown}"*) ;;
+    *) fail "$what does not name its file escaped: $told" ;;
+  esac
+done <<'ROWS'
+lemtool import, Cannot create file|Cannot create file nodir/NAME.lem|lemtool import text heights.txt small.lem nodir/NAME.lem
+lemtool copy, Cannot create file|Cannot create file nodir/NAME.lem|lemtool copy small.lem nodir/NAME.lem
+lemtool export, Cannot create file|Cannot create file nodir/NAME.txt|lemtool export ascii small.lem nodir/NAME.txt
+lemtool dump, Cannot open file|Cannot open file NAME.lem (No such file or directory)|lemtool dump NAME.lem
+lemtool export, Cannot open file|Cannot open file NAME.lem (No such file or directory)|lemtool export ascii NAME.lem out.txt
+lemtool dump, the refused map|cutNAME.lem: E0049|lemtool dump cutNAME.lem
+lemtool import, the refused map|cutNAME.lem: E0049|lemtool import text heights.txt cutNAME.lem text.lem
+landview, Cannot open file|Cannot open file NAME.lem (No such file or directory)|landview NAME.lem out.bmp
+landview, script|Cannot open file NAME.srp (No such file or directory)|landview small.lem --script NAME.srp --frames frames
+imgdecode, the picture|decoding NAME.bmp (No such file or directory) failed|imgdecode -o out.ppm NAME.bmp
+imgdecode, the output|cannot write nodir/NAME.ppm|imgdecode -o nodir/NAME.ppm good.bmp
+imgconvert, the picture|cannot read NAME.bmp (status 101): No such file or directory|imgconvert NAME.bmp out.bmp
+imgconvert, the output|Can't write output image nodir/NAME.bmp|imgconvert good.bmp nodir/NAME.bmp
+imgconv, the picture|cannot read NAME.bmp (No such file or directory)|imgconv NAME.bmp out.jpg
+imgconv, the output|Cannot create file nodir/NAME.bmp|imgconv good.bmp nodir/NAME.bmp
+ROWS
 printf '12 13\n14 \177M\377\\1 15\n' >bytes.txt
 expect_failure "lemtool import text, bytes" bytes.lem "$bin/lemtool" import text bytes.txt small.lem bytes.lem
 told=$("$bin/lemtool" import text bytes.txt small.lem bytes.lem 2>&1)

@@ -149,8 +149,8 @@ int LemtoolImport(const std::vector<std::string>& args) {
                          (net.LoadMessage().empty() ? "load cancelled" : net.LoadMessage());
         }
     } catch (const ESuiteError& e) {
-        // The message names the file.
-        mapProblem = std::string("lemtool: ") + EscapedFileName(e.what());
+        // The message names the file, escaped.
+        mapProblem = std::string("lemtool: ") + e.what();
     }
     if (!mapProblem.empty()) {
         net.Clear();
