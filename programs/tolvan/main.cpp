@@ -2,6 +2,9 @@
 // file to open at start.
 #include <QApplication>
 
+#include <string>
+#include <vector>
+
 #include "terrain/editor/forms/HeightDlg.h"
 #include "terrain/editor/forms/Tolvan.h"
 #include "terrain/editor/forms/interpolate.h"
@@ -11,8 +14,9 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tolvan");
-    QStringList arguments = QApplication::arguments();
-    arguments.removeFirst();
+    // The bytes of the command line as they stand (what Qt did not take
+    // for itself): a name that is not UTF-8 must reach the system unchanged.
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
     suite::TTolvanForm form(arguments);
     suite::TSetHeightDlg setHeight(&form);
     form.DefineNet.HeightDialog = &setHeight;

@@ -10,6 +10,7 @@
 
 #include "platform/base/Arith.h"
 #include "platform/base/AtomicSave.h"
+#include "platform/base/EscapedText.h"
 #include "platform/raster/DibTypes.h"
 #include "platform/raster/DisplayFacts.h"
 #include "platform/ui/Progress.h"
@@ -257,7 +258,9 @@ void TMSBitmap::SaveAs256(TPoint size, const std::string& fileName, Progress* st
     const std::size_t rowBytes = DibStride(static_cast<std::uint32_t>(w), 8);
     constexpr std::size_t kPixelOffset = 14 + 40 + 256 * 4;
     const std::size_t total = kPixelOffset + rowBytes * static_cast<std::size_t>(h);
-    if (rowBytes > kMaxImageBytes || total > kMaxImageBytes) throw EWriteError("Image too large: " + fileName);
+    if (rowBytes > kMaxImageBytes || total > kMaxImageBytes) {
+        throw EWriteError("Image too large: " + EscapedFileName(fileName));
+    }
 
     // The blank 256-colour bitmap: headers and the static colours at
     // entries 0..9 and 246..255.

@@ -1,10 +1,12 @@
 #include "terrain/editor/Export.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "platform/base/AtomicSave.h"
+#include "platform/base/Errors.h"
 #include "platform/vistapro/VistaproDem.h"
 #include "terrain/editor/ExportVistapro.h"
 #include "terrain/editor/ExportWriters.h"
@@ -58,7 +60,17 @@ std::string CutNote(const TNet& net, TExportFormat format) {
 
 }  // namespace
 
+void CheckExportable(const TNet& net) {
+    const std::int64_t columns = net.Header.Columns;
+    const std::int64_t rows = net.Header.Rows;
+    if (columns < 2 || rows < 2 || columns * rows > net.GetPointCount()) {
+        throw ESuiteError("The map has no grid of heights to export");
+    }
+}
+
 std::string ExportMap(TNet& net, TExportFormat format, const std::string& fileName) {
+    // Every format, the Vistapro DEM too, needs the map's grid.
+    CheckExportable(net);
     // The Vistapro DEM is binary, in the layout its import reads.
     if (format == TExportFormat::Vistapro) {
         ExportVistaproDEM(net, fileName);

@@ -22,6 +22,11 @@ struct TExportFormatInfo {
 extern const TExportFormatInfo kExportFormats[9];
 std::optional<TExportFormat> ExportFormatByName(std::string_view name);
 
+// Throws ESuiteError "The map has no grid of heights to export" when the
+// map holds no grid of points (a load was refused): no format can be
+// written then, and the window says so before it asks for a file name.
+void CheckExportable(const TNet& net);
+
 // Writes the map in the format. Throws (EWriteError, EFCreateError, or
 // ESuiteError for a map with no grid) and leaves no file behind on failure.
 // Returns what the user is to be told when the format could not hold the

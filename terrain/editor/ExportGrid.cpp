@@ -1,17 +1,15 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/base/Errors.h"
+#include "terrain/editor/Export.h"
 #include "terrain/editor/ExportWriters.h"
 
 namespace suite {
 
 TExportGrid::TExportGrid(TNet& net) : net_(&net) {
+    CheckExportable(net);
     columns_ = net.Header.Columns;
     rows_ = net.Header.Rows;
-    if (columns_ < 2 || rows_ < 2 || std::int64_t{columns_} * rows_ > net.GetPointCount()) {
-        throw ESuiteError("The map has no grid of heights to export");
-    }
     units_ = net.Header.MapUnits;
     spacing_ = net.Header.GridSpacing > 0 ? net.Header.GridSpacing : 1;
     for (int r = 0; r < rows_; ++r) {

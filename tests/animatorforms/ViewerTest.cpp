@@ -235,4 +235,12 @@ TEST(Viewer, CommandLineArgumentsAreJoinedWithBlanks) {
     EXPECT_TRUE(rig.viewer->MapOpen) << rig.ui.LastMessage();
     EXPECT_EQ(rig.viewer->MapFileName, map);
     EXPECT_EQ(rig.shown, (std::vector<std::string>{"RegAboutBox", "ProjParms"}));
+
+    // A name that is not UTF-8 reaches the system byte for byte.
+    ViewerRig latin("command-line-latin");
+    const std::string latinMap = (latin.folder / "hills_\xFF.lem").string();
+    WriteHillMap(latinMap);
+    latin.Start({latinMap});
+    EXPECT_TRUE(latin.viewer->MapOpen) << latin.ui.LastMessage();
+    EXPECT_EQ(latin.viewer->MapFileName, latinMap);
 }

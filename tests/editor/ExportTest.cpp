@@ -69,6 +69,25 @@ protected:
     TNet net;
 };
 
+TEST_F(ExportTest, AMapWithoutItsGridIsRefusedByEveryFormatAndNoFileIsTouched) {
+    // A refused load leaves the header of the refused file over no points.
+    net.Clear();
+    net.Header.Columns = 41;
+    net.Header.Rows = 41;
+    for (const TExportFormatInfo& info : kExportFormats) {
+        const fs::path file = lemtest::TempFolder() / (std::string("nogrid.") + info.name);
+        std::ofstream(file, std::ios::binary) << "a good file";
+        try {
+            ExportMap(net, info.format, file.string());
+            ADD_FAILURE() << info.name << " wrote a map with no grid";
+        } catch (const std::exception& e) {
+            EXPECT_STREQ(e.what(), "The map has no grid of heights to export") << info.name;
+        }
+        const std::string after = Read(file);
+        EXPECT_TRUE(after == "a good file") << info.name << " left " << after.size() << " bytes";
+    }
+}
+
 TEST_F(ExportTest, EsriAsciiAndGreyBitmapReadByGdal) {
     const std::string ascii = Output("gdalinfo -stats " + Export(TExportFormat::Ascii, "map.txt").string());
     EXPECT_NE(ascii.find("Size is 6, 5"), std::string::npos) << ascii;

@@ -61,7 +61,7 @@ protected:
         fs::create_directories(folder);
         configHome.emplace("XDG_CONFIG_HOME", (folder / "config").string());
     }
-    std::unique_ptr<TTolvanForm> Start(const QStringList& arguments = {}) {
+    std::unique_ptr<TTolvanForm> Start(const std::vector<std::string>& arguments = {}) {
         AcceptNextDialog();
         auto form = std::make_unique<TTolvanForm>(arguments);
         form->DefineNet.HeightDialog = &setHeight;
@@ -245,10 +245,56 @@ TEST_F(TolvanFormTest, UnsavedEditsAreAskedAboutAndNewMapsAskForAName) {
 
 TEST_F(TolvanFormTest, CommandLineWordsNameOneFile) {
     const fs::path file = MakeMapFile("my map.lem");
-    auto form = Start({QString::fromStdString((folder / "my").string()), "map.lem"});
+    auto form = Start({(folder / "my").string(), "map.lem"});
     EXPECT_EQ(form->MapFileName(), file.string());
     EXPECT_EQ(Text(*form, "GridSizeLabel"), "21 x 21");
     EXPECT_TRUE(ui.Messages().empty());
+
+    // A name that is not UTF-8 reaches the system byte for byte.
+    const fs::path latin = MakeMapFile("goodmap_\xFF.lem");
+    form = Start({latin.string()});
+    EXPECT_EQ(form->MapFileName(), latin.string());
+    EXPECT_TRUE(form->MapExists());
+    EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
+}
+
+TEST_F(TolvanFormTest, NothingIsSavedOrExportedAfterARefusedLoad) {
+    const fs::path good = MakeMapFile("good.lem");
+    const std::string goodBytes = Bytes(good);
+    const fs::path cut = folder / "cut.lem";
+    std::ofstream(cut, std::ios::binary) << goodBytes.substr(0, goodBytes.size() / 2);
+    auto form = Start({good.string()});
+    ui.AnswerFile(cut.string());
+    form->OpenMap->trigger();
+    ASSERT_FALSE(form->MapExists());
+    ASSERT_EQ(ui.LastMessage().rfind("E0049", 0), 0u) << ui.LastMessage();
+
+    // Save would write to the good map last opened; Save As would ask for a
+    // name first. Neither writes, and no dialog is shown.
+    for (QAction* save : {form->SaveMap, form->SaveAsMap}) {
+        ui.Clear();
+        ui.AnswerFile(good.string());
+        save->trigger();
+        EXPECT_EQ(ui.Messages(), std::vector<std::string>{"There is no map to save: open or create a map first"})
+            << save->text().toStdString();
+        EXPECT_EQ(ui.PendingAnswers(), 1u) << save->text().toStdString();
+        EXPECT_TRUE(Bytes(good) == goodBytes) << save->text().toStdString();
+    }
+
+    // Every export format, the Vistapro DEM (7) too, refuses before the file
+    // dialog and its overwrite prompt: a good file of that name stays.
+    for (int filter = 1; filter <= 9; ++filter) {
+        const fs::path target = folder / ("export" + std::to_string(filter) + ".dat");
+        std::ofstream(target, std::ios::binary) << goodBytes;
+        ui.Clear();
+        ui.AnswerFile(target.string(), filter);
+        form->ExportData->trigger();
+        EXPECT_EQ(ui.Messages(), std::vector<std::string>{"The map has no grid of heights to export"}) << filter;
+        EXPECT_EQ(ui.PendingAnswers(), 1u) << filter;
+        const std::string after = Bytes(target);
+        EXPECT_TRUE(after == goodBytes) << filter << ": " << after.size() << " bytes";
+    }
+    ui.Clear();
 }
 
 // A cross-section window that notes what it is told.
@@ -318,6 +364,8 @@ TEST_F(TolvanFormTest, NewMapDialogBackgroundAndRefusedFiles) {
     EXPECT_EQ(Text(*form, "MapSizeLabel"), "5.8km x 4.8km");
 
     // A background picture made by ImageMagick shows under the null points.
+    const fs::path junkPicture = folder / "junk.bmp";
+    std::ofstream(junkPicture) << "BM not a picture";
     const fs::path picture = folder / "back.bmp";
     ASSERT_EQ(std::system(("convert -size 8x8 xc:'rgb(200,30,40)' BMP3:" + picture.string()).c_str()), 0);
     ui.AnswerFile(picture.string());
@@ -325,6 +373,10 @@ TEST_F(TolvanFormTest, NewMapDialogBackgroundAndRefusedFiles) {
     EXPECT_TRUE(form->DefineNet.BackgroundLoaded);
     EXPECT_EQ(form->DefineNet.ViewBitmap.Pixel(40, 40), 0x281EC8u);
     ui.AnswerFile((folder / "missing.bmp").string());
+    form->LoadBMPButton->click();
+    EXPECT_EQ(ui.LastMessage(), "E0002 Error loading bmp file (No such file or directory)");
+    // A file that is no bitmap.
+    ui.AnswerFile(junkPicture.string());
     form->LoadBMPButton->click();
     EXPECT_EQ(ui.LastMessage(), "E0002 Error loading bmp file");
 

@@ -93,7 +93,7 @@ QLabel* ReadOut(const char* name) {
 
 }  // namespace
 
-TTolvanForm::TTolvanForm(const QStringList& arguments, QWidget* parent) : QMainWindow(parent) {
+TTolvanForm::TTolvanForm(const std::vector<std::string>& arguments, QWidget* parent) : QMainWindow(parent) {
     setObjectName("TolvanForm");
     setWindowTitle("Tolvan - International Edition");
     resize(761, 629);
@@ -402,7 +402,7 @@ QWidget* TTolvanForm::BuildMapPage() {
     return page;
 }
 
-void TTolvanForm::FormCreate(const QStringList& arguments) {
+void TTolvanForm::FormCreate(const std::vector<std::string>& arguments) {
     AboutTolvanClick();
     UpdateHeightLegend();
     SetPenColour(0);
@@ -414,7 +414,10 @@ void TTolvanForm::FormCreate(const QStringList& arguments) {
     DefineNet.SetAutoTolerance(AutoToleranceBar->value());
     alternateZoom_ = 5;
     CreateMap(1, 51, 51, 10.0);
-    if (!arguments.isEmpty()) LoadMap(arguments.join(' ').toStdString());
+    if (arguments.empty()) return;
+    std::string name = arguments.front();
+    for (std::size_t i = 1; i < arguments.size(); ++i) name += " " + arguments[i];
+    LoadMap(name);
 }
 
 void TTolvanForm::AboutTolvanClick() {

@@ -4,11 +4,11 @@
 // switches and map facts), the menus, new/open/save of landscape map
 // files, exports, and the receiver of the map view's messages.
 #include <QMainWindow>
-#include <QStringList>
 
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "terrain/editor/DefNet.h"
 #include "terrain/editor/EditorMessages.h"
@@ -50,7 +50,9 @@ class TTolvanForm : public QMainWindow, public TMessageReceiver {
 public:
     // Builds the window and runs its start-up: the about box, the default
     // map, then the map file named by the arguments (joined by blanks).
-    explicit TTolvanForm(const QStringList& arguments = {}, QWidget* parent = nullptr);
+    // The arguments are the command line's bytes as they stand: a name that
+    // is not UTF-8 reaches the system unchanged.
+    explicit TTolvanForm(const std::vector<std::string>& arguments = {}, QWidget* parent = nullptr);
     ~TTolvanForm() override;
 
     TDefineNet DefineNet;
@@ -173,12 +175,14 @@ private:
     QWidget* BuildTerrainsPage();
     QWidget* BuildObjectsPage();
     QWidget* BuildMapPage();
-    void FormCreate(const QStringList& arguments);
+    void FormCreate(const std::vector<std::string>& arguments);
     // Sizes the view for its zoom and redraws it all.
     void ShowAtZoom();
     // An empty map view: no map is held (a failed load).
     void ShowNoMap();
     bool SaveTo(const std::string& fileName);
+    // Says there is no map to save when none is held; true then.
+    bool RefuseSaveWithoutMap();
 
     bool mapExists_ = false;
     std::string mapFileName_;

@@ -9,6 +9,14 @@
 namespace suite {
 
 void TTolvanForm::ExportDataClick() {
+    // With no map (a load was refused) there is nothing to export in any
+    // format: said before a file is asked for, so none is touched.
+    try {
+        CheckExportable(DefineNet);
+    } catch (const std::exception& e) {
+        Ui().ShowError(e.what());
+        return;
+    }
     FileDialogOptions options;
     options.title = "Export Digital Terrain Data";
     options.overwritePrompt = true;

@@ -10,7 +10,10 @@
 #include <exception>
 
 #include "forms/FlEdit.h"
+#include "platform/base/FileReason.h"
+#include "platform/base/InputFile.h"
 #include "platform/base/Stream.h"
+#include "platform/raster/PictureMemory.h"
 #include "platform/raster/qt/ImageQt.h"
 #include "platform/ui/UiServices.h"
 #include "terrain/core/MapErrors.h"
@@ -29,6 +32,7 @@ const char* const kMapFilter = "Landscape Map (*.lem)|*.lem";
 const std::string kMsgNewMapDialog = "E0048 Error creating New Map dialog";
 const std::string kMsgLoadBmp = "E0002 Error loading bmp file";
 const std::string kMsgSaveChanges = "The map has been changed. Save the changes?";
+const std::string kMsgNoMapToSave = "There is no map to save: open or create a map first";
 
 // The hourglass for as long as the object lives.
 class WaitCursor {
@@ -176,7 +180,16 @@ bool TTolvanForm::SaveTo(const std::string& fileName) {
     }
 }
 
+bool TTolvanForm::RefuseSaveWithoutMap() {
+    // After a refused load the view holds no map: nothing is written, and
+    // the file last opened or saved stays as it is.
+    if (mapExists_) return false;
+    Ui().ShowError(kMsgNoMapToSave);
+    return true;
+}
+
 void TTolvanForm::SaveMapClick() {
+    if (RefuseSaveWithoutMap()) return;
     if (mapFileName_.empty()) {
         SaveAsMapClick();
         return;
@@ -186,6 +199,7 @@ void TTolvanForm::SaveMapClick() {
 }
 
 void TTolvanForm::SaveAsMapClick() {
+    if (RefuseSaveWithoutMap()) return;
     FileDialogOptions options;
     options.filter = kMapFilter;
     options.defaultExt = "lem";
@@ -232,8 +246,15 @@ void TTolvanForm::LoadBMPButtonClick() {
     options.pathMustExist = true;
     auto chosen = Ui().OpenFile(options);
     if (!chosen) return;
+    // Read through the suite's own opener: a FIFO or a device is refused
+    // with the system's reason instead of holding the window.
+    const InputBytes file = ReadInputBytes(chosen->fileName, kPictureBudgetBytes);
+    if (!file.Ok) {
+        Ui().ShowError(kMsgLoadBmp + ReasonSuffix(file.Reason));
+        return;
+    }
     QImage picture;
-    if (!picture.load(QString::fromStdString(chosen->fileName), "BMP") || picture.isNull()) {
+    if (!picture.loadFromData(QByteArrayView(file.Bytes), "BMP") || picture.isNull()) {
         Ui().ShowError(kMsgLoadBmp);
         return;
     }

@@ -1,0 +1,59 @@
+// The animator's window given inputs that are no regular file (a FIFO nobody
+// writes to, a folder, a device) and a name with bytes a message must not
+// show raw: Load Script and Load Map refuse at once with the system's reason
+// and the name escaped. A FIFO read by mistake would hold the window: the
+// guard turns that hang into a failure.
+#include <gtest/gtest.h>
+
+#include <QAction>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/base/EscapedText.h"
+#include "tests/FifoGuard.h"
+#include "tests/animatorforms/ViewerRig.h"
+
+using namespace suite;
+using namespace testtools;
+
+TEST(ViewerRefusedInputs, LoadScriptAndLoadMapRefuseWhatIsNoRegularFileAtOnce) {
+    ViewerRig rig("refused-inputs");
+    const std::string map = (rig.folder / "hills.lem").string();
+    WriteHillMap(map);
+    rig.Start({map});
+    ASSERT_TRUE(rig.viewer->MapOpen) << rig.ui.LastMessage();
+    test::FifoGuard fifo((rig.folder / "flight.fifo").string());
+    std::filesystem::create_directories(rig.folder / "folder.srp");
+    struct Input {
+        std::string path;
+        std::string reason;
+    };
+    const Input inputs[] = {
+        {fifo.Path(), "Is a FIFO"},
+        {(rig.folder / "folder.srp").string(), "Is a directory"},
+        {"/dev/zero", "Is a device"},
+        // A name with an escape sequence and a line break shows neither raw.
+        {(rig.folder / "e\x1B[31m\nx.srp").string(), "No such file or directory"},
+    };
+    for (const Input& input : inputs) {
+        const std::string message = "Cannot open file " + EscapedFileName(input.path) + " (" + input.reason + ")";
+        rig.ui.Clear();
+        rig.ui.AnswerFile(input.path);
+        rig.viewer->findChild<QAction*>("LoadScript")->trigger();
+        EXPECT_EQ(rig.ui.Messages(), std::vector<std::string>{message}) << input.path;
+        EXPECT_EQ(rig.ui.LastMessage().find_first_of("\x1B\n"), std::string::npos) << input.path;
+        EXPECT_FALSE(rig.viewer->RunScript->isEnabled()) << input.path;
+
+        rig.ui.Clear();
+        rig.ui.AnswerFile(input.path);
+        rig.viewer->findChild<QAction*>("Load")->trigger();
+        EXPECT_EQ(rig.ui.Messages(), std::vector<std::string>{message}) << input.path;
+        EXPECT_FALSE(rig.viewer->MapOpen) << input.path;
+        rig.viewer->OpenMap(map);
+        ASSERT_TRUE(rig.viewer->MapOpen) << rig.ui.LastMessage();
+    }
+    EXPECT_FALSE(fifo.Fired()) << "a FIFO was waited on";
+    EXPECT_TRUE(rig.ui.Problems().empty());
+}
