@@ -24,30 +24,32 @@ while_running() {
 # Cases run side by side
 # ----------------------
 # `side NAME COMMAND...` starts a case: COMMAND (a program or a function, with
-# its arguments, as a row of a table) runs in the background, in a folder of
-# its own that holds a symbolic link to each entry of the current folder but
-# hidden ones and those starting with '~' (so a row names its inputs as
-# before, and what it writes or leaves is its own),
-# with standard input from /dev/null and its output kept; fail() in it counts
-# for the case. At most $side_at_once run at a time. `collect` waits for them
-# all, then prints each case's output in the order they were started and adds
-# up their failures.
+# its arguments: a row of a table) runs in the background, in a folder of its
+# own holding a symbolic link to each entry of the current folder (but hidden
+# ones and those starting with '~'), so a row names its inputs as before and
+# what it writes or leaves is its own. Its standard input is /dev/null, its
+# output is kept, and fail() in it counts for the case. At most $side_at_once
+# run at a time. `collect` waits for them all, then prints each case's output
+# in the order they were started and adds up their failures. For example:
+#   expect_failure() { side "$1" check_failure "$@"; }
+#   expect_failure "imgconv, empty copy" out.bmp "$bin/imgconv" empty.bmp out.bmp
+#   ...
+#   collect
 # A line is printed as each case starts and as it ends, so a test cut off by
 # its time limit still names the cases it had not finished. All cases share
 # one deadline, five sixths of the test's limit ($TOOL_TEST_LIMIT seconds,
 # set by the test's entry; 600 when the script is run by hand): a case still
 # running then is killed with all its processes and named as a failure, with
 # what it had printed, so that a fault that hangs every case is named within
-# the limit. Within a case, `bounded COMMAND...` kills a command that runs
-# for a minute or past the deadline, whichever comes first; a command that
-# only a hang keeps that long.
+# the limit. Within a case, `bounded COMMAND...` kills a command still running
+# after a minute (a time only a hang takes) or at the deadline, whichever is
+# first.
 side_at_once=8
 side_deadline=$((${TOOL_TEST_LIMIT:-600} * 5 / 6))
-side_root=$(mktemp -d)
-chmod 755 "$side_root"
+side_root=
 side_names=() side_pids=() side_started=() side_took=() side_running=() side_shown=0
 side_timer=
-trap 'side_stop; rm -rf "$work" "$side_root"' EXIT
+trap 'side_stop; rm -rf "$work" ${side_root:+"$side_root"}' EXIT
 
 bounded() {
   local left=$((side_deadline - SECONDS))
@@ -60,7 +62,11 @@ side() {
   local name=$1 n=${#side_names[@]} entries
   shift
   while [ ${#side_running[@]} -ge $side_at_once ]; do side_reap || break; done
-  [ -n "$side_timer" ] || { sleep $((side_deadline > SECONDS ? side_deadline - SECONDS : 0)) & side_timer=$!; }
+  [ -n "$side_timer" ] || {
+    sleep $((side_deadline > SECONDS ? side_deadline - SECONDS : 0)) >/dev/null 2>&1 &
+    side_timer=$!
+  }
+  [ -n "$side_root" ] || { side_root=$(mktemp -d) && chmod 755 "$side_root"; }
   mkdir "$side_root/$n"
   entries=("$PWD"/[!~]*)
   if [ -e "${entries[0]}" ] || [ -L "${entries[0]}" ]; then ln -s "${entries[@]}" "$side_root/$n/"; fi
