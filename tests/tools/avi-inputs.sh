@@ -13,15 +13,13 @@
 #   position at the end of a video is kept.
 # Every refusal exits non-zero with its message, writes nothing and leaves
 # the inputs' bytes as they were. Each command runs under a time bound that
-# only a hang can reach: a hang is named, not waited for.
+# only a hang can reach: a hang is named, not waited for. The checks run side
+# by side, each in a folder of its own.
 # usage: avi-inputs.sh BUILD_DIR     (needs ffmpeg, ffprobe, ImageMagick)
 . "$(dirname "$0")/harness.sh" "$1"
 avitool=$bin/avitool
 cd "$work" || exit 1
 export XDG_CONFIG_HOME=$work/config
-
-# bounded COMMAND...: the command, killed should it still run after 60 s.
-bounded() { timeout -s KILL 60 "$@"; }
 
 # The inputs, made by ffmpeg and ImageMagick.
 ffmpeg -v error -f lavfi -i life=s=320x240:rate=10 -t 1 -c:v rawvideo -pix_fmt bgr24 life.avi || fail "ffmpeg life"
@@ -49,34 +47,42 @@ palette_packets() { ffprobe -v error -show_packets "$1" | grep -c 'side_data_typ
 
 # 1. Palette changes: none in a true-colour save, every one of a paletted
 # source's kept where it was.
-for source in life.avi msvc.avi src.avi; do
+# recompress --uncompressed writes full frames that decode as the source's.
+video_sums() { ffmpeg -v error -i "$1" -map 0:v -f framemd5 -pix_fmt bgr24 - | grep -v '^#' | cut -d, -f6; }
+true_colour() {  # true_colour SOURCE
+  local source=$1 codec
   bounded "$avitool" save "$source" "saved-$source" 2>/dev/null || fail "save $source: exit $?"
   [ "$(palette_changes "saved-$source")" = 0 ] || fail "save $source: palette changes $(palette_changes "saved-$source")"
   bounded "$avitool" recompress "$source" "full-$source" --sound sound.wav --uncompressed >/dev/null 2>&1 ||
     fail "recompress $source (full frames): exit $?"
   [ "$(palette_changes "full-$source")" = 0 ] || fail "recompress $source: palette changes $(palette_changes "full-$source")"
-done
-[ "$(frame_sums saved-life.avi)" = "$(frame_sums life.avi)" ] || fail "save life.avi: other pictures"
-# recompress --uncompressed writes full frames that decode as the source's.
-video_sums() { ffmpeg -v error -i "$1" -map 0:v -f framemd5 -pix_fmt bgr24 - | grep -v '^#' | cut -d, -f6; }
-for source in life.avi msvc.avi src.avi; do
+  [ "$source" != life.avi ] || [ "$(frame_sums saved-life.avi)" = "$(frame_sums life.avi)" ] || fail "save life.avi: other pictures"
   codec=$(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name -of csv=p=0 "full-$source")
   [ "$codec" = rawvideo ] || fail "recompress $source --uncompressed: frames in $codec"
   [ "$(video_sums "full-$source")" = "$(video_sums "$source")" ] || fail "recompress $source --uncompressed: other pictures"
+}
+for source in life.avi msvc.avi src.avi; do
+  side "palette changes and full frames, $source" true_colour "$source"
 done
-[ "$(palette_changes pal8.avi)" = 4 ] || fail "pal8.avi: ffmpeg wrote $(palette_changes pal8.avi) palette changes, not 4"
-bounded "$avitool" save pal8.avi saved-pal8.avi 2>/dev/null || fail "save pal8.avi: exit $?"
-bounded "$avitool" recompress pal8.avi rle-pal8.avi --compressor mrle >/dev/null 2>&1 || fail "recompress pal8.avi: exit $?"
-for copy in saved-pal8.avi rle-pal8.avi; do
-  [ "$(palette_changes "$copy")" = 4 ] || fail "$copy: palette changes $(palette_changes "$copy"), not 4"
-  [ "$(palette_packets "$copy")" = "$(palette_packets pal8.avi)" ] || fail "$copy: ffprobe sees other palette packets"
-  [ "$(frame_sums "$copy")" = "$(frame_sums pal8.avi)" ] || fail "$copy: other pictures than pal8.avi"
-done
+paletted() {
+  local copy
+  [ "$(palette_changes pal8.avi)" = 4 ] || fail "pal8.avi: ffmpeg wrote $(palette_changes pal8.avi) palette changes, not 4"
+  bounded "$avitool" save pal8.avi saved-pal8.avi 2>/dev/null || fail "save pal8.avi: exit $?"
+  bounded "$avitool" recompress pal8.avi rle-pal8.avi --compressor mrle >/dev/null 2>&1 || fail "recompress pal8.avi: exit $?"
+  for copy in saved-pal8.avi rle-pal8.avi; do
+    [ "$(palette_changes "$copy")" = 4 ] || fail "$copy: palette changes $(palette_changes "$copy"), not 4"
+    [ "$(palette_packets "$copy")" = "$(palette_packets pal8.avi)" ] || fail "$copy: ffprobe sees other palette packets"
+    [ "$(frame_sums "$copy")" = "$(frame_sums pal8.avi)" ] || fail "$copy: other pictures than pal8.avi"
+  done
+}
+side "palette changes, pal8.avi" paletted
 
 # refused NAME STATUS MESSAGE COMMAND...: the command exits with STATUS and
 # says MESSAGE on standard error (its last line when MESSAGE starts with
-# "..."); nothing new is left in the folder.
-refused() {
+# "..."); nothing new is left in the folder. Each is a case of its own;
+# check_refused makes the same checks within a case.
+refused() { side "$1" check_refused "$@"; }
+check_refused() {
   local name=$1 want=$2 said=$3
   shift 3
   local before after message status
@@ -104,38 +110,46 @@ for list in /dev/zero:"Is a device" fifo.lst:"Is a FIFO" socket.lst:"Is a socket
 done
 
 # 3. Sound files and list lines that exist but are no sound or picture.
-for sound in fifo.wav:"Is a FIFO" folder.wav:"Is a directory" /dev/zero:"Is a device"; do
-  name=${sound%%:*} reason=${sound#*:}
+no_sound() {  # no_sound NAME REASON
+  local name=$1 reason=$2 message
   message=$(bounded "$avitool" build two.lst with-sound.avi --sound "$name" 2>&1 >/dev/null)
   [ $? = 1 ] || fail "build --sound $name: exit status"
   case $message in *"Unable to open $name ($reason)"*) ;; *) fail "build --sound $name: $message" ;; esac
   case $message in *"not Found"*) fail "build --sound $name says it is not there: $message" ;; esac
-  rm -f with-sound.avi
+}
+for sound in fifo.wav:"Is a FIFO" folder.wav:"Is a directory" /dev/zero:"Is a device"; do
+  side "build --sound ${sound%%:*}" no_sound "${sound%%:*}" "${sound#*:}"
 done
-printf 'a.bmp\nfifo.bmp\nfolder.bmp\n/dev/zero\ngone.bmp\n' >odd.lst
-message=$(bounded "$avitool" build odd.lst odd-list.avi 2>&1 >/dev/null)
-[ $? = 1 ] || fail "build odd.lst: exit status"
-for line in "Unable to load fifo.bmp (Is a FIFO)" "Unable to load folder.bmp (Is a directory)" \
-  "Unable to load /dev/zero (Is a device)" "Can't find gone.bmp" "4 images or holds were not written as asked"; do
-  case $message in *"$line"*) ;; *) fail "build odd.lst does not say \"$line\": $message" ;; esac
-done
-rm -f odd-list.avi odd.lst
+odd_lines() {
+  local message line
+  printf 'a.bmp\nfifo.bmp\nfolder.bmp\n/dev/zero\ngone.bmp\n' >odd.lst
+  message=$(bounded "$avitool" build odd.lst odd-list.avi 2>&1 >/dev/null)
+  [ $? = 1 ] || fail "build odd.lst: exit status"
+  for line in "Unable to load fifo.bmp (Is a FIFO)" "Unable to load folder.bmp (Is a directory)" \
+    "Unable to load /dev/zero (Is a device)" "Can't find gone.bmp" "4 images or holds were not written as asked"; do
+    case $message in *"$line"*) ;; *) fail "build odd.lst does not say \"$line\": $message" ;; esac
+  done
+}
+side "build odd.lst" odd_lines
 # List lines as no terminal should get them: escape bytes, bytes that are not
 # UTF-8, a line of 5 MB, a NUL byte. Each is named escaped (a long one by its
 # ends and length) with its line number; nothing raw reaches the terminal.
-long=$(head -c 5100000 /dev/zero | tr '\0' a)
-{ printf 'a.bmp\n\033[31mred\033[0m.bmp\n\377\376.bmp\n%s.bmp\n' "$long"; printf '\0nul.bmp\n'; } >raw.lst
-bounded "$avitool" build raw.lst raw-list.avi 2>said.txt >/dev/null
-[ $? = 1 ] || fail "build raw.lst: exit status"
-[ "$(wc -c <said.txt)" -lt 2000 ] || fail "build raw.lst said $(wc -c <said.txt) bytes"
-LC_ALL=C grep -q $'[\x01-\x08\x0b-\x1f\x7f-\xff]' said.txt && fail "build raw.lst let raw bytes through: $(cat -v said.txt)"
-message=$(cat said.txt)
-a120=$(printf 'a%.0s' {1..120})
-for line in 'Can'"'"'t find \x1b[31mred\x1b[0m.bmp (line 2)' 'Can'"'"'t find \xff\xfe.bmp (line 3)' \
-  "Can't find $a120...${a120:4}.bmp (5100004 bytes, line 4)" 'Can'"'"'t find \x00nul.bmp (line 5)'; do
-  case $message in *"$line"*) ;; *) fail "build raw.lst does not say \"$line\": $(cat -v said.txt)" ;; esac
-done
-rm -f raw-list.avi raw.lst said.txt
+raw_lines() {
+  local long message line a120
+  long=$(head -c 5100000 /dev/zero | tr '\0' a)
+  { printf 'a.bmp\n\033[31mred\033[0m.bmp\n\377\376.bmp\n%s.bmp\n' "$long"; printf '\0nul.bmp\n'; } >raw.lst
+  bounded "$avitool" build raw.lst raw-list.avi 2>said.txt >/dev/null
+  [ $? = 1 ] || fail "build raw.lst: exit status"
+  [ "$(wc -c <said.txt)" -lt 2000 ] || fail "build raw.lst said $(wc -c <said.txt) bytes"
+  LC_ALL=C grep -q $'[\x01-\x08\x0b-\x1f\x7f-\xff]' said.txt && fail "build raw.lst let raw bytes through: $(cat -v said.txt)"
+  message=$(cat said.txt)
+  a120=$(printf 'a%.0s' {1..120})
+  for line in 'Can'"'"'t find \x1b[31mred\x1b[0m.bmp (line 2)' 'Can'"'"'t find \xff\xfe.bmp (line 3)' \
+    "Can't find $a120...${a120:4}.bmp (5100004 bytes, line 4)" 'Can'"'"'t find \x00nul.bmp (line 5)'; do
+    case $message in *"$line"*) ;; *) fail "build raw.lst does not say \"$line\": $(cat -v said.txt)" ;; esac
+  done
+}
+side "build raw.lst" raw_lines
 refused "info socket.lst" 1 "avitool: socket.lst: File Open Error. (Is a socket)" "$avitool" info socket.lst
 
 # 4. extract's FIRST and COUNT (src.avi holds 20 frames).
@@ -159,25 +173,32 @@ for row in " 5|2|FIRST  5: $allowed_first" "5 |2|FIRST 5 : $allowed_first" "5| 2
   refused "extract \"$first\" \"$count\"" 2 "avitool extract: $said
 (avitool extract -h lists the options)" "$avitool" extract src.avi ex "$first" "$count"
 done
-message=$(bounded "$avitool" extract src.avi ex 19 5 2>&1) || fail "extract 19 5: exit $?"
-[ "$message" = "1 frame written to ex" ] || fail "extract 19 5 said: $message"
-[ "$(ls ex)" = f0020.bmp ] || fail "extract 19 5 wrote: $(ls ex)"
-rm -rf ex
+last_frame() {
+  local message
+  message=$(bounded "$avitool" extract src.avi ex 19 5 2>&1) || fail "extract 19 5: exit $?"
+  [ "$message" = "1 frame written to ex" ] || fail "extract 19 5 said: $message"
+  [ "$(ls ex)" = f0020.bmp ] || fail "extract 19 5 wrote: $(ls ex)"
+}
+side "extract 19 5" last_frame
 
 # 5. A frame name that is the source itself, under any name: nothing written.
-mkdir own
-cp src.avi own/f0002.bmp
-ln own/f0002.bmp own/link.avi
-for source in own/f0002.bmp own/link.avi ./own/../own/f0002.bmp; do
-  refused "extract $source into its own folder" 1 \
-    "avitool: Unable to write own/f0002.bmp: it is the source of the extract, $source; nothing was written." \
-    "$avitool" extract "$source" own
-  [ "$(ls own)" = "$(printf 'f0002.bmp\nlink.avi')" ] || fail "extract $source: own/ now holds $(ls own | tr '\n' ' ')"
-done
-cmp -s own/f0002.bmp src.avi || fail "extract wrote over its own source"
-# Frames that miss the source are written as ever.
-bounded "$avitool" extract own/f0002.bmp own 2 3 >/dev/null || fail "extract of frames 3 to 5 beside the source: exit $?"
-[ "$(ls own | tr '\n' ' ')" = "f0002.bmp f0003.bmp f0004.bmp f0005.bmp link.avi " ] || fail "own/ holds $(ls own | tr '\n' ' ')"
+own_source() {
+  local source
+  mkdir own
+  cp src.avi own/f0002.bmp
+  ln own/f0002.bmp own/link.avi
+  for source in own/f0002.bmp own/link.avi ./own/../own/f0002.bmp; do
+    check_refused "extract $source into its own folder" 1 \
+      "avitool: Unable to write own/f0002.bmp: it is the source of the extract, $source; nothing was written." \
+      "$avitool" extract "$source" own
+    [ "$(ls own)" = "$(printf 'f0002.bmp\nlink.avi')" ] || fail "extract $source: own/ now holds $(ls own | tr '\n' ' ')"
+  done
+  cmp -s own/f0002.bmp src.avi || fail "extract wrote over its own source"
+  # Frames that miss the source are written as ever.
+  bounded "$avitool" extract own/f0002.bmp own 2 3 >/dev/null || fail "extract of frames 3 to 5 beside the source: exit $?"
+  [ "$(ls own | tr '\n' ' ')" = "f0002.bmp f0003.bmp f0004.bmp f0005.bmp link.avi " ] || fail "own/ holds $(ls own | tr '\n' ' ')"
+}
+side "extract into the source's own folder" own_source
 
 # 6. A compressor that cannot take the picture's size says why.
 refused "save odd.avi -c msvc" 1 "...avitool: odd.avi.msvc.avi: BadFormat (Microsoft Video 1 needs a width and a height that are multiples of 4, not 66 x 50)" \
@@ -185,13 +206,15 @@ refused "save odd.avi -c msvc" 1 "...avitool: odd.avi.msvc.avi: BadFormat (Micro
 refused "recompress odd.avi" 1 "...Unable to save odd-msvc.avi: BadFormat (Microsoft Video 1 needs a width and a height that are multiples of 4, not 66 x 50)" \
   "$avitool" recompress odd.avi odd-msvc.avi
 # Microsoft RLE takes pictures of 8 bits, and says so of 24 and 4.
-bounded "$avitool" build two.lst four.avi --bits 4 >/dev/null 2>&1 || fail "build four.avi: exit $?"
 rle="BadFormat (Microsoft RLE needs pictures of 8 bits a pixel (256 colours), not"
 refused "save src.avi -c MRLE" 1 "...avitool: src-rle.avi: $rle 24 bits)" "$avitool" save src.avi src-rle.avi -c MRLE
-refused "save four.avi -c MRLE" 1 "...avitool: four-rle.avi: $rle 4 bits)" "$avitool" save four.avi four-rle.avi -c MRLE
+four_bits() {
+  bounded "$avitool" build two.lst four.avi --bits 4 >/dev/null 2>&1 || fail "build four.avi: exit $?"
+  check_refused "save four.avi -c MRLE" 1 "...avitool: four-rle.avi: $rle 4 bits)" "$avitool" save four.avi four-rle.avi -c MRLE
+}
+side "save four.avi -c MRLE" four_bits
 refused "recompress src.avi --compressor mrle" 1 "...Unable to save src-rle.avi: $rle 24 bits)" \
   "$avitool" recompress src.avi src-rle.avi --compressor mrle
-rm -f four.avi
 
 # 7. An empty position at the end of the video is kept, as the ones before it
 # are: 6 frames and an empty position make 7 positions (0.7 s) again.
@@ -216,11 +239,16 @@ body = b'AVI ' + lst(b'hdrl', chunk(b'avih', avih) + lst(b'strl', chunk(b'strh',
 open(sys.argv[1], 'wb').write(chunk(b'RIFF', body + lst(b'movi', movi) + chunk(b'idx1', index)))
 EOF
 length() { ffprobe -v error -show_entries stream=nb_frames,duration -of csv=p=0 "$1"; }
-[ "$(length gap.avi)" = "0.700000,7" ] || fail "gap.avi: ffprobe reads $(length gap.avi), not 7 positions"
-bounded "$avitool" save gap.avi gap-saved.avi 2>/dev/null || fail "save gap.avi: exit $?"
-[ "$(length gap-saved.avi)" = "0.700000,7" ] || fail "save gap.avi: $(length gap-saved.avi), not 7 positions"
-bounded "$avitool" recompress gap.avi gap-msvc.avi >/dev/null 2>&1 || fail "recompress gap.avi: exit $?"
-[ "$(length gap-msvc.avi)" = "0.700000,7" ] || fail "recompress gap.avi: $(length gap-msvc.avi), not 7 positions"
+empty_end() {
+  [ "$(length gap.avi)" = "0.700000,7" ] || fail "gap.avi: ffprobe reads $(length gap.avi), not 7 positions"
+  bounded "$avitool" save gap.avi gap-saved.avi 2>/dev/null || fail "save gap.avi: exit $?"
+  [ "$(length gap-saved.avi)" = "0.700000,7" ] || fail "save gap.avi: $(length gap-saved.avi), not 7 positions"
+  bounded "$avitool" recompress gap.avi gap-msvc.avi >/dev/null 2>&1 || fail "recompress gap.avi: exit $?"
+  [ "$(length gap-msvc.avi)" = "0.700000,7" ] || fail "recompress gap.avi: $(length gap-msvc.avi), not 7 positions"
+}
+side "an empty position at the end" empty_end
+
+collect
 
 [ "$(md5sum "${inputs[@]}")" = "$sums_before" ] || fail "an input changed: $(md5sum -c <<<"$sums_before" 2>&1 | grep -v ': OK')"
 [ $failures -eq 0 ] && echo "avi-inputs: palettes kept, every input refused with its reason, nothing written"

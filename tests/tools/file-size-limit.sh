@@ -9,21 +9,17 @@
 programs=$(cd "$1" && pwd)/programs
 cd "$work" || exit 1
 
-# limited COMMAND...: runs COMMAND with a 1 KiB file-size limit and SIGXFSZ at
-# its default action, whatever this shell was started with; unlimited runs it
-# with the signal at its default and no limit.
-run_with() {
-  local limit=$1
-  shift
-  exec python3 -c '
+# limited COMMAND...: runs COMMAND (bounded) with a 1 KiB file-size limit and
+# SIGXFSZ at its default action, whatever this shell was started with;
+# unlimited runs it with the signal at its default and no limit.
+run_with='
 import os, resource, signal, sys
 signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
 if sys.argv[1] != "none":
     resource.setrlimit(resource.RLIMIT_FSIZE, (int(sys.argv[1]), int(sys.argv[1])))
-os.execv(sys.argv[2], sys.argv[2:])' "$limit" "$@"
-}
-limited() { run_with 1024 "$@"; }
-unlimited() { run_with none "$@"; }
+os.execv(sys.argv[2], sys.argv[2:])'
+limited() { bounded python3 -c "$run_with" 1024 "$@"; }
+unlimited() { exec python3 -c "$run_with" none "$@"; }
 
 # The inputs, made without a limit.
 convert -size 200x150 gradient:red-blue -type TrueColor BMP3:in.bmp || fail "ImageMagick convert"
@@ -46,12 +42,12 @@ saves=(
   "imgdecode|$bin/imgdecode -o out/decoded.ppm in.bmp"
   "suitedemo|$bin/suitedemo out/demo"
 )
-for row in "${saves[@]}"; do
-  IFS='|' read -r name command <<<"$row"
-  rm -rf out tmp
+# A case a save, in a folder of its own (its out and tmp folders too).
+limited_save() {  # limited_save NAME COMMAND
+  local name=$1 command=$2 message status left
   mkdir out tmp
   # shellcheck disable=SC2086
-  message=$(TMPDIR=$work/tmp limited $command 2>&1 >/dev/null)
+  message=$(TMPDIR=$PWD/tmp limited $command 2>&1 >/dev/null)
   status=$?
   if [ $status -eq 0 ] || [ $status -ge 126 ]; then fail "$name: exit $status ($message)"; fi
   case $message in
@@ -60,6 +56,10 @@ for row in "${saves[@]}"; do
   esac
   left=$(find out tmp -mindepth 1 \( -type f -o -type l \) 2>/dev/null)
   [ -z "$left" ] || fail "$name: left $(echo $left)"
+}
+for row in "${saves[@]}"; do
+  IFS='|' read -r name command <<<"$row"
+  side "$name" limited_save "$name" "$command"
 done
 
 # The programs ignore the signal from their start: bit 25 of the ignored
@@ -74,30 +74,35 @@ ignores_file_size_signal() {  # PID EXE
   mask=$(awk '/^SigIgn:/ { print $2 }' "/proc/$1/status" 2>/dev/null)
   [ "$(readlink "/proc/$1/exe" 2>/dev/null)" = "$exe" ] && [ -n "$mask" ] && (((0x$mask >> 24) & 1))
 }
-# The five start together and share one deadline, so that every program that
+# The five start together and share one bound, so that every program that
 # does not ignore the signal is named within the test's time limit, however
 # many they are and however busy the machine. A program is killed once read,
-# and on any way out before that.
-names=() pids=() exes=()
-trap 'kill -KILL "${pids[@]}" 2>/dev/null; rm -rf "$work"' EXIT
-for program in tolvan kestrune plivex dromlet oblimar32-host; do
-  exe=$programs/$program/$program
-  [ -x "$exe" ] || { fail "$program is not built"; continue; }
-  QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data TMPDIR=$work/tmp \
-    unlimited "$exe" $([ $program = oblimar32-host ] && echo "$work/in.bmp") >/dev/null 2>&1 &
-  names+=("$program") pids+=($!) exes+=("$exe")
-done
-deadline=$((SECONDS + 30))
-for i in "${!pids[@]}"; do
-  pid=${pids[i]}
-  ignored=no
-  left=$((deadline - SECONDS))
-  while_running "$pid" $((left > 0 ? left : 0)) ignores_file_size_signal "$pid" "${exes[i]}" && ignored=yes
-  kill -KILL "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  unset 'pids[i]'
-  [ $ignored = yes ] || fail "${names[i]} does not ignore SIGXFSZ"
-done
+# and on any way out before that. They run as one case beside the saves.
+programs_ignore_signal() {
+  local names=() pids=() exes=() program exe deadline i pid ignored left
+  trap 'kill -KILL "${pids[@]}" 2>/dev/null' EXIT
+  mkdir tmp
+  for program in tolvan kestrune plivex dromlet oblimar32-host; do
+    exe=$programs/$program/$program
+    [ -x "$exe" ] || { fail "$program is not built"; continue; }
+    QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=$PWD/config XDG_DATA_HOME=$PWD/data TMPDIR=$PWD/tmp \
+      unlimited "$exe" $([ $program = oblimar32-host ] && echo "$work/in.bmp") >/dev/null 2>&1 &
+    names+=("$program") pids+=($!) exes+=("$exe")
+  done
+  deadline=$((SECONDS + 60 < side_deadline ? SECONDS + 60 : side_deadline))
+  for i in "${!pids[@]}"; do
+    pid=${pids[i]}
+    ignored=no
+    left=$((deadline - SECONDS))
+    while_running "$pid" $((left > 0 ? left : 0)) ignores_file_size_signal "$pid" "${exes[i]}" && ignored=yes
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    unset 'pids[i]'
+    [ $ignored = yes ] || fail "${names[i]} does not ignore SIGXFSZ"
+  done
+}
+side "the programs ignore SIGXFSZ" programs_ignore_signal
+collect
 
 [ $failures -eq 0 ] && echo "file-size-limit: every save under the limit failed with a message and left nothing"
 exit $((failures > 0))

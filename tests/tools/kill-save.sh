@@ -14,6 +14,25 @@ export TMPDIR=$work/tmp
 mkdir -p "$TMPDIR" "$work/out"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# stopped PID: every thread of the process has stopped. SIGSTOP takes hold of
+# a thread only where it next looks at its signals: a system call under way
+# when the signal is sent (the rename that ends a save, say) is finished
+# first, so what the process has done is known only once all have stopped.
+stopped() {
+  local stat line
+  for stat in /proc/"$1"/task/*/stat; do
+    read -r line <"$stat" 2>/dev/null || return 1
+    line=${line##*) }
+    [ "${line:0:1}" = T ] || return 1
+  done
+}
+# gone PID: the process has ended (a zombie counts as ended).
+gone() {
+  local line
+  read -r line <"/proc/$1/stat" 2>/dev/null || return 0
+  line=${line##*) }
+  [ "${line:0:1}" = Z ] || [ "${line:0:1}" = X ]
+}
 # stop_when_holds PID GLOB BYTES: waits until a file matching GLOB holds at
 # least BYTES, then stops the process; true when it was stopped while that
 # file was there, false when it ended first. A save stopped just after its
@@ -26,7 +45,13 @@ stop_when_holds() {
     for f in $glob; do
       if [ "$(stat -c %s "$f" 2>/dev/null || echo -1)" -ge "$bytes" ]; then
         kill -STOP "$pid" 2>/dev/null || return 1
-        [ -e "$f" ] && return 0
+        until stopped "$pid" || gone "$pid"; do
+          if [ $SECONDS -gt $deadline ]; then
+            fail "the save with $glob did not stop within a minute"
+            return 1
+          fi
+        done
+        stopped "$pid" && [ -e "$f" ] && return 0
         kill -CONT "$pid" 2>/dev/null
         while kill -0 "$pid" 2>/dev/null; do
           if [ $SECONDS -gt $deadline ]; then
@@ -103,7 +128,7 @@ for round in 1 2 3 4 5; do
     cat >/dev/null &
   reader=$!
   deadline=$((SECONDS + 60))
-  until [ -s "$work/pid" ] || [ $SECONDS -gt $deadline ]; do :; done
+  until [ -s "$work/pid" ] || [ $SECONDS -gt $deadline ]; do sleep 0.01; done
   pid=$(cat "$work/pid")
   stop_when_holds "$pid" "$TMPDIR/harrowfen-$pid-*/*" $((size * round / 6)) && landed=$((landed + 1))
   kill -KILL "$pid" 2>/dev/null

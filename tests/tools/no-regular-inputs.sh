@@ -13,7 +13,10 @@
 . "$(dirname "$0")/harness.sh" "$1"
 cd "$work" || exit 1
 export XDG_CONFIG_HOME=$work/config
-bound=20
+# A refusal takes well under a second; the bound is for a hang, and leaves
+# room for a machine with every core busy: all cases start together, so even
+# when every one hangs they are all named by a quarter of the time limit.
+bound=$((${TOOL_TEST_LIMIT:-240} / 4))
 
 # Good inputs beside the bad one, so that only the bad one can stop a command.
 "$bin/lemtool" new metric 21 21 10 good.lem >/dev/null || fail "lemtool new"

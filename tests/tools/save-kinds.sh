@@ -5,6 +5,7 @@
 # they are, a folder is refused with a message and a non-zero exit.
 # usage: save-kinds.sh BUILD_DIR     (needs root for mknod, ffmpeg and ImageMagick)
 source "$(dirname "$0")/harness.sh"
+cd "$work" || exit 1
 
 "$bin/lemtool" new metric 30 20 10 "$work/src.lem" || fail "lemtool new src"
 convert -size 32x24 gradient:red-blue -type TrueColor BMP3:"$work/src.bmp" || fail "ImageMagick convert"
@@ -23,25 +24,28 @@ writers=(
   "imgconv|bmp|$bin/imgconv --depth 24 $work/src.bmp"
 )
 
-# landview takes the output second; the others last.
+# landview takes the output second; the others last. Each save is bounded:
+# one that hangs is named, not waited for.
 run() {  # run COMMAND... TARGET
   local target=${*: -1} args=("${@:1:$#-1}")
   if [ "${args[-1]}" = --out ]; then
     unset 'args[-1]'
-    "${args[@]:0:2}" "$target" "${args[@]:2}"
+    bounded "${args[@]:0:2}" "$target" "${args[@]:2}"
   else
-    "${args[@]}" "$target"
+    bounded "${args[@]}" "$target"
   fi
 }
 
-for entry in "${writers[@]}"; do
-  IFS='|' read -r name ext cmd <<<"$entry"
+# Each writer is a case of its own, the writers side by side.
+save_kinds() {  # save_kinds NAME EXT COMMAND
+  local name=$1 ext=$2 cmd=$3 dir kind t ref received reader out status leftovers
   dir=$work/$ext-${name// /-}
   mkdir -p "$dir"
   # shellcheck disable=SC2086
-  run $cmd "$dir/reference.$ext" >/dev/null 2>&1 || { fail "$name: reference save"; continue; }
+  run $cmd "$dir/reference.$ext" >/dev/null 2>&1 || { fail "$name: reference save"; return; }
   ref=$dir/reference.$ext
   for kind in new regular link dangling fifo device folder; do
+    echo "$name: $kind"
     t=$dir/$kind.$ext
     case $kind in
       regular) echo old >"$t" ;;
@@ -78,6 +82,11 @@ for entry in "${writers[@]}"; do
     fail "$name /dev/stdout: not the saved bytes"
   leftovers=$(find "$dir" -name '.*' -o -name '*.tmp' -o -name '~*')
   [ -z "$leftovers" ] || fail "$name: left $leftovers"
+}
+for entry in "${writers[@]}"; do
+  IFS='|' read -r name ext cmd <<<"$entry"
+  side "$name" save_kinds "$name" "$ext" "$cmd"
 done
+collect
 [ $failures -eq 0 ] && echo "save-kinds: all writers and kinds saved right"
 exit $((failures > 0))

@@ -2,14 +2,10 @@
 # The command-line tools over bad paths, full disks and bad inputs: every
 # failure exits non-zero (never by a signal) with a message and leaves no
 # partial output; names after "--" are never options.
+# The checks run side by side, each in a folder of its own.
 # usage: tool-failures.sh BUILD_DIR     (needs root for mknod, ImageMagick, ffmpeg)
-set -u
-bin=$(cd "$1" && pwd)/tools
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/harness.sh" "$1"
 cd "$work" || exit 1
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 convert -size 32x24 gradient:red-blue -type TrueColor BMP3:good.bmp || fail "ImageMagick convert"
 ffmpeg -v error -f lavfi -i testsrc=size=32x24:rate=5 -t 1 -c:v rawvideo -pix_fmt bgr24 src.avi || fail "ffmpeg"
@@ -22,8 +18,10 @@ long=$work/$(printf 'x%.0s' $(seq 1 5000))
 # expect_failure NAME OUTPUT COMMAND...: a non-zero exit below 128 with a
 # message on stderr, and OUTPUT (when not "-") neither made nor left as
 # anything but what it was. With said=TEXT (and status=N) set for the call,
-# the message must be TEXT (and the exit status N).
-expect_failure() {
+# the message must be TEXT (and the exit status N). Each is a case of its
+# own; check_failure makes the same checks within a case.
+expect_failure() { side "$1" check_failure "$@"; }
+check_failure() {
   local name=$1 out=$2
   shift 2
   local before=none
@@ -31,6 +29,7 @@ expect_failure() {
   local message status
   message=$("$@" 2>&1 >/dev/null)
   status=$?
+  [ $status -ne 137 ] || fail "$name: still running after its time bound"
   if [ $status -eq 0 ] || [ $status -ge 126 ]; then fail "$name: exit $status ($message)"; fi
   [ -n "$message" ] || fail "$name: no message"
   case $message in *bad_alloc* | *terminate* | *Aborted*) fail "$name: says only: $message" ;; esac
@@ -45,7 +44,7 @@ expect_failure() {
 }
 # The same with writes refused by the file size limit (SIGXFSZ ignored, so a
 # write fails as on a full disk).
-no_room() { (trap '' XFSZ; ulimit -f 0; "$@"); }
+no_room() { (trap '' XFSZ; ulimit -f 0; bounded "$@"); }
 
 expect_failure "imgdecode, disk full" out.ppm no_room "$bin/imgdecode" -o out.ppm good.bmp
 expect_failure "imgdecode, device full" full "$bin/imgdecode" -o full good.bmp
@@ -78,11 +77,10 @@ for input in folder.avi:"File Open Error. (Is a directory)" fifo.avi:"File Open 
   missing.avi:"File Open Error. (No such file or directory)" unreadable.avi:"File Open Error. (Permission denied)" \
   headers-cut.avi:"File Read Error (the file ends inside its headers)"; do
   name=${input%%:*} words=${input#*:}
-  run=()
-  [ "$name" = unreadable.avi ] && run=("${as_nobody[@]}")
-  # A program that opens the FIFO would wait for a writer for ever: it is
-  # killed after a while, and named by its exit.
-  [ "$name" = fifo.avi ] && run=(timeout -s KILL 30)
+  # Each command is bounded: one that opens the FIFO would wait for a writer
+  # for ever; it is killed, and named by its exit.
+  run=(bounded)
+  [ "$name" = unreadable.avi ] && run=(bounded "${as_nobody[@]}")
   said="avitool: $name: $words" status_wanted=1 expect_failure "avitool info $name" - "${run[@]}" "$bin/avitool" info "$name"
   said="avitool: $name: $words" status_wanted=1 expect_failure "avitool save $name" shared/out.avi "${run[@]}" "$bin/avitool" save "$name" shared/out.avi
   said="Reader: Unable to Open $name (${words#*(}" status_wanted=1 \
@@ -90,35 +88,38 @@ for input in folder.avi:"File Open Error. (Is a directory)" fifo.avi:"File Open 
   said=" Unable to Open $name (${words#*(}" status_wanted=1 \
     expect_failure "avitool recompress $name" shared/out.avi "${run[@]}" "$bin/avitool" recompress "$name" shared/out.avi
 done
-cmp -s unreadable.avi src.avi || fail "unreadable.avi was changed"
-head -c 100 src.avi | cmp -s - headers-cut.avi || fail "headers-cut.avi was changed"
-[ -z "$(ls -A shared)" ] || fail "something was written: $(ls -A shared)"
 # A FIFO as its own target: refused as what it is, nothing written into it.
 said=" Unable to Open fifo.avi (Is a FIFO)" status_wanted=1 \
-  expect_failure "avitool recompress fifo.avi fifo.avi" fifo.avi timeout -s KILL 30 "$bin/avitool" recompress fifo.avi fifo.avi
-[ -p fifo.avi ] || fail "fifo.avi is no longer a FIFO"
+  expect_failure "avitool recompress fifo.avi fifo.avi" fifo.avi bounded "$bin/avitool" recompress fifo.avi fifo.avi
 
 # A missing, a folder and a FIFO input are "file not readable" (101).
 mkfifo fifo.png
-for input in missing.png dir.png fifo.png; do
-  message=$(timeout -s KILL 30 "$bin/imgconvert" "$input" out.bmp 2>&1)
-  case $message in *"status 101"*) ;; *) fail "imgconvert $input: $message" ;; esac
-done
+not_readable() {
+  local input message
+  for input in missing.png dir.png fifo.png; do
+    message=$(bounded "$bin/imgconvert" "$input" out.bmp 2>&1)
+    case $message in *"status 101"*) ;; *) fail "imgconvert $input: $message" ;; esac
+  done
+}
+side "imgconvert, inputs not readable" not_readable
 
 # Names that start with '-' after "--".
 cp good.bmp ./-in.bmp
-"$bin/imgdecode" -o ./-out.ppm -- -in.bmp || fail "imgdecode -- -in.bmp"
-"$bin/imgconvert" -- -in.bmp -out.bmp || fail "imgconvert -- -in.bmp -out.bmp"
-compare -metric AE ./-out.bmp good.bmp null: 2>/dev/null || fail "imgconvert -- wrote another picture"
-compare -metric AE ./-out.ppm good.bmp null: 2>/dev/null || fail "imgdecode -- wrote another picture"
-expect_failure "imgdecode, unknown option" - "$bin/imgdecode" -in.bmp
-expect_failure "imgconvert, unknown option" - "$bin/imgconvert" -in.bmp out.bmp
+after_dashes() {
+  bounded "$bin/imgdecode" -o ./-out.ppm -- -in.bmp || fail "imgdecode -- -in.bmp"
+  bounded "$bin/imgconvert" -- -in.bmp -out.bmp || fail "imgconvert -- -in.bmp -out.bmp"
+  compare -metric AE ./-out.bmp good.bmp null: 2>/dev/null || fail "imgconvert -- wrote another picture"
+  compare -metric AE ./-out.ppm good.bmp null: 2>/dev/null || fail "imgdecode -- wrote another picture"
+}
+side "names after --" after_dashes
+expect_failure "imgdecode, unknown option" - bounded "$bin/imgdecode" -in.bmp
+expect_failure "imgconvert, unknown option" - bounded "$bin/imgconvert" -in.bmp out.bmp
 
 # landview's settings file as a folder, a FIFO and a huge file: ignored with
 # one message, the defaults used (640 x 480).
 "$bin/lemtool" new metric 20 20 10 map.lem || fail "lemtool new"
-for kind in folder fifo large; do
-  config=$work/config-$kind
+landview_settings() {  # landview_settings KIND
+  local kind=$1 config=$PWD/config-$1 ini told status
   ini=$config/Harrowfen/Morrisk/2.0.ini
   mkdir -p "$(dirname "$ini")"
   case $kind in
@@ -126,11 +127,14 @@ for kind in folder fifo large; do
     fifo) mkfifo "$ini" ;;
     large) { printf '[General]\nViewWidth=64\n'; head -c 3000000 /dev/zero | tr '\0' ';'; } >"$ini" ;;
   esac
-  told=$(XDG_CONFIG_HOME=$config timeout 20 "$bin/landview" map.lem "view-$kind.bmp" 2>&1 >/dev/null)
+  told=$(XDG_CONFIG_HOME=$config bounded "$bin/landview" map.lem "view-$kind.bmp" 2>&1 >/dev/null)
   status=$?
   [ $status -eq 0 ] || fail "landview with a $kind settings file: exit $status: $told"
   [ "$(grep -c 'is ignored' <<<"$told")" -eq 1 ] || fail "landview with a $kind settings file said: $told"
   [ "$(identify -format '%wx%h' "view-$kind.bmp" 2>/dev/null)" = 640x480 ] || fail "landview $kind: not the default size"
+}
+for kind in folder fifo large; do
+  side "landview, a $kind settings file" landview_settings $kind
 done
 
 # The map tool loads no window-system library (it starts as fast as any
@@ -142,30 +146,34 @@ fi
 for tool in imgdecode imgconvert; do
   ldd "$bin/$tool" | grep -E 'libQt' && fail "$tool links the window toolkit"
 done
-"$bin/lemtool" new metric 21 21 10 small.lem >/dev/null || fail "lemtool new"
-"$bin/lemtool" dump small.lem | grep -q '^Cells: 400$' || fail "lemtool dump"
+bounded "$bin/lemtool" new metric 21 21 10 small.lem >/dev/null || fail "lemtool new"
+bounded "$bin/lemtool" dump small.lem | grep -q '^Cells: 400$' || fail "lemtool dump"
 
 # lemtool import: the imports that make a map of their own (Vistapro DEM,
 # bitmap, auto-sized xyz) never read the current map, so a missing or
 # damaged one does not stop them, and when they fail they say only their own
 # failure; one that reads into it is refused, naming it first. Bytes of a bad
 # value that are not printable text are shown escaped.
-"$bin/lemtool" export vistapro small.lem good.dem || fail "lemtool export vistapro"
+bounded "$bin/lemtool" export vistapro small.lem good.dem || fail "lemtool export vistapro"
 head -c 300 small.lem >damaged.lem
-for current in missing.lem damaged.lem; do
+own_map() {  # own_map CURRENT
+  local current=$1 source format file columns told
   for source in "vistapro good.dem 258" "bmp good.bmp 32"; do
     read -r format file columns <<<"$source"
     rm -f own.lem
-    told=$("$bin/lemtool" import "$format" "$file" "$current" own.lem 2>&1) || fail "lemtool import $format over $current: $told"
-    "$bin/lemtool" dump own.lem 2>/dev/null | grep -q "^Columns: $columns\$" || fail "lemtool import $format over $current: no map made"
+    told=$(bounded "$bin/lemtool" import "$format" "$file" "$current" own.lem 2>&1) || fail "lemtool import $format over $current: $told"
+    bounded "$bin/lemtool" dump own.lem 2>/dev/null | grep -q "^Columns: $columns\$" || fail "lemtool import $format over $current: no map made"
   done
+}
+for current in missing.lem damaged.lem; do
+  side "lemtool import of a map of its own, over $current" own_map "$current"
 done
 # 10^7 / 10 points square: more than a map may hold.
 printf 'M,0,0,99999999,99999999,10,10,\n\n0\n5,5,3\n' >huge.xyz
 while IFS='|' read -r format file reason where; do
   for current in missing.lem damaged.lem; do
     said="lemtool: $reason"$'\n'"File: $where" status_wanted=1 \
-      expect_failure "lemtool import $format $file over $current" own.lem "$bin/lemtool" import "$format" "$file" "$current" own.lem
+      expect_failure "lemtool import $format $file over $current" own.lem bounded "$bin/lemtool" import "$format" "$file" "$current" own.lem
   done
 done <<'ROWS'
 bmp|missing.bmp|The file cannot be opened (No such file or directory)|missing.bmp
@@ -173,36 +181,47 @@ xyz|huge.xyz|E0005 Create Map Failed: too many grid points|huge.xyz, line 1
 vistapro|good.bmp|Not a Vistapro DEM of 258 x 258 heights, or the file is cut short|good.bmp
 ROWS
 printf '5 6\n' >heights.txt
-for current in missing.lem damaged.lem; do
-  expect_failure "lemtool import text over $current" text.lem "$bin/lemtool" import text heights.txt "$current" text.lem
-  told=$("$bin/lemtool" import text heights.txt "$current" text.lem 2>&1)
+no_map() {  # no_map CURRENT
+  local current=$1 told
+  check_failure "lemtool import text over $current" text.lem bounded "$bin/lemtool" import text heights.txt "$current" text.lem
+  told=$(bounded "$bin/lemtool" import text heights.txt "$current" text.lem 2>&1)
   case $told in
     *"$current"*$'\n'"lemtool: There is no map to import into"*) ;;
     *) fail "lemtool import text over $current does not name it, then refuse: $told" ;;
   esac
+}
+for current in missing.lem damaged.lem; do
+  side "lemtool import text over $current" no_map "$current"
 done
 # The names of the files are shown escaped too: a terminal acts on none of
 # their bytes.
-escape=$(printf '\033')
-told=$("$bin/lemtool" import text "n${escape}[31m.txt" "m${escape}.lem" text.lem 2>&1)
-case $told in
-  *"$escape"*) fail "lemtool import writes a name's escape byte raw: $told" ;;
-  *'m\x1b.lem'*'File: n\x1b[31m.txt'*) ;;
-  *) fail "lemtool import does not name its files escaped: $told" ;;
-esac
+escaped_names() {
+  local escape told
+  escape=$(printf '\033')
+  told=$(bounded "$bin/lemtool" import text "n${escape}[31m.txt" "m${escape}.lem" text.lem 2>&1)
+  case $told in
+    *"$escape"*) fail "lemtool import writes a name's escape byte raw: $told" ;;
+    *'m\x1b.lem'*'File: n\x1b[31m.txt'*) ;;
+    *) fail "lemtool import does not name its files escaped: $told" ;;
+  esac
+}
+side "lemtool import, names escaped" escaped_names
 # Every message that names a file shows the name escaped: the file that
 # cannot be created or opened, and the map a load refused.
-named="e${escape}[31m" shown='e\x1b[31m'
-head -c 300 small.lem >"cut$named.lem"
-while IFS='|' read -r what wanted command; do
-  read -ra argv <<<"${command//NAME/$named}"
-  told=$("$bin/${argv[0]}" "${argv[@]:1}" 2>&1 >/dev/null)
-  case $told in
-    *"$escape"*) fail "$what writes a name's escape byte raw: $told" ;;
-    *"${wanted//NAME/$shown}"*) ;;
-    *) fail "$what does not name its file escaped: $told" ;;
-  esac
-done <<'ROWS'
+names_in_messages() {
+  local escape what wanted command told argv
+  escape=$(printf '\033')
+  local named="e${escape}[31m" shown='e\x1b[31m'
+  head -c 300 small.lem >"cut$named.lem"
+  while IFS='|' read -r what wanted command; do
+    read -ra argv <<<"${command//NAME/$named}"
+    told=$(bounded "$bin/${argv[0]}" "${argv[@]:1}" 2>&1 >/dev/null)
+    case $told in
+      *"$escape"*) fail "$what writes a name's escape byte raw: $told" ;;
+      *"${wanted//NAME/$shown}"*) ;;
+      *) fail "$what does not name its file escaped: $told" ;;
+    esac
+  done <<'ROWS'
 lemtool import, Cannot create file|Cannot create file nodir/NAME.lem|lemtool import text heights.txt small.lem nodir/NAME.lem
 lemtool copy, Cannot create file|Cannot create file nodir/NAME.lem|lemtool copy small.lem nodir/NAME.lem
 lemtool export, Cannot create file|Cannot create file nodir/NAME.txt|lemtool export ascii small.lem nodir/NAME.txt
@@ -219,10 +238,23 @@ imgconvert, the output|Can't write output image nodir/NAME.bmp|imgconvert good.b
 imgconv, the picture|cannot read NAME.bmp (No such file or directory)|imgconv NAME.bmp out.jpg
 imgconv, the output|Cannot create file nodir/NAME.bmp|imgconv good.bmp nodir/NAME.bmp
 ROWS
+}
+side "names escaped in every message" names_in_messages
 printf '12 13\n14 \177M\377\\1 15\n' >bytes.txt
-expect_failure "lemtool import text, bytes" bytes.lem "$bin/lemtool" import text bytes.txt small.lem bytes.lem
-told=$("$bin/lemtool" import text bytes.txt small.lem bytes.lem 2>&1)
-case $told in *'Invalid numeric input "\x7fM\xff\\1"'*) ;; *) fail "lemtool import text, bytes: $told" ;; esac
+escaped_bytes() {
+  local told
+  check_failure "lemtool import text, bytes" bytes.lem bounded "$bin/lemtool" import text bytes.txt small.lem bytes.lem
+  told=$(bounded "$bin/lemtool" import text bytes.txt small.lem bytes.lem 2>&1)
+  case $told in *'Invalid numeric input "\x7fM\xff\\1"'*) ;; *) fail "lemtool import text, bytes: $told" ;; esac
+}
+side "lemtool import text, bytes" escaped_bytes
+collect
+
+# Nothing was written over the inputs the cases share.
+cmp -s unreadable.avi src.avi || fail "unreadable.avi was changed"
+head -c 100 src.avi | cmp -s - headers-cut.avi || fail "headers-cut.avi was changed"
+[ -z "$(ls -A shared)" ] || fail "something was written: $(ls -A shared)"
+[ -p fifo.avi ] || fail "fifo.avi is no longer a FIFO"
 
 [ $failures -eq 0 ] && echo "tool-failures: every failure reported, nothing partial left"
 exit $((failures > 0))
