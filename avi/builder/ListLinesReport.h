@@ -1,0 +1,30 @@
+#pragma once
+// What "Open file list" says of the lines of a frame list that it did not
+// add: each line with its number and why, as the builds say of the images
+// they cannot take.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace suite {
+
+// A line of a frame list that names no file that can be added.
+struct TListLineNotTaken {
+    std::int64_t Number = 0;  // 1 for the first line
+    std::string Line;         // as read, without its line end
+};
+
+// How many lines a report names; the rest are counted.
+constexpr std::size_t kNamedListLines = 10;
+
+// Why the line is not taken: "Can't find NAME", or, for a name that is there
+// but no regular file, "Unable to load NAME (Is a directory)".
+std::string ListLineReason(const std::string& line);
+
+// The message after reading listFile: how many of its lines were not added,
+// the first kNamedListLines of them with their numbers and reasons, and how
+// many more. Blank lines are no entries and are not in the list. Empty when
+// every line was added.
+std::string LinesNotTakenReport(const std::string& listFile, const std::vector<TListLineNotTaken>& lines);
+
+}  // namespace suite
