@@ -151,6 +151,34 @@ refused "save odd.avi -c msvc" 1 "...avitool: odd.avi.msvc.avi: BadFormat (Micro
 refused "recompress odd.avi" 1 "...Unable to save odd-msvc.avi: BadFormat (Microsoft Video 1 needs a width and a height that are multiples of 4, not 66 x 50)" \
   "$avitool" recompress odd.avi odd-msvc.avi
 
+# 7. A WAV cut short is used as far as it goes, and build, save and recompress
+# each say how much of the sound its header promised it holds; a WAV of the
+# wrong kind is named in one message that says what is wrong.
+data=$(grep -obUaP 'data' sound.wav | head -n 1 | cut -d: -f1)
+head -c $((data + 8 + 10880)) sound.wav >cut.wav
+printf 'RIFF\x10\x00\x00\x00WAVEnot a sound' >kind.wav
+for row in "build|bounded $avitool build two.lst cut-out.avi --sound cut.wav|1|used" \
+  "save|bounded $avitool save src.avi cut-out.avi -s cut.wav|0|saved" \
+  "recompress|bounded $avitool recompress src.avi cut-out.avi --sound cut.wav|0|saved"; do
+  IFS='|' read -r name command want done <<<"$row"
+  message=$($command 2>&1 >/dev/null)
+  status=$?
+  [ $status = "$want" ] || fail "$name with cut.wav: exit $status, not $want ($message)"
+  case $message in
+    *"cut.wav ended early: it holds 0.68 s of the 2.00 s of sound its header promises; the 0.68 s it holds were $done."*) ;;
+    *) fail "$name with cut.wav does not say how much sound it used: $message" ;;
+  esac
+  bytes=$(ffmpeg -v error -i cut-out.avi -map 0:a -f s16le - | wc -c)
+  [ "$bytes" = 10880 ] || fail "$name with cut.wav: ffmpeg decodes $bytes bytes of sound, not the 10880 of 0.68 s"
+  rm -f cut-out.avi
+done
+message=$(bounded "$avitool" build two.lst kind-out.avi --sound kind.wav 2>&1 >/dev/null)
+[ $? = 1 ] || fail "build --sound kind.wav: exit status"
+[ "$(grep -c 'avitool: ' <<<"$message")" = 1 ] || fail "build --sound kind.wav: more than one message: $message"
+case $message in *"kind.wav (not an AVI or WAV file it can read)"*) ;; *) fail "build --sound kind.wav: $message" ;; esac
+case $message in *"location not found"*) fail "build --sound kind.wav: $message" ;; esac
+rm -f kind-out.avi
+
 [ "$(md5sum "${inputs[@]}")" = "$sums_before" ] || fail "an input changed: $(md5sum -c <<<"$sums_before" 2>&1 | grep -v ': OK')"
 [ $failures -eq 0 ] && echo "avi-inputs: palettes kept, every input refused with its reason, nothing written"
 exit $((failures > 0))
