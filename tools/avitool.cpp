@@ -111,7 +111,7 @@ int ExtractUsage() {
                  "usage: avitool extract FILE FOLDER [FIRST [COUNT]]\n"
                  "  writes the frames as FOLDER/f0001.bmp, f0002.bmp, ... (numbered from 1)\n"
                  "  FIRST  the first frame to write, counted from 0 (default 0)\n"
-                 "  COUNT  how many frames to write, at least 1 (default: all from FIRST on)\n"
+                 "  COUNT  how many frames to write, from 1 to 2147483647 (default: all from FIRST on)\n"
                  "exit status: 0 written, 1 not written, 2 bad arguments\n");
     return 2;
 }
@@ -126,10 +126,16 @@ int Extract(int argc, char** argv) {
     if (AsksForHelp(argc, argv) || argc < 4 || argc > 6) return ExtractUsage();
     const std::string name = argv[2], folder = argv[3];
     long long first = 0, count = -1;
-    if (argc > 4 && !ParseNumber(argv[4], 0, 0x7FFFFFFF, first))
-        return OptionError("extract", std::string("FIRST ") + argv[4] + ": a whole number of at least 0 (frames count from 0)");
+    const std::string firstText = argc > 4 ? argv[4] : "0";
+    if (!ParseNumber(firstText, 0, 0x7FFFFFFF, first)) {
+        // A whole number too large for any AVI is past its last frame: the
+        // file then says how far its frames go.
+        if (firstText.empty() || firstText.find_first_not_of("0123456789") != std::string::npos)
+            return OptionError("extract", "FIRST " + firstText + ": a whole number of at least 0 (frames count from 0)");
+        first = 0x7FFFFFFF;
+    }
     if (argc > 5 && !ParseNumber(argv[5], 1, 0x7FFFFFFF, count))
-        return OptionError("extract", std::string("COUNT ") + argv[5] + ": a whole number of at least 1");
+        return OptionError("extract", std::string("COUNT ") + argv[5] + ": a whole number from 1 to 2147483647");
     TAVIReader reader;
     if (!reader.Open(name)) return 1;
     if (!reader.HasVideo) {
@@ -147,7 +153,7 @@ int Extract(int argc, char** argv) {
                                                 : "a whole number from 0 to " + std::to_string(frames - 1) + " (" + name +
                                                       " holds " + std::to_string(frames) + " frame" +
                                                       (frames == 1 ? "" : "s") + ")";
-        return OptionError("extract", "FIRST " + std::to_string(first) + ": " + allowed);
+        return OptionError("extract", "FIRST " + firstText + ": " + allowed);
     }
     const long last = count < 0 ? frames : static_cast<long>(std::min<long long>(frames, first + count));
     // No frame may be written over the file the frames come from, under any
@@ -282,6 +288,7 @@ int Save(int argc, char** argv) {
     video.fccHandler = mmioStringToFOURCC(codec, 0);
     video.dwQuality = quality;
     video.dwKeyFrameEvery = keyEvery;
+    video.dwFlags = AVICOMPRESSF_VALID;  // the compressor named (or DIB)
     audio.dwInterleaveEvery = 1;
     AviCompressOptions* options[2] = {&video, &audio};
     int count = streams[1] ? 2 : 1;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "avi/builder/Dibfx.h"
+#include "avi/builder/FrameListFile.h"
 #include "avi/builder/JpegOptions.h"
 #include "avi/builder/Makeavi.h"
 #include "avi/builder/StreamFrame.h"
@@ -48,21 +49,25 @@ TBuildRun::~TBuildRun() {
     context_.WorkDIB.StatusLabel = previousLabel_;
 }
 
-void TBuildRun::NotWritten(const std::string& fileName) {
+void TBuildRun::NotWritten(const std::string& fileName, std::size_t line) {
     ++context_.NotWritten;
-    if (context_.NotWrittenNames.size() < kNamedNotWritten) context_.NotWrittenNames.push_back(fileName);
+    if (context_.NotWrittenNames.size() < kNamedNotWritten) {
+        context_.NotWrittenNames.push_back(FrameListLineName(fileName, line));
+    }
 }
 
-void TBuildRun::Missing(const std::string& fileName) {
+void TBuildRun::Missing(const std::string& fileName, std::size_t line) {
     // A name that is there but no regular file (a folder, a FIFO, a device)
-    // is not missing: it cannot be loaded, and the system says why.
+    // is not missing: it cannot be loaded, and the system says why. No file
+    // name holds a NUL byte (the system would see only the part before it).
     std::error_code error;
-    if (std::filesystem::exists(fileName, error)) {
-        ShowStatus(status_.CommentLabel, "Unable to load " + fileName + ReasonSuffix(ReadFailureReason(fileName)));
+    const std::string shown = FrameListLineName(fileName, line);
+    if (fileName.find('\0') == std::string::npos && std::filesystem::exists(fileName, error)) {
+        ShowStatus(status_.CommentLabel, "Unable to load " + shown + ReasonSuffix(ReadFailureReason(fileName)));
     } else {
-        ShowStatus(status_.CommentLabel, "Can't find " + fileName);
+        ShowStatus(status_.CommentLabel, "Can't find " + shown);
     }
-    NotWritten(fileName);
+    NotWritten(fileName, line);
 }
 
 void TBuildRun::Stop(const std::string& message) {
@@ -136,22 +141,23 @@ void TBuildRun::Gauge(std::int64_t part, std::int64_t whole) {
     if (percent > 0) status_.BuildGauge->SetProgress(static_cast<int>(percent));
 }
 
-bool TBuildRun::Take(const std::string& fileName, bool mayChangePalette, std::int64_t flips) {
+bool TBuildRun::Take(const std::string& fileName, std::size_t line, bool mayChangePalette, std::int64_t flips) {
     if (!ImageFileExists(fileName)) {
-        Missing(fileName);
+        Missing(fileName, line);
         return true;
     }
     lastTraded_ = false;
     if (!LoadImage(fileName)) {
-        ShowStatus(status_.CommentLabel, "Unable to load " + fileName + ReasonSuffix(ReadFailureReason(fileName)));
-        NotWritten(fileName);
+        ShowStatus(status_.CommentLabel,
+                   "Unable to load " + FrameListLineName(fileName, line) + ReasonSuffix(ReadFailureReason(fileName)));
+        NotWritten(fileName, line);
         return true;
     }
     const std::int64_t position = video_.Writer->Position;
     if (flips < 1 || position + flips > kAviLengthLimit) {
-        NotWritten(fileName);
+        NotWritten(fileName, line);
         Stop("The video would pass the AVI length limit of " + std::to_string(kAviLengthLimit) +
-             " frames at image " + fileName + ".\nConstruction stopped.");
+             " frames at image " + FrameListLineName(fileName, line) + ".\nConstruction stopped.");
         return false;
     }
     // The palette last written changes only when the change was written.
@@ -160,7 +166,7 @@ bool TBuildRun::Take(const std::string& fileName, bool mayChangePalette, std::in
                             PaletteChanged(context_.WorkDIB.DIB, GlobalPalette);
     const bool written = video_.WriteFrame(context_.WorkDIB.DIB, newPalette);
     if (video_.PaletteFailed) GlobalPalette = previousPalette;
-    if (!written || video_.PaletteFailed) NotWritten(fileName);
+    if (!written || video_.PaletteFailed) NotWritten(fileName, line);
     if (written) {
         // The written frame is kept for the last hold by trading records
         // with the image object, whose next frame then reuses the memory of
@@ -170,6 +176,7 @@ bool TBuildRun::Take(const std::string& fileName, bool mayChangePalette, std::in
     }
     lastWritten_ = written;
     lastName_ = fileName;
+    lastLine_ = line;
     video_.Advance(flips);
     if (context_.ProcessMessages) context_.ProcessMessages();
     return !context_.BuildCancelled;
@@ -190,7 +197,7 @@ void TBuildRun::HoldLastFrame() {
     video_.SetPosition(end - 1);
     // A failed hold counts when it is the last image's own; after images
     // that were lost it only carries the stream to its length.
-    if (!video_.WriteFrame(lastFrame_, false) && lastWritten_) NotWritten(lastName_);
+    if (!video_.WriteFrame(lastFrame_, false) && lastWritten_) NotWritten(lastName_, lastLine_);
     video_.SetPosition(end);
     video_.Writer->WriteFlags = flags;
 }

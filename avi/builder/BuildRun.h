@@ -52,20 +52,23 @@ public:
     // Opens the AVI with the loaded first frame; false (with its message, or
     // none when the compression dialog was cancelled) when it cannot.
     bool Open(const std::string& target);
+    // The build's messages name each image as FrameListLineName does, with
+    // `line` the number of its line or item (from 1; 0 names none).
+
     // A file that is not there: its comment, and it counts as not written.
-    void Missing(const std::string& fileName);
+    void Missing(const std::string& fileName, std::size_t line);
     // The gauge at part / whole percent, when above 0.
     void Gauge(std::int64_t part, std::int64_t whole);
     // Loads, conforms and writes one image held for flips frames. A missing
     // or unreadable file gets its comment and is passed over. False when the
     // build is to stop (cancelled, or the stream would grow too long).
-    bool Take(const std::string& fileName, bool mayChangePalette, std::int64_t flips);
+    bool Take(const std::string& fileName, std::size_t line, bool mayChangePalette, std::int64_t flips);
     // Holds the last frame for its flips, copies the sound track unless the
     // build was cancelled, and completes the AVI.
     void Finish();
 
     // Counts an image (or hold) that was not written as asked.
-    void NotWritten(const std::string& fileName);
+    void NotWritten(const std::string& fileName, std::size_t line);
 
     TWriteVideo& Video() { return video_; }
 
@@ -85,6 +88,7 @@ private:
     TDIBRecord lastFrame_;  // the last frame written, for the last hold
     bool lastWritten_ = false;  // the last image taken was written
     std::string lastName_;      // and its file
+    std::size_t lastLine_ = 0;  // and line
     bool lastTraded_ = false;   // and lastFrame_ holds what the image object loaded
 };
 

@@ -11,6 +11,7 @@
 #include "avi/builder/Tempimg.h"
 #include "platform/base/AtomicSave.h"
 #include "platform/base/Errors.h"
+#include "platform/base/EscapedText.h"
 #include "platform/base/FileReason.h"
 
 namespace suite {
@@ -78,6 +79,34 @@ std::vector<std::string> ReadFrameListFile(const std::string& fileName) {
         text.append(block, static_cast<std::size_t>(got));
     }
     return SplitFrameListText(text);
+}
+
+namespace {
+
+// Whether the byte starts a character (is no UTF-8 continuation byte).
+bool StartsCharacter(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+
+}  // namespace
+
+std::string FrameListLineName(std::string_view name, std::size_t lineNumber) {
+    std::string shown;
+    std::string notes;
+    if (name.size() > kShownNameBytes) {
+        // The cuts move to the nearest character start (at most three bytes),
+        // so that a UTF-8 name keeps its letters on both sides of the "...".
+        std::size_t head = kShownNameEndBytes;
+        for (int k = 0; k < 3 && head > 0 && !StartsCharacter(name[head]); ++k) --head;
+        std::size_t tail = name.size() - kShownNameEndBytes;
+        for (int k = 0; k < 3 && tail < name.size() && !StartsCharacter(name[tail]); ++k) ++tail;
+        shown = EscapedFileName(name.substr(0, head)) + "..." + EscapedFileName(name.substr(tail));
+        notes = std::to_string(name.size()) + " bytes";
+    } else {
+        shown = EscapedFileName(name);
+    }
+    if (lineNumber > 0 && (shown.empty() || shown != name)) {
+        notes += (notes.empty() ? "line " : ", line ") + std::to_string(lineNumber);
+    }
+    return notes.empty() ? shown : shown + (shown.empty() ? "(" : " (") + notes + ")";
 }
 
 void WriteFrameListFile(const std::string& fileName, const std::vector<std::string>& items) {

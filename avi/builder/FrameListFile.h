@@ -32,6 +32,20 @@ constexpr std::uint64_t kMaxFrameListBytes = 64ull << 20;
 // NAME + " does not exist. (No such file or directory)", "Unable to read " +
 // NAME + " (Is a FIFO)". Throws EReadError when reading fails part way.
 std::vector<std::string> ReadFrameListFile(const std::string& fileName);
+// How a message names the file of one line of a frame list (a line it could
+// not take: "Can't find " + FrameListLineName(name, 3)). The name is escaped
+// as every file name in a message is (EscapedFileName: control bytes and
+// bytes that are not UTF-8 as \xNN), so no byte of a list reaches a terminal
+// or a message box raw. A name longer than kShownNameBytes bytes is shortened
+// to its first and last kShownNameEndBytes bytes, "..." between them, and its
+// length in bytes. Where the name as shown is not the line's text as it
+// stands (escaped, shortened or empty), " (line N)" follows it, so the user
+// can find the line: "\x1b[31mred.bmp (line 3)", "aaaa...zzzz (5100000 bytes,
+// line 2)". lineNumber counts from 1; 0 names no line.
+constexpr std::size_t kShownNameBytes = 300;
+constexpr std::size_t kShownNameEndBytes = 120;
+std::string FrameListLineName(std::string_view name, std::size_t lineNumber);
+
 // Writes the paths in order, each ended by CR LF, replacing the file in one
 // atomic save. Throws EFCreateError or EWriteError.
 void WriteFrameListFile(const std::string& fileName, const std::vector<std::string>& items);

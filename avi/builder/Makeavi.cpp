@@ -59,7 +59,7 @@ std::string NotWrittenReport(const TBuildContext& context, const std::string& ta
 
 std::string JpegAbortReport(const TBuildContext& context) {
     std::string text = "A JPEG library error ended the build";
-    if (!context.LastImage.empty()) text += " at " + context.LastImage;
+    if (!context.LastImage.empty()) text += " at " + FrameListLineName(context.LastImage, 0);
     if (!JpegLastMessage().empty()) text += ":\n" + JpegLastMessage();
     text += context.AviMade ? "\nThe AVI holds only the images before it." : "\nNo AVI was made.";
     return text;
@@ -77,7 +77,7 @@ void LimitFlips(TIntegerList& flips) {
 }
 
 bool ImageFileExists(const std::string& name) {
-    if (name.empty()) return false;
+    if (name.empty() || name.find('\0') != std::string::npos) return false;
     std::error_code ec;
     return std::filesystem::is_regular_file(name, ec);
 }
@@ -144,7 +144,9 @@ void BuildFromList(TBuildContext& context, const std::string& target, const std:
     } else if (!FindFirstImage(list, first, name)) {
         return run.Stop("Unable to locate any image file that exits.");
     }
-    for (int i = 0; i < first; ++i) run.Missing(list[static_cast<std::size_t>(i)]);
+    // The line or item each name is from.
+    const auto lineOf = [&](std::size_t i) { return i < context.ListLines.size() ? context.ListLines[i] : i + 1; };
+    for (std::size_t i = 0; i < static_cast<std::size_t>(first); ++i) run.Missing(list[i], lineOf(i));
     if (!FlipsValid(flips, list.size(), [&](std::size_t i) { return i >= static_cast<std::size_t>(first); })) {
         return run.Stop("");
     }
@@ -163,11 +165,11 @@ void BuildFromList(TBuildContext& context, const std::string& target, const std:
         run.Gauge(static_cast<std::int64_t>(i) + 1, count);
         bool goOn = true;
         try {
-            goOn = run.Take(list[i], i > 0, flips[static_cast<int>(i)]);
+            goOn = run.Take(list[i], lineOf(i), i > 0, flips[static_cast<int>(i)]);
         } catch (const EJpegAbort&) {
             // The abort ends the build: this image and every one after it
             // are not written.
-            for (std::size_t j = i; j < list.size(); ++j) run.NotWritten(list[j]);
+            for (std::size_t j = i; j < list.size(); ++j) run.NotWritten(list[j], lineOf(j));
             throw;
         }
         if (!goOn) break;
@@ -202,10 +204,10 @@ void BuildFromSelection(TBuildContext& context, const std::string& target, const
         }
         bool goOn = true;
         try {
-            goOn = run.Take(list.Items[i], i > 0, flips[static_cast<int>(i)]);
+            goOn = run.Take(list.Items[i], i + 1, i > 0, flips[static_cast<int>(i)]);
         } catch (const EJpegAbort&) {
             for (std::size_t j = i; j < list.Items.size(); ++j) {
-                if (list.IsSelected(j)) run.NotWritten(list.Items[j]);
+                if (list.IsSelected(j)) run.NotWritten(list.Items[j], j + 1);
             }
             throw;
         }
@@ -220,10 +222,15 @@ void BuildFromFileList(TBuildContext& context, const std::string& target, const 
     // The list is read once, whole: a file that is no list (a folder, a FIFO,
     // a device, one too large) is refused before anything else is read.
     std::vector<std::string> lines;
+    std::vector<std::size_t> lineNumbers;  // of each line kept
     std::string unreadable;
     try {
+        std::size_t number = 0;
         for (std::string& line : ReadFrameListFile(listFile)) {
-            if (!IsBlankLine(line)) lines.push_back(std::move(line));
+            ++number;
+            if (IsBlankLine(line)) continue;
+            lines.push_back(std::move(line));
+            lineNumbers.push_back(number);
         }
     } catch (const ESuiteError& e) {
         unreadable = e.what();
@@ -237,7 +244,10 @@ void BuildFromFileList(TBuildContext& context, const std::string& target, const 
     std::size_t next = 0;
     std::string name;
     if (!ReadNextImageName(lines, next, name)) return run.Stop("Unable to locate any image file that exits.");
-    if (!run.LoadImage(name)) return run.Stop("Unable to load image " + name + "\n" + "from the text file.");
+    if (!run.LoadImage(name)) {
+        return run.Stop("Unable to load image " + FrameListLineName(name, lineNumbers[next - 1]) + "\n" +
+                        "from the text file.");
+    }
     if (!run.Open(target)) return;
     // Every line is taken in turn, so each missing file gets its comment.
     std::int64_t number = 0;
@@ -246,9 +256,9 @@ void BuildFromFileList(TBuildContext& context, const std::string& target, const 
         if (ImageFileExists(line)) ShowStatus(status.BuildNumberLabel, "Adding #" + std::to_string(++number));
         bool goOn = true;
         try {
-            goOn = run.Take(line, true, 1);
+            goOn = run.Take(line, lineNumbers[i], true, 1);
         } catch (const EJpegAbort&) {
-            for (std::size_t j = i; j < lines.size(); ++j) run.NotWritten(lines[j]);
+            for (std::size_t j = i; j < lines.size(); ++j) run.NotWritten(lines[j], lineNumbers[j]);
             throw;
         }
         if (!goOn) break;

@@ -50,6 +50,10 @@ struct TBuildContext {
     // one (avitool build): a target that is this file is refused like one
     // that is an image or the sound file of the build.
     std::string ListFile;
+    // The line of that list file each name came from, so that a message can
+    // name the line (the list file may hold blank lines that are no names).
+    // Without it the names are numbered as the items of the list, from 1.
+    std::vector<std::size_t> ListLines;
 };
 
 // How many files a report of images not written names.
@@ -79,7 +83,8 @@ bool AVIFileInitialized();
 // Makes a flips list refuse values below 1 (EOutOfRange on Put and Insert).
 void LimitFlips(TIntegerList& flips);
 
-// True when the name is that of an existing file.
+// True when the name is that of an existing file (never for a name holding a
+// NUL byte, which the system would cut short).
 bool ImageFileExists(const std::string& name);
 
 // The first item that names an existing file: its index and name (0 and ""

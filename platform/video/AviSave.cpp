@@ -36,7 +36,13 @@ bool IsEmptyPosition(const SaveTrack& t, std::int64_t position) {
 
 HRESULT CopyFrame(SaveTrack& t) {
     std::int64_t pos = t.next++;
-    if (IsEmptyPosition(t, pos)) return AVIERR_OK;
+    if (IsEmptyPosition(t, pos)) {
+        // Empty positions between frames come with the next frame; the last
+        // position of the stream is written empty itself, so that the copy
+        // keeps the source's length.
+        if (t.next < t.end || t.lastFormat.empty()) return AVIERR_OK;
+        return t.target->Write(pos, 1, nullptr, 0, 0, nullptr, nullptr);
+    }
     const std::uint8_t* packed = t.frames->GetFrame(pos);
     if (!packed) return AVIERR_FILEREAD;
     std::size_t size = t.frames->FrameSize();
@@ -109,7 +115,11 @@ HRESULT SaveInto(const std::string& fileName, const AviSaveCallback& callback, i
             t.read = std::dynamic_pointer_cast<AviReadStream>(t.source);
             t.frames = AVIStreamGetFrameOpen(t.source, nullptr);
             if (!t.frames) return AVIERR_UNSUPPORTED;
-            if ((hr = AVIMakeCompressedStream(t.writeTo, t.target, o, nullptr)) != AVIERR_OK) return hr;
+            // Only options flagged valid (by the compression dialog, or by a
+            // caller that names its compressor) choose a compressor; without
+            // them the frames are written whole, uncompressed.
+            const AviCompressOptions* chosen = o && (o->dwFlags & AVICOMPRESSF_VALID) ? o : nullptr;
+            if ((hr = AVIMakeCompressedStream(t.writeTo, t.target, chosen, nullptr)) != AVIERR_OK) return hr;
         } else {
             std::vector<std::uint8_t> format;
             if ((hr = t.source->ReadFormat(t.next, format)) != AVIERR_OK) return hr;

@@ -1,6 +1,9 @@
 #include "platform/video/Compressor.h"
 
 #include <algorithm>
+#include <string>
+
+#include "platform/video/AviWriter.h"
 
 namespace suite {
 
@@ -67,8 +70,13 @@ private:
 class Rle8Compressor final : public VideoCompressor {
 public:
     HRESULT SetInput(const DibFormat& input, DibFormat& output) override {
-        if (!input.Uncompressed() || input.header.biBitCount != 8 || input.Width() <= 0 || input.Height() <= 0)
+        if (!input.Uncompressed() || input.Width() <= 0 || input.Height() <= 0) return AVIERR_BADFORMAT;
+        if (input.header.biBitCount != 8) {
+            // Said as the other coders say what they cannot take.
+            SetLastAviWriteFailure("Microsoft RLE needs pictures of 8 bits a pixel (256 colours), not " +
+                                   std::to_string(input.header.biBitCount) + " bits");
             return AVIERR_BADFORMAT;
+        }
         input_ = input;
         output = input;
         output.header.biCompression = BI_RLE8;

@@ -27,6 +27,17 @@ bool ScriptedCompressionChooser::Choose(std::uintptr_t, std::uint32_t, const std
     return true;
 }
 
+bool KeepOptionsChooser::Choose(std::uintptr_t, std::uint32_t, const std::vector<PAVISTREAM>& streams,
+                                const std::vector<AviCompressOptions*>& options) {
+    for (std::size_t i = 0; i < streams.size() && i < options.size(); ++i) {
+        AviStreamInfo info;
+        if (options[i] && AVIStreamInfo(streams[i], info) == AVIERR_OK && info.fccType == streamtypeVIDEO) {
+            options[i]->dwFlags |= AVICOMPRESSF_VALID;
+        }
+    }
+    return true;
+}
+
 CompressionChooser& CurrentCompressionChooser() { return g_chooser ? *g_chooser : DefaultChooser(); }
 
 CompressionChooser* SetCompressionChooser(CompressionChooser* chooser) {

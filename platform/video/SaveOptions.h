@@ -26,10 +26,10 @@ public:
 // Confirms the prepared options as they stand (used when no dialog is set).
 class KeepOptionsChooser : public CompressionChooser {
 public:
-    bool Choose(std::uintptr_t, std::uint32_t, const std::vector<PAVISTREAM>&,
-                const std::vector<AviCompressOptions*>&) override {
-        return true;
-    }
+    // Confirms each video stream's options as they are, which makes them
+    // valid (as a dialog's OK does).
+    bool Choose(std::uintptr_t, std::uint32_t, const std::vector<PAVISTREAM>& streams,
+                const std::vector<AviCompressOptions*>& options) override;
 };
 
 // A choice given in advance: the video streams get this compressor, quality

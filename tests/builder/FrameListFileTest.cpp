@@ -34,6 +34,35 @@ TEST(FrameListFile, DroppedNamesByExtensionInAnyCase) {
     for (const Case& c : cases) EXPECT_EQ(IsFrameImageName(c.name), c.taken) << c.name.substr(0, 40);
 }
 
+// A line a message names: escaped, a long one shortened, and its line
+// number where the name as shown is not the line as it stands.
+TEST(FrameListFile, LineNamesAreEscapedShortenedAndNumberedWhereNeeded) {
+    const std::string longName = "/pics/" + std::string(5'100'000, 'a') + "z.bmp";
+    const std::string utf8Long =
+        std::string(119, 'a') + "\xc3\xa9" + std::string(299, 'b') + "\xc3\xa9" + std::string(119, 'c');
+    const struct Case {
+        std::string name;
+        std::size_t line;
+        std::string shown;
+    } cases[] = {
+        {"/pics/red.bmp", 3, "/pics/red.bmp"},
+        {"/pics/caf\xc3\xa9.bmp", 3, "/pics/caf\xc3\xa9.bmp"},
+        {"/pics/\x1b[31mred\x1b[0m.bmp", 3, "/pics/\\x1b[31mred\\x1b[0m.bmp (line 3)"},
+        {"/pics/\xff\xfe.bmp", 12, "/pics/\\xff\\xfe.bmp (line 12)"},
+        {std::string("\0a.bmp", 6), 4, "\\x00a.bmp (line 4)"},
+        {"a\\b.bmp", 2, "a\\\\b.bmp (line 2)"},
+        {"", 5, "(line 5)"},
+        {"/pics/\x1b.bmp", 0, "/pics/\\x1b.bmp"},
+        {std::string(300, 'n'), 7, std::string(300, 'n')},
+        {longName, 2,
+         "/pics/" + std::string(114, 'a') + "..." + std::string(115, 'a') + "z.bmp (5100011 bytes, line 2)"},
+        // The cuts keep whole letters.
+        {utf8Long, 1,
+         std::string(119, 'a') + "..." + std::string(119, 'c') + " (541 bytes, line 1)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FrameListLineName(c.name, c.line), c.shown) << c.shown.substr(0, 60);
+}
+
 TEST(FrameListFile, SavedPathsReadBackInOrderWithCrLf) {
     test::ScratchDir dir;
     const std::vector<std::string> items = {"/pics/b frame.bmp", "/pics/a.jpg", "/pics/a.jpg", "/pics/c.tga"};

@@ -29,14 +29,17 @@ TEST(MakeaviTool, BuildTakesFlipsFromTheListFile) {
     test::ScratchDir dir;
     for (int i = 1; i <= 3; ++i) ASSERT_TRUE(SaveBMPFile(dir.File("f" + std::to_string(i) + ".bmp"), MakeFrame(32, 24, 24, i)));
     // Names relative to the list file's folder; a missing one is passed over.
-    std::ofstream(dir.File("list.txt")) << "f1.bmp\t2\r\nf2.bmp\r\ngone.bmp\r\n\r\nf3.bmp\t3\r\n";
+    std::ofstream(dir.File("list.txt")) << "f1.bmp\t2\r\nf2.bmp\r\ngone.bmp\r\n\r\n\x1b[2Jgone.bmp\r\nf3.bmp\t3\r\n";
     const std::string avi = dir.File("out.avi");
     int status = -1;
     const std::string out = CommandOutput(test::Quote(kAvitool) + " build " + test::Quote(dir.File("list.txt")) + " " +
                                               test::Quote(avi) + " --compressor msvc --fps 10 2>&1",
                                           &status);
     EXPECT_EQ(status, 1) << out;  // the missing image was not written
-    EXPECT_NE(out.find("Can't find " + dir.File("gone.bmp")), std::string::npos) << out;
+    EXPECT_NE(out.find("Can't find " + dir.File("gone.bmp") + "\n"), std::string::npos) << out;
+    // A name the terminal would act on is escaped, with its line.
+    EXPECT_NE(out.find("Can't find " + dir.File("\\x1b[2Jgone.bmp") + " (line 5)\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
     EXPECT_EQ(Positions(avi), (std::vector<std::int64_t>{0, 2, 3, 5}));
     // At a constant rate ffmpeg shows every frame for its whole hold.
     const std::string crcs = CommandOutput("ffmpeg -nostdin -v error -i " + test::Quote(avi) +
@@ -80,6 +83,8 @@ TEST(MakeaviTool, BadOptionValuesSayWhatIsWrongAndWhatIsAllowed) {
     const Case cases[] = {
         {"build", "--bits 7", "--bits 7: 1, 4, 8, 16, 24 or 32"},
         {"build", "--fps 0", "--fps 0: a whole number from 1 to 1000"},
+        {"build", "--fps ' 5'", "--fps  5: a whole number from 1 to 1000"},
+        {"build", "--fps '5 '", "--fps 5 : a whole number from 1 to 1000"},
         {"build", "--flips 0", "--flips 0: a whole number from 1 to 2147483647"},
         {"build", "--quality 20000", "--quality 20000: a whole number from 0 to 10000"},
         {"build", "--size 0x10", "--size 0x10: WxH, each from 1 to 16384"},
@@ -103,6 +108,8 @@ TEST(MakeaviTool, BadOptionValuesSayWhatIsWrongAndWhatIsAllowed) {
         {"recompress", "--compressor xyz", "--compressor xyz: a compressor: "},
         {"recompress", "--compressor", "--compressor needs a value: a compressor: "},
         {"recompress", "--uncompressed", "--uncompressed needs --sound FILE"},
+        {"recompress", "--sound s.wav --uncompressed --compressor mrle",
+         "--uncompressed writes the frames with no compressor: it takes no --compressor or --quality"},
         {"recompress", "--speed 3", "unknown option --speed"},
     };
     int row = 0;

@@ -117,6 +117,8 @@ TEST_F(RoadFixture, FullFramesWithAWaveTakeItsSamplesInterleavedEveryFiveFrames)
     ASSERT_TRUE(r.saved) << ui.LastMessage();
     EXPECT_EQ(chooser.Calls, 0);  // no compression dialog on this road
     EXPECT_EQ(host.titles, std::vector<std::string>{"Save New Compressed AVI As ..."});
+    // Full frames, uncompressed: the prepared video block is no valid choice.
+    EXPECT_EQ(ProbeStreamEntry(r.target, "codec_name"), "rawvideo");
     std::string wavSamples = RunCommand("ffmpeg -v error -i " + Quote(src.wav) + " -c:a copy -f s16le -");
     ASSERT_FALSE(wavSamples.empty());
     EXPECT_EQ(SoundBytes(r.target), wavSamples);

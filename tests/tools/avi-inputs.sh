@@ -7,7 +7,10 @@
 #   refused at once with the system's reason, as is a list too large to be
 #   one, and a missing one is said in the builder's words;
 # - extract's FIRST and COUNT are checked, and no frame is written over the
-#   file it comes from.
+#   file it comes from;
+# - list lines are named escaped, shortened and by their line number;
+#   compressors say what they take; full frames are uncompressed and an empty
+#   position at the end of a video is kept.
 # Every refusal exits non-zero with its message, writes nothing and leaves
 # the inputs' bytes as they were. Each command runs under a time bound that
 # only a hang can reach: a hang is named, not waited for.
@@ -54,6 +57,13 @@ for source in life.avi msvc.avi src.avi; do
   [ "$(palette_changes "full-$source")" = 0 ] || fail "recompress $source: palette changes $(palette_changes "full-$source")"
 done
 [ "$(frame_sums saved-life.avi)" = "$(frame_sums life.avi)" ] || fail "save life.avi: other pictures"
+# recompress --uncompressed writes full frames that decode as the source's.
+video_sums() { ffmpeg -v error -i "$1" -map 0:v -f framemd5 -pix_fmt bgr24 - | grep -v '^#' | cut -d, -f6; }
+for source in life.avi msvc.avi src.avi; do
+  codec=$(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name -of csv=p=0 "full-$source")
+  [ "$codec" = rawvideo ] || fail "recompress $source --uncompressed: frames in $codec"
+  [ "$(video_sums "full-$source")" = "$(video_sums "$source")" ] || fail "recompress $source --uncompressed: other pictures"
+done
 [ "$(palette_changes pal8.avi)" = 4 ] || fail "pal8.avi: ffmpeg wrote $(palette_changes pal8.avi) palette changes, not 4"
 bounded "$avitool" save pal8.avi saved-pal8.avi 2>/dev/null || fail "save pal8.avi: exit $?"
 bounded "$avitool" recompress pal8.avi rle-pal8.avi --compressor mrle >/dev/null 2>&1 || fail "recompress pal8.avi: exit $?"
@@ -110,20 +120,44 @@ for line in "Unable to load fifo.bmp (Is a FIFO)" "Unable to load folder.bmp (Is
   case $message in *"$line"*) ;; *) fail "build odd.lst does not say \"$line\": $message" ;; esac
 done
 rm -f odd-list.avi odd.lst
+# List lines as no terminal should get them: escape bytes, bytes that are not
+# UTF-8, a line of 5 MB, a NUL byte. Each is named escaped (a long one by its
+# ends and length) with its line number; nothing raw reaches the terminal.
+long=$(head -c 5100000 /dev/zero | tr '\0' a)
+{ printf 'a.bmp\n\033[31mred\033[0m.bmp\n\377\376.bmp\n%s.bmp\n' "$long"; printf '\0nul.bmp\n'; } >raw.lst
+bounded "$avitool" build raw.lst raw-list.avi 2>said.txt >/dev/null
+[ $? = 1 ] || fail "build raw.lst: exit status"
+[ "$(wc -c <said.txt)" -lt 2000 ] || fail "build raw.lst said $(wc -c <said.txt) bytes"
+LC_ALL=C grep -q $'[\x01-\x08\x0b-\x1f\x7f-\xff]' said.txt && fail "build raw.lst let raw bytes through: $(cat -v said.txt)"
+message=$(cat said.txt)
+a120=$(printf 'a%.0s' {1..120})
+for line in 'Can'"'"'t find \x1b[31mred\x1b[0m.bmp (line 2)' 'Can'"'"'t find \xff\xfe.bmp (line 3)' \
+  "Can't find $a120...${a120:4}.bmp (5100004 bytes, line 4)" 'Can'"'"'t find \x00nul.bmp (line 5)'; do
+  case $message in *"$line"*) ;; *) fail "build raw.lst does not say \"$line\": $(cat -v said.txt)" ;; esac
+done
+rm -f raw-list.avi raw.lst said.txt
 refused "info socket.lst" 1 "avitool: socket.lst: File Open Error. (Is a socket)" "$avitool" info socket.lst
 
 # 4. extract's FIRST and COUNT (src.avi holds 20 frames).
 allowed_first="a whole number of at least 0 (frames count from 0)"
-allowed_count="a whole number of at least 1"
+allowed_count="a whole number from 1 to 2147483647"
 for row in "abc|FIRST abc: $allowed_first" "-1|FIRST -1: $allowed_first" \
   "100 1|FIRST 100: a whole number from 0 to 19 (src.avi holds 20 frames)" \
   "20|FIRST 20: a whole number from 0 to 19 (src.avi holds 20 frames)" \
   "5 abc|COUNT abc: $allowed_count" "0 0|COUNT 0: $allowed_count" "5 -2|COUNT -2: $allowed_count" \
-  "5 3x|COUNT 3x: $allowed_count"; do
+  "5 3x|COUNT 3x: $allowed_count" "0 99999999999999999999|COUNT 99999999999999999999: $allowed_count" \
+  "99999999999999999999|FIRST 99999999999999999999: a whole number from 0 to 19 (src.avi holds 20 frames)"; do
   args=${row%%|*}
   # shellcheck disable=SC2086 # the row's arguments are words
   refused "extract $args" 2 "avitool extract: ${row#*|}
 (avitool extract -h lists the options)" "$avitool" extract src.avi ex $args
+done
+# A blank before a number is refused as one after it is.
+for row in " 5|2|FIRST  5: $allowed_first" "5 |2|FIRST 5 : $allowed_first" "5| 2|COUNT  2: $allowed_count" \
+  "5|2 |COUNT 2 : $allowed_count"; do
+  IFS='|' read -r first count said <<<"$row"
+  refused "extract \"$first\" \"$count\"" 2 "avitool extract: $said
+(avitool extract -h lists the options)" "$avitool" extract src.avi ex "$first" "$count"
 done
 message=$(bounded "$avitool" extract src.avi ex 19 5 2>&1) || fail "extract 19 5: exit $?"
 [ "$message" = "1 frame written to ex" ] || fail "extract 19 5 said: $message"
@@ -150,6 +184,43 @@ refused "save odd.avi -c msvc" 1 "...avitool: odd.avi.msvc.avi: BadFormat (Micro
   "$avitool" save odd.avi odd.avi.msvc.avi -c msvc
 refused "recompress odd.avi" 1 "...Unable to save odd-msvc.avi: BadFormat (Microsoft Video 1 needs a width and a height that are multiples of 4, not 66 x 50)" \
   "$avitool" recompress odd.avi odd-msvc.avi
+# Microsoft RLE takes pictures of 8 bits, and says so of 24 and 4.
+bounded "$avitool" build two.lst four.avi --bits 4 >/dev/null 2>&1 || fail "build four.avi: exit $?"
+rle="BadFormat (Microsoft RLE needs pictures of 8 bits a pixel (256 colours), not"
+refused "save src.avi -c MRLE" 1 "...avitool: src-rle.avi: $rle 24 bits)" "$avitool" save src.avi src-rle.avi -c MRLE
+refused "save four.avi -c MRLE" 1 "...avitool: four-rle.avi: $rle 4 bits)" "$avitool" save four.avi four-rle.avi -c MRLE
+refused "recompress src.avi --compressor mrle" 1 "...Unable to save src-rle.avi: $rle 24 bits)" \
+  "$avitool" recompress src.avi src-rle.avi --compressor mrle
+rm -f four.avi
+
+# 7. An empty position at the end of the video is kept, as the ones before it
+# are: 6 frames and an empty position make 7 positions (0.7 s) again.
+python3 - gap.avi <<'EOF'
+import struct, sys
+# Uncompressed 8 x 8 pictures at 24 bits, 10 a second: 6 frames, then a
+# chunk of no bytes (an empty position), 7 positions in all.
+w, h, frames, positions = 8, 8, 6, 7
+def chunk(fcc, data): return fcc + struct.pack('<I', len(data)) + data + (b'\0' if len(data) % 2 else b'')
+def lst(kind, data): return chunk(b'LIST', kind + data)
+size = w * h * 3
+avih = struct.pack('<14I', 100000, 0, 0, 0x10, positions, 0, 1, size, w, h, 0, 0, 0, 0)
+strh = b'vids' + b'DIB ' + struct.pack('<IHHIIIIIIII4h', 0, 0, 0, 0, 1, 10, 0, positions, size, 0xFFFFFFFF, 0, 0, 0, w, h)
+strf = struct.pack('<IiiHHIIiiII', 40, w, h, 1, 24, 0, size, 0, 0, 0, 0)
+movi, index, at = b'', b'', 4
+for i in range(positions):
+    data = bytes((i * 40 + k) % 256 for k in range(size)) if i < frames else b''
+    index += b'00db' + struct.pack('<III', 0x10 if data else 0, at, len(data))
+    movi += chunk(b'00db', data)
+    at += 8 + len(data)
+body = b'AVI ' + lst(b'hdrl', chunk(b'avih', avih) + lst(b'strl', chunk(b'strh', strh) + chunk(b'strf', strf)))
+open(sys.argv[1], 'wb').write(chunk(b'RIFF', body + lst(b'movi', movi) + chunk(b'idx1', index)))
+EOF
+length() { ffprobe -v error -show_entries stream=nb_frames,duration -of csv=p=0 "$1"; }
+[ "$(length gap.avi)" = "0.700000,7" ] || fail "gap.avi: ffprobe reads $(length gap.avi), not 7 positions"
+bounded "$avitool" save gap.avi gap-saved.avi 2>/dev/null || fail "save gap.avi: exit $?"
+[ "$(length gap-saved.avi)" = "0.700000,7" ] || fail "save gap.avi: $(length gap-saved.avi), not 7 positions"
+bounded "$avitool" recompress gap.avi gap-msvc.avi >/dev/null 2>&1 || fail "recompress gap.avi: exit $?"
+[ "$(length gap-msvc.avi)" = "0.700000,7" ] || fail "recompress gap.avi: $(length gap-msvc.avi), not 7 positions"
 
 # 7. A WAV cut short is used as far as it goes, and build, save and recompress
 # each say how much of the sound its header promised it holds; a WAV of the

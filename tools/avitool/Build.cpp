@@ -99,7 +99,7 @@ private:
 // Reads the list file as the window's file lists are read; false (with the
 // reason printed) for a list that cannot be read or a bad line.
 bool ReadFrameList(const std::string& listFile, long long defaultFlips, std::vector<std::string>& names,
-                   TIntegerList& flips) {
+                   std::vector<std::size_t>& lineNumbers, TIntegerList& flips) {
     std::vector<std::string> lines;
     try {
         lines = ReadFrameListFile(listFile);
@@ -125,6 +125,7 @@ bool ReadFrameList(const std::string& listFile, long long defaultFlips, std::vec
         std::filesystem::path path(line);
         if (path.is_relative()) path = folder / path;
         names.push_back(path.string());
+        lineNumbers.push_back(static_cast<std::size_t>(number));
         flips.Add(static_cast<std::int32_t>(value));
     }
     return true;
@@ -231,7 +232,7 @@ int AviToolBuild(int argc, char** argv) {
     std::vector<std::string> names;
     TIntegerList flips;
     LimitFlips(flips);
-    if (!ReadFrameList(listFile, defaultFlips, names, flips)) return 2;
+    if (!ReadFrameList(listFile, defaultFlips, names, context.ListLines, flips)) return 2;
 
     // The list file is one of the build's inputs: the AVI never replaces it.
     context.ListFile = listFile;

@@ -1,5 +1,6 @@
 #include "tools/avitool/Options.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +33,8 @@ const TOptionRule* TakeOption(const std::string& command, const std::vector<TOpt
 }
 
 bool ParseNumber(const std::string& text, long long low, long long high, long long& value) {
-    if (text.empty()) return false;
+    // A blank before the number is refused as one after it is.
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) return false;
     char* end = nullptr;
     errno = 0;
     value = std::strtoll(text.c_str(), &end, 10);

@@ -22,7 +22,7 @@ struct TOptionRule {
 const TOptionRule* TakeOption(const std::string& command, const std::vector<TOptionRule>& rules, int argc, char** argv,
                               int& i, std::string& value);
 
-// A whole decimal number within [low, high].
+// A whole decimal number within [low, high], with no blank before or after.
 bool ParseNumber(const std::string& text, long long low, long long high, long long& value);
 
 // Whether Text names a compressor a save can use: at most four letters

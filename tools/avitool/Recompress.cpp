@@ -5,9 +5,9 @@
 //     without --sound       road 1: re-saved with the compressor (default msvc)
 //     --sound FILE          road 2: the sound replaced by FILE's first audio
 //                           stream, then compressed
-//     --uncompressed        road 3 (needs --sound): saved with the options the
-//                           recompressor prepares, without asking for a
-//                           compressor
+//     --uncompressed        road 3 (needs --sound): full frames, uncompressed,
+//                           without asking for a compressor: the options the
+//                           recompressor prepares choose none
 // Prints the size report; exit status 0 when the new file was written, 1 when
 // the save failed, 2 for a usage error.
 #include <cstdio>
@@ -32,7 +32,8 @@ int RecompressUsage() {
                  "  --compressor FOURCC  %s; default MSVC\n"
                  "  --quality Q          0..10000 (default 10000)\n"
                  "  --sound FILE         the sound of a WAV or AVI file instead of the source's\n"
-                 "  --uncompressed       (with --sound) saved with the recompressor's prepared options\n"
+                 "  --uncompressed       (with --sound) full frames, uncompressed: each frame as the source's\n"
+                 "                       decodes, with no compressor (so without --compressor and --quality)\n"
                  "exit status: 0 saved, 1 not saved, 2 bad arguments\n",
                  CompressorChoices().c_str());
     return 2;
@@ -75,7 +76,7 @@ int AviToolRecompress(int argc, char** argv) {
     ScriptedCompressionChooser chooser;
     chooser.Handler = mmioStringToFOURCC("MSVC", 0);
     chooser.Quality = 10000;
-    bool uncompressed = false;
+    bool uncompressed = false, compressorNamed = false;
     const std::vector<TOptionRule> rules = {
         {"--compressor", "a compressor: " + CompressorChoices()},
         {"--quality", "a whole number from 0 to 10000"},
@@ -92,6 +93,7 @@ int AviToolRecompress(int argc, char** argv) {
         const std::string& opt = rule->name;
         long long n = 0;
         bool good = true;
+        if (opt != "--sound") compressorNamed = true;
         if (opt == "--compressor") {
             chooser.Handler = mmioStringToFOURCC(value, 0);
             good = NamesCompressor(value);
@@ -105,6 +107,10 @@ int AviToolRecompress(int argc, char** argv) {
         if (!good) return OptionError("recompress", opt + " " + value + ": " + rule->allowed);
     }
     if (uncompressed && sound.empty()) return OptionError("recompress", "--uncompressed needs --sound FILE");
+    if (uncompressed && compressorNamed) {
+        return OptionError("recompress", "--uncompressed writes the frames with no compressor: "
+                                         "it takes no --compressor or --quality");
+    }
     SaveRoad road = uncompressed ? SaveRoad::MergeFullFrames : sound.empty() ? SaveRoad::Compress : SaveRoad::MergeAndCompress;
     if (GetFileSize(source) < 0) {
         const std::string reason = ReadFailureReason(source);
