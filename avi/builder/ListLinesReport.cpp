@@ -2,29 +2,20 @@
 
 #include <filesystem>
 
+#include "avi/builder/FrameListFile.h"
 #include "platform/base/EscapedText.h"
 #include "platform/base/FileReason.h"
 
 namespace suite {
 
-namespace {
-
-// A line as a message shows it: escaped, and when very long its start and
-// end with its length between.
-std::string ShownLine(const std::string& line) {
-    constexpr std::size_t kLongest = 200, kKept = 80;
-    if (line.size() <= kLongest) return EscapedFileName(line);
-    return EscapedFileName(line.substr(0, kKept)) + "... (" + std::to_string(line.size()) + " bytes) ..." +
-           EscapedFileName(line.substr(line.size() - kKept));
-}
-
-}  // namespace
-
-std::string ListLineReason(const std::string& line) {
+std::string ListLineReason(const std::string& line, std::int64_t number) {
+    // No file name holds a NUL byte (the system would see only the part
+    // before it).
+    const std::string shown = FrameListLineName(line, static_cast<std::size_t>(number));
     std::error_code error;
-    if (!line.empty() && std::filesystem::exists(line, error))
-        return "Unable to load " + ShownLine(line) + ReasonSuffix(ReadFailureReason(line));
-    return "Can't find " + ShownLine(line);
+    if (!line.empty() && line.find('\0') == std::string::npos && std::filesystem::exists(line, error))
+        return "Unable to load " + shown + ReasonSuffix(ReadFailureReason(line));
+    return "Can't find " + shown;
 }
 
 std::string LinesNotTakenReport(const std::string& listFile, const std::vector<TListLineNotTaken>& lines) {
@@ -32,8 +23,7 @@ std::string LinesNotTakenReport(const std::string& listFile, const std::vector<T
     const std::size_t count = lines.size();
     std::string text = std::to_string(count) + (count == 1 ? " line of " : " lines of ") + EscapedFileName(listFile) +
                        (count == 1 ? " was" : " were") + " not added:";
-    for (std::size_t i = 0; i < count && i < kNamedListLines; ++i)
-        text += "\nline " + std::to_string(lines[i].Number) + ": " + ListLineReason(lines[i].Line);
+    for (std::size_t i = 0; i < count && i < kNamedListLines; ++i) text += "\n" + ListLineReason(lines[i].Line, lines[i].Number);
     if (count > kNamedListLines) text += "\nand " + std::to_string(count - kNamedListLines) + " more.";
     return text;
 }

@@ -17,14 +17,16 @@ struct TListLineNotTaken {
 // How many lines a report names; the rest are counted.
 constexpr std::size_t kNamedListLines = 10;
 
-// Why the line is not taken: "Can't find NAME", or, for a name that is there
-// but no regular file, "Unable to load NAME (Is a directory)".
-std::string ListLineReason(const std::string& line);
+// Why the line is not taken, in the builds' words, the name as
+// FrameListLineName gives it (with the line number where the name shown is
+// not the line as it stands): "Can't find NAME", or, for a name that is
+// there but no regular file, "Unable to load NAME (Is a directory)".
+std::string ListLineReason(const std::string& line, std::int64_t number);
 
 // The message after reading listFile: how many of its lines were not added,
-// the first kNamedListLines of them with their numbers and reasons, and how
-// many more. Blank lines are no entries and are not in the list. Empty when
-// every line was added.
+// the first kNamedListLines of them with their reasons, and how many more.
+// Blank lines are no entries and are not in the list. Empty when every line
+// was added.
 std::string LinesNotTakenReport(const std::string& listFile, const std::vector<TListLineNotTaken>& lines);
 
 }  // namespace suite

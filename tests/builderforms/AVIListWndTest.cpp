@@ -262,12 +262,12 @@ TEST_F(MainWindowTest, OpenFileListSaysWhichLinesItDidNotAddAndWhy) {
     const std::vector<Case> cases = {
         {"every line a file", frame.toStdString() + "\r\n\r\n" + frame.toStdString() + "\r\n", 2, ""},
         {"a missing file and a folder", frame.toStdString() + "\r\n\r\n" + gone + "\r\n" + folder + "\r\n", 1,
-         "2 lines of " + list + " were not added:\nline 3: Can't find " + gone + "\nline 4: Unable to load " + folder +
+         "2 lines of " + list + " were not added:\nCan't find " + gone + "\nUnable to load " + folder +
              " (Is a directory)"},
         {"twelve missing files", many, 0, ""},
         {"a WAV file", wav, 0,
-         "2 lines of " + list + " were not added:\nline 1: Can't find RIFF$\\x00\\x00\\x00WAVEfmt "
-         "\\x10\\x00\\x00\\x00\\x01\\x00\\x01\\x00\\x1b[31m\nline 2: Can't find \\xff\\xfe"},
+         "2 lines of " + list + " were not added:\nCan't find RIFF$\\x00\\x00\\x00WAVEfmt "
+         "\\x10\\x00\\x00\\x00\\x01\\x00\\x01\\x00\\x1b[31m (line 1)\nCan't find \\xff\\xfe (line 2)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -279,8 +279,8 @@ TEST_F(MainWindowTest, OpenFileListSaysWhichLinesItDidNotAddAndWhy) {
         if (std::string(c.name) == "twelve missing files") {
             ASSERT_EQ(ui_.AllShown().size(), before + 1);
             const std::string& said = ui_.AllShown().back().text;
-            EXPECT_EQ(said.rfind("12 lines of " + list + " were not added:\nline 1: Can't find /nowhere/1.bmp\n", 0), 0u) << said;
-            EXPECT_NE(said.find("\nline 10: Can't find /nowhere/10.bmp\nand 2 more."), std::string::npos) << said;
+            EXPECT_EQ(said.rfind("12 lines of " + list + " were not added:\nCan't find /nowhere/1.bmp\n", 0), 0u) << said;
+            EXPECT_NE(said.find("\nCan't find /nowhere/10.bmp\nand 2 more."), std::string::npos) << said;
             EXPECT_EQ(said.find("11.bmp"), std::string::npos) << said;
         } else if (c.said.empty()) {
             EXPECT_EQ(ui_.AllShown().size(), before) << "nothing to say";
