@@ -25,8 +25,11 @@ std::string ListLineReason(const std::string& line, std::int64_t number);
 
 // The message after reading listFile: how many of its lines were not added,
 // the first kNamedListLines of them with their reasons, and how many more.
-// Blank lines are no entries and are not in the list. Empty when every line
-// was added.
-std::string LinesNotTakenReport(const std::string& listFile, const std::vector<TListLineNotTaken>& lines);
+// Blank lines are no entries and are not in the list. A file of which no
+// line was added and which holds a NUL byte is no text at all (a sound file,
+// a picture): that is said instead of its lines. Empty when every line was
+// added.
+std::string LinesNotTakenReport(const std::string& listFile, const std::vector<TListLineNotTaken>& lines,
+                                std::size_t added);
 
 }  // namespace suite

@@ -250,7 +250,7 @@ TEST_F(MainWindowTest, OpenFileListSaysWhichLinesItDidNotAddAndWhy) {
     // Many missing lines: the first ten are named, the rest counted.
     std::string many;
     for (int i = 1; i <= 12; ++i) many += "/nowhere/" + std::to_string(i) + ".bmp\n";
-    // A sound file is no list: its lines are named escaped, and nothing is added.
+    // A sound file is no list: it is not text, and nothing is added.
     const std::string wav = std::string("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0", 24) + "\x1b[31m\n\xff\xfe";
     struct Case {
         const char* name;
@@ -266,8 +266,11 @@ TEST_F(MainWindowTest, OpenFileListSaysWhichLinesItDidNotAddAndWhy) {
              " (Is a directory)"},
         {"twelve missing files", many, 0, ""},
         {"a WAV file", wav, 0,
-         "2 lines of " + list + " were not added:\nCan't find RIFF$\\x00\\x00\\x00WAVEfmt "
-         "\\x10\\x00\\x00\\x00\\x01\\x00\\x01\\x00\\x1b[31m (line 1)\nCan't find \\xff\\xfe (line 2)"},
+         list + " is no frame list: it is not text (it holds NUL bytes), so none of its lines names an image file. "
+                "A frame list holds one image file name a line."},
+        // Lines of other bytes are named escaped.
+        {"lines that are no names", frame.toStdString() + "\n\x1b[31m\n\xff\xfe\n", 1,
+         "2 lines of " + list + " were not added:\nCan't find \\x1b[31m (line 2)\nCan't find \\xff\\xfe (line 3)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

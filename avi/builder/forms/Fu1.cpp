@@ -620,6 +620,7 @@ void TAVIListWnd::ReadFileList(const QString& fileName) {
     // The lines not added are said at the end, each with its number and why;
     // blank lines are no entries.
     std::vector<TListLineNotTaken> notTaken;
+    std::size_t added = 0;
     try {
         FlagScope command(inCommand_);
         std::int64_t number = 0;
@@ -630,6 +631,7 @@ void TAVIListWnd::ReadFileList(const QString& fileName) {
             if (ImageFileExists(line)) {
                 setWindowTitle("Adding " + path);
                 LBEdit1->AddItem(path);
+                ++added;
             } else {
                 setWindowTitle("File Not Found: " + path);
                 if (line.find_first_not_of(" \t") != std::string::npos) notTaken.push_back({number, line});
@@ -641,7 +643,7 @@ void TAVIListWnd::ReadFileList(const QString& fileName) {
     SyncFlips();
     setWindowTitle(kTitle);
     SetBusy(false);
-    const std::string report = LinesNotTakenReport(fileName.toStdString(), notTaken);
+    const std::string report = LinesNotTakenReport(fileName.toStdString(), notTaken, added);
     if (!report.empty()) Ui().ShowWarning(report, kTitle);
 }
 
