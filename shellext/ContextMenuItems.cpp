@@ -8,6 +8,7 @@
 namespace suite {
 
 HRESULT ShellExtension::QueryContextMenu(HMENU menu, UINT index, UINT first, UINT, UINT flags) {
+    offered_ = 0;
     if (flags & CMF_DEFAULTONLY) return MakeSuccessCode(0);
     BusyCursor busy;
     // The preview fitted into the box at the screen's depth; a file that
@@ -22,7 +23,10 @@ HRESULT ShellExtension::QueryContextMenu(HMENU menu, UINT index, UINT first, UIN
     auto insert = [&](UINT itemFlags, std::uintptr_t item, const void* content) {
         InsertMenuA(menu, position++, MF_BYPOSITION | itemFlags, item, content);
     };
-    auto command = [&](UINT offset) { return std::uintptr_t{first} + offset; };
+    auto command = [&](UINT offset) {
+        offered_ |= 1u << offset;
+        return std::uintptr_t{first} + offset;
+    };
 
     insert(MF_SEPARATOR, 0, nullptr);
     insert(MF_BITMAP, command(kCommandView), document_->DisplayBitmap());

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/base/Errors.h"
+#include "platform/base/EscapedText.h"
 #include "platform/base/FileReason.h"
 #include "platform/base/Locations.h"
 #include "platform/ui/UiServices.h"
@@ -21,6 +22,7 @@ namespace suite {
 namespace {
 
 constexpr const char* kFailedCaption = "Conversion Failed";
+constexpr const char* kProductTitle = "Oblimar32";
 
 // Writes the whole bitmap with the writer for the type into file.
 bool WriteImage(const std::string& file, std::int32_t targetType, const DibSection* bitmap, int rows) {
@@ -49,7 +51,10 @@ std::string LoadFailureText(std::int32_t status) {
 
 // Loads the picture at its natural size and writes it to output, with the
 // hourglass up meanwhile. A failed load leaves its reason in why.
-Outcome Convert(const std::string& path, const std::string& output, std::int32_t targetType, std::string& why) {
+// A picture whose file ended before its data is written as far as it was
+// decoded, and cut says so.
+Outcome Convert(const std::string& path, const std::string& output, std::int32_t targetType, std::string& why,
+                bool& cut) {
     BusyCursor busy;
     ImageDocument document(path);
     if (!document.LoadForConversion(true, false)) {
@@ -69,6 +74,7 @@ Outcome Convert(const std::string& path, const std::string& output, std::int32_t
     } catch (const ESuiteError&) {
         written = false;
     }
+    cut = document.SourceEndedEarly();
     return written ? Outcome::Written : Outcome::WriteFailed;
 }
 
@@ -87,8 +93,17 @@ bool ConvertImage(HWND, const std::string& path, std::int32_t targetType) {
         Ui().MessageBox("Output file exists.  Overwrite?", "Overwrite", MsgKind::Confirmation, mbOKCancel) != mbOK)
         return true;
     std::string why;
-    switch (Convert(path, output, targetType, why)) {
-    case Outcome::Written: return true;
+    bool cut = false;
+    switch (Convert(path, output, targetType, why, cut)) {
+    case Outcome::Written:
+        // As other decoders do, what was there is kept, and the user told.
+        if (cut) {
+            Ui().MessageBox("The picture in " + EscapedFileName(path) +
+                                " is cut short: the file ends before its data does.\nWhat it holds was written to " +
+                                EscapedFileName(output) + "; the part after the cut could not be decoded.",
+                            kProductTitle, MsgKind::Warning, mbOK);
+        }
+        return true;
     case Outcome::LoadFailed:
         Ui().MessageBox("Could not load source image!" + ReasonSuffix(why), kFailedCaption, MsgKind::Error, mbOK);
         break;

@@ -68,6 +68,7 @@ ULONG ShellExtension::Release() {
 HRESULT ShellExtension::Initialize(PCIDLIST_ABSOLUTE, IDataObject* data, HKEY) {
     data_.Reset();
     document_.reset();
+    offered_ = 0;
     if (!data) return S_OK;
     data->AddRef();
     data_ = ComRef<IDataObject>(data);
@@ -86,9 +87,9 @@ HRESULT ShellExtension::Initialize(PCIDLIST_ABSOLUTE, IDataObject* data, HKEY) {
 HRESULT ShellExtension::InvokeCommand(const CMINVOKECOMMANDINFO* info) {
     if (!info || !IsIntVerb(info->lpVerb)) return E_INVALIDARG;
     const UINT offset = VerbOffset(info->lpVerb);
-    if (offset > kLastCommand) return S_OK;
-    // Without a single selected file there is nothing to run the command on.
-    if (!document_) return E_FAIL;
+    // Without a single selected file there is nothing to run a command on,
+    // and an offset the menu does not hold names no command.
+    if (!document_ || offset > kLastCommand || !(offered_ & (1u << offset))) return E_FAIL;
     RunCommand(offset, info->hwnd);
     return S_OK;
 }

@@ -4,6 +4,7 @@
 // its size, colours and format, and the view, print, wallpaper and convert
 // commands to the context menu, runs the command chosen and gives the help
 // texts (IContextMenu). Each live object counts in the module's object count.
+#include <cstdint>
 #include <memory>
 
 #include "platform/shell/ComRef.h"
@@ -44,6 +45,9 @@ public:
     // for it; always S_OK.
     HRESULT Initialize(PCIDLIST_ABSOLUTE folder, IDataObject* data, HKEY progId) override;
     HRESULT QueryContextMenu(HMENU menu, UINT index, UINT first, UINT last, UINT flags) override;
+    // Runs a command the menu holds (S_OK, whatever the command did: it says
+    // its own errors); E_FAIL for an offset the menu does not hold, so that
+    // the caller learns nothing was run; E_INVALIDARG for a verb string.
     HRESULT InvokeCommand(const CMINVOKECOMMANDINFO* info) override;
     HRESULT GetCommandString(std::uintptr_t offset, UINT kind, UINT* reserved, char* buffer, UINT size) override;
 
@@ -57,6 +61,9 @@ private:
     std::unique_ptr<ImageDocument> document_;
     HMENU wallpaperMenu_ = nullptr;
     HMENU convertMenu_ = nullptr;
+    // The command offsets the last QueryContextMenu put in the menu, one bit
+    // each: only these can be invoked.
+    std::uint32_t offered_ = 0;
 };
 
 }  // namespace suite

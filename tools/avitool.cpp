@@ -10,6 +10,7 @@
 
 #include "avi/builder/Aviunit.h"
 #include "avi/builder/Dibutil.h"
+#include "avi/builder/SoundEndedEarly.h"
 #include "avi/builder/WriteTarget.h"
 #include "avi/recompressor/Recompressor.h"
 #include "platform/base/AtomicSave.h"
@@ -307,7 +308,8 @@ int Save(int argc, char** argv) {
         AVIStreamInfo(streams[0], info);
         std::fprintf(stderr, "avitool: %s\n", CutShortText(source, info.dwLength, streams[1] && sound.empty()).c_str());
     }
-    if (CutShort(snd)) std::fprintf(stderr, "avitool: %s ended early: the sound it holds was saved.\n", sound.c_str());
+    if (const std::string cut = SoundEndedEarlyText(sound, snd, streams[1], "saved"); !cut.empty())
+        std::fprintf(stderr, "avitool: %s\n", cut.c_str());
     return 0;
 }
 

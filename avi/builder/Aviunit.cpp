@@ -58,18 +58,26 @@ bool ReadStreamFormat(const PAVISTREAM& stream, std::vector<std::uint8_t>& forma
 TAVIReader::~TAVIReader() { Close(); }
 
 bool TAVIReader::Open(const std::string& fileName) {
+    std::string failure;
+    if (OpenQuietly(fileName, failure)) return true;
+    Ui().ShowMessage(failure);
+    return false;
+}
+
+bool TAVIReader::OpenQuietly(const std::string& fileName, std::string& failure) {
     Opened = false;
-    if (AVIFileOpen(File, fileName, OF_READ, nullptr) != AVIERR_OK) {
-        const std::string reason = LastAviOpenFailure();
+    if (const HRESULT hr = AVIFileOpen(File, fileName, OF_READ, nullptr); hr != AVIERR_OK) {
+        std::string reason = LastAviOpenFailure();
+        if (reason.empty() && hr == AVIERR_BADFORMAT) reason = "not an AVI or WAV file it can read";
         AVIFileRelease(File);
-        Ui().ShowMessage("Reader: Unable to Open " + fileName + ReasonSuffix(reason));
+        failure = "Reader: Unable to Open " + fileName + ReasonSuffix(reason);
         return false;
     }
     AVIFileInfo(File, FileInfo);
     HasVideo = AVIFileGetStream(File, VideoStream, streamtypeVIDEO, 0) == AVIERR_OK;
     HasAudio = AVIFileGetStream(File, AudioStream, streamtypeAUDIO, 0) == AVIERR_OK;
     if (!HasVideo && !HasAudio && !HasMIDI) {
-        Ui().ShowMessage(fileName + " Is an AVI File\nHOWEVER, it does not have any video, wave, or MIDI streams.");
+        failure = fileName + " Is an AVI File\nHOWEVER, it does not have any video, wave, or MIDI streams.";
         return false;
     }
     if (HasVideo) {

@@ -58,6 +58,10 @@ public:
     // Opens an AVI or WAV file; shows a message and returns false when it
     // cannot be opened or holds neither video nor sound.
     bool Open(const std::string& fileName);
+    // As Open, but what is wrong goes to failure instead of a message:
+    // "Reader: Unable to Open NAME (reason)", or that the file holds no
+    // streams.
+    bool OpenQuietly(const std::string& fileName, std::string& failure);
     // Points the record at the frame (owned by the reader, valid until the
     // next GetFrame or Close); false when there is none.
     bool GetFrame(std::int32_t index, TDIBRecord& dib);

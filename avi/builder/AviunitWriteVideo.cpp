@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "avi/builder/Aviunit.h"
+#include "avi/builder/SoundEndedEarly.h"
 #include "platform/base/FileReason.h"
 #include "platform/ui/UiServices.h"
 #include "platform/video/AviWriter.h"
@@ -108,6 +109,7 @@ bool TWriteVideo::WriteFrame(const TDIBRecord& frame, bool newPalette) {
 void TWriteVideo::WriteAudio(const std::string& fileName) {
     std::string error;
     HRESULT code = AVIERR_ERROR;
+    bool located = false;  // the error says where the trouble is itself
     TAVIReader reader;
     std::vector<std::uint8_t> format;
     std::vector<std::uint8_t> buffer;
@@ -119,8 +121,10 @@ void TWriteVideo::WriteAudio(const std::string& fileName) {
     } else if (!std::filesystem::is_regular_file(fileName, ec)) {
         // There, but a folder, a FIFO or a device: no sound can be read from it.
         error = "Unable to open " + fileName + ReasonSuffix(ReadFailureReason(fileName));
-    } else if (!reader.Open(fileName)) {
-        error = "Unable to open " + fileName;
+    } else if (!reader.OpenQuietly(fileName, error)) {
+        // One message says what is wrong with the file: the reader's words,
+        // not a second box after them.
+        located = true;
     } else if (!reader.HasAudio) {
         error = " Audio not found in " + fileName;
     } else if (!GetStreamInfo(reader.AudioStream, info)) {
@@ -168,9 +172,13 @@ void TWriteVideo::WriteAudio(const std::string& fileName) {
     }
     if (!error.empty()) {
         const std::string blanks(18, ' ');
-        Ui().ShowMessage("Error Writing Audio to AVI File.\nMore information: \n" + blanks + error + "\n" + blanks +
-                         AVIErrorText(code));
+        Ui().ShowMessage("Error Writing Audio to AVI File.\nMore information: \n" + blanks + error +
+                         (located ? std::string() : "\n" + blanks + AVIErrorText(code)));
+        return;
     }
+    // A file that ends before its sound does gives what it holds, and says so.
+    const std::string cut = SoundEndedEarlyText(fileName, reader.File, reader.AudioStream, "used");
+    if (!cut.empty()) Ui().ShowMessage(cut);
 }
 
 }  // namespace suite

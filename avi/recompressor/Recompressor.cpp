@@ -4,6 +4,7 @@
 
 #include "avi/builder/Aviunit.h"
 #include "avi/builder/Makeavi.h"
+#include "avi/builder/SoundEndedEarly.h"
 #include "avi/recompressor/FileReason.h"
 #include "avi/recompressor/SizeReport.h"
 #include "platform/ui/UiServices.h"
@@ -144,8 +145,9 @@ std::string TRecompressor::CutShortText(const std::string& source) const {
     std::string text;
     if (SourceCutShort) text = suite::CutShortText(source, VideoInfo.dwLength, HasAudio && !SoundFile);
     if (SoundCutShort) {
-        if (!text.empty()) text += "\n";
-        text += SoundName + " ended early: the sound it holds was saved.";
+        const std::string sound = SoundEndedEarlyText(SoundName, SoundFile, Streams[1], "saved");
+        if (!text.empty() && !sound.empty()) text += "\n";
+        text += sound;
     }
     return text;
 }

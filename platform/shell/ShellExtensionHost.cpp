@@ -93,6 +93,8 @@ bool ShellExtensionHost::UnloadIfAllowed() {
 std::string HResultText(HRESULT hr) {
     if (hr == S_OK) return "S_OK";
     if (hr == S_FALSE) return "S_FALSE";
+    if (hr == E_FAIL) return "E_FAIL";
+    if (hr == E_INVALIDARG) return "E_INVALIDARG";
     char text[16];
     std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
     return text;

@@ -393,6 +393,7 @@ MediaFile ParseAvi(TStream& s, std::int64_t end, std::int64_t fileEnd, bool cut)
         for (auto& st : file.streams) MarkKeyFramesWithoutIndex(st);
     }
     for (auto& st : file.streams) {
+        st.promised = st.info.dwLength;
         st.info.dwLength = static_cast<std::uint32_t>(std::min<std::int64_t>(st.length, 0xFFFFFFFF));
         st.info.dwFormatChangeCount = static_cast<std::uint32_t>(st.formats.size() - 1);
         std::uint32_t largest = 0;
@@ -578,6 +579,13 @@ MediaFile ParseWave(TStream& s, std::int64_t end, bool cut) {
         m.flags = AVIIF_KEYFRAME;
         st.chunks.push_back(m);
         st.info.dwSuggestedBufferSize = m.size;
+        // Whole blocks of the data size declared, as the blocks held are
+        // counted; a writer that could not go back to fill the size in
+        // leaves all ones, which promises nothing.
+        if (data.size != 0xFFFFFFFFu)
+            st.promised = WholeSoundBlocks(st.formats.front().format)
+                          ? data.size / blockAlign
+                          : (static_cast<std::int64_t>(data.size) + blockAlign - 1) / blockAlign;
     }
     st.length = 0;
     for (const MediaChunk& c : st.chunks) st.length += c.samples;

@@ -31,6 +31,10 @@ struct MediaStream {
     std::vector<MediaFormatChange> formats;
     std::vector<MediaChunk> chunks;
     std::int64_t length = 0;  // samples present in the data
+    // Samples the headers promise (the stream header's length, a WAVE file's
+    // data size); 0 when they do not say. More than length in a file cut
+    // short.
+    std::int64_t promised = 0;
 
     const std::vector<std::uint8_t>& FormatAt(std::int64_t position) const;
     // Index of the chunk holding this sample, or -1.

@@ -8,6 +8,9 @@
 // (on the off-screen platform, so without a display),
 // --invoke N runs command offset N without showing the menu. At the end the
 // library is asked whether it may be unloaded and the answer is reported.
+// Exit status 1 when the extension ran no command it was asked for (one its
+// menu for the selection does not hold) or could not be loaded, 2 for bad
+// arguments.
 #include <QApplication>
 #include <QCursor>
 #include <QWidget>
@@ -56,8 +59,20 @@ std::string LibraryPath() {
     return (QCoreApplication::applicationDirPath() + "/liboblimar32.so").toStdString();
 }
 
+// Runs command offset of the menu and prints the extension's answer; false,
+// after saying so, when the extension ran no such command.
+bool Invoke(suite::ShellExtensionHost& host, unsigned offset) {
+    const suite::HRESULT answer = host.Invoke(offset);
+    std::printf("InvokeCommand(%u): %s\n", offset, suite::HResultText(answer).c_str());
+    if (suite::Succeeded(answer)) return true;
+    std::fprintf(stderr, "oblimar32-host: command %u was not run: the extension's menu for this selection has no such command\n",
+                 offset);
+    return false;
+}
+
 int RunSession(suite::ShellExtensionHost& host, const Options& options) {
     using namespace suite;
+    int result = 0;
     if (!host.Load(LibraryPath()) || !host.Open(CLSID_Oblimar32, options.files) || !host.BuildMenu()) {
         std::fprintf(stderr, "oblimar32-host: %s\n", host.Error().c_str());
         return 1;
@@ -72,18 +87,16 @@ int RunSession(suite::ShellExtensionHost& host, const Options& options) {
                        .c_str(),
                    stdout);
     } else if (options.invoke) {
-        std::printf("InvokeCommand(%u): %s\n", options.invokeOffset, HResultText(host.Invoke(options.invokeOffset)).c_str());
+        if (!Invoke(host, options.invokeOffset)) result = 1;
     } else if (items == 0) {
         std::printf("The extension added no items for this selection.\n");
     } else {
         const std::uint32_t id = TrackPopupMenu(host.Menu(), QCursor::pos());
-        if (id >= ShellExtensionHost::kFirstCommandId) {
-            const unsigned offset = id - ShellExtensionHost::kFirstCommandId;
-            std::printf("InvokeCommand(%u): %s\n", offset, HResultText(host.Invoke(offset)).c_str());
-        }
+        if (id >= ShellExtensionHost::kFirstCommandId && !Invoke(host, id - ShellExtensionHost::kFirstCommandId))
+            result = 1;
     }
     host.Close();
-    return 0;
+    return result;
 }
 
 }  // namespace

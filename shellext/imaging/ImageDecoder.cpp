@@ -579,4 +579,8 @@ bool DecoderSeek(ImageDecoder* decoder, std::int32_t offset, int origin, std::in
     return decoder != nullptr && decoder->Seek(offset, origin, newPosition);
 }
 
+void DecoderNoteSourceEndedEarly(ImageDecoder* decoder) {
+    if (decoder != nullptr) decoder->NoteSourceEndedEarly();
+}
+
 }  // namespace suite

@@ -157,6 +157,10 @@ public:
 
     // Header facts and state.
     std::int32_t Status() const { return status_; }
+    // The file ended before the picture's data did: what was there was
+    // decoded and the rest filled as the format's library fills it.
+    bool SourceEndedEarly() const { return sourceEndedEarly_; }
+    void NoteSourceEndedEarly() { sourceEndedEarly_ = true; }
     std::int32_t Type() const { return type_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -211,6 +215,7 @@ protected:
     int progress_ = 0;
     ImageRect updateRect_{};
     std::int32_t status_ = kStatusOk;
+    bool sourceEndedEarly_ = false;
     // Row picking (DeliverPickedRows): output rows delivered, file rows
     // counted against the output's (in output-row units), and whether the
     // file's remaining rows all read alike.
@@ -305,5 +310,6 @@ bool ImageDecoder::DeliverPickedRows(int n, int* rectCount, ImageRect* rects, bo
 // Forwarders for library glue code that holds a plain decoder pointer.
 bool DecoderRead(ImageDecoder* decoder, void* buffer, std::int32_t count, std::int32_t* delivered);
 bool DecoderSeek(ImageDecoder* decoder, std::int32_t offset, int origin, std::int32_t* newPosition);
+void DecoderNoteSourceEndedEarly(ImageDecoder* decoder);
 
 }  // namespace suite

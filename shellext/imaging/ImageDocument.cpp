@@ -127,6 +127,7 @@ bool ImageDocument::BeginLoad(int requestedWidth, int requestedHeight, int dithe
                               bool wantSourceDib, bool wantDisplayBitmap, bool bottomUp) {
     if (decoder_) return false;
     SetStatus(kStatusOk);
+    sourceEndedEarly_ = false;
     decoder_ = MakeDecoder(GetType());
     if (!decoder_) return SetStatus(status_ == kStatusFileNotReadable ? kStatusFileNotReadable : kStatusNoDecoder);
 
@@ -199,6 +200,7 @@ bool ImageDocument::FinishLoad(bool freeIfIncomplete) {
     sourceDib_ = decoder_->TakeSourceDib();
     palette_ = decoder_->TakePalette();
     decoder_->Finish();
+    sourceEndedEarly_ = decoder_->SourceEndedEarly();
     decoder_.reset();
     if (progress < kProgressComplete && freeIfIncomplete) FreeBitmaps();
     return true;

@@ -75,6 +75,10 @@ public:
     Palette* GetPalette() const;
     const std::string& Path() const { return path_; }
     std::int32_t Status() const { return status_; }
+    // The file of the last load ended before the picture's data did: the
+    // bitmaps hold what was there, the rest filled as the format's library
+    // fills it.
+    bool SourceEndedEarly() const { return sourceEndedEarly_; }
     // The decoder of a running load (for tests and tools that look inside).
     const ImageDecoder* Decoder() const { return decoder_.get(); }
 
@@ -107,6 +111,7 @@ private:
     // picture of the same size.
     std::vector<PixelBlock> spareBlocks_;
     std::int32_t status_ = kStatusOk;
+    bool sourceEndedEarly_ = false;
 };
 
 }  // namespace suite

@@ -70,6 +70,7 @@ boolean FillInputBuffer(j_decompress_ptr cinfo) {
     if (got <= 0) {
         if (src->startOfFile) ERREXIT(cinfo, JERR_INPUT_EMPTY);
         WARNMS(cinfo, JWRN_JPEG_EOF);
+        DecoderNoteSourceEndedEarly(src->decoder);
         src->buffer[0] = 0xFF;
         src->buffer[1] = JPEG_EOI;
         got = 2;

@@ -242,6 +242,62 @@ TEST_F(MainWindowTest, AListFileSavedAndOpenedGivesTheSameListAndFlips) {
     w.close();
 }
 
+TEST_F(MainWindowTest, OpenFileListSaysWhichLinesItDidNotAddAndWhy) {
+    const QString frame = Empty("f.bmp");
+    fs::create_directory(dir_ / "folder.bmp");
+    const std::string gone = (dir_ / "gone.bmp").string();
+    const std::string folder = (dir_ / "folder.bmp").string();
+    // Many missing lines: the first ten are named, the rest counted.
+    std::string many;
+    for (int i = 1; i <= 12; ++i) many += "/nowhere/" + std::to_string(i) + ".bmp\n";
+    // A sound file is no list: it is not text, and nothing is added.
+    const std::string wav = std::string("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0", 24) + "\x1b[31m\n\xff\xfe";
+    struct Case {
+        const char* name;
+        std::string text;
+        int added;
+        std::string said;  // the whole message, or none
+    };
+    const std::string list = (dir_ / "list.lst").string();
+    const std::vector<Case> cases = {
+        {"every line a file", frame.toStdString() + "\r\n\r\n" + frame.toStdString() + "\r\n", 2, ""},
+        {"a missing file and a folder", frame.toStdString() + "\r\n\r\n" + gone + "\r\n" + folder + "\r\n", 1,
+         "2 lines of " + list + " were not added:\nCan't find " + gone + "\nUnable to load " + folder +
+             " (Is a directory)"},
+        {"twelve missing files", many, 0, ""},
+        {"a WAV file", wav, 0,
+         list + " is no frame list: it is not text (it holds NUL bytes), so none of its lines names an image file. "
+                "A frame list holds one image file name a line."},
+        // Lines of other bytes are named escaped.
+        {"lines that are no names", frame.toStdString() + "\n\x1b[31m\n\xff\xfe\n", 1,
+         "2 lines of " + list + " were not added:\nCan't find \\x1b[31m (line 2)\nCan't find \\xff\\xfe (line 3)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TAVIListWnd w;
+        WriteText(list, c.text);
+        const std::size_t before = ui_.AllShown().size();
+        w.ReadFileList(QString::fromStdString(list));
+        EXPECT_EQ(w.Items().size(), c.added);
+        if (std::string(c.name) == "twelve missing files") {
+            ASSERT_EQ(ui_.AllShown().size(), before + 1);
+            const std::string& said = ui_.AllShown().back().text;
+            EXPECT_EQ(said.rfind("12 lines of " + list + " were not added:\nCan't find /nowhere/1.bmp\n", 0), 0u) << said;
+            EXPECT_NE(said.find("\nCan't find /nowhere/10.bmp\nand 2 more."), std::string::npos) << said;
+            EXPECT_EQ(said.find("11.bmp"), std::string::npos) << said;
+        } else if (c.said.empty()) {
+            EXPECT_EQ(ui_.AllShown().size(), before) << "nothing to say";
+        } else {
+            ASSERT_EQ(ui_.AllShown().size(), before + 1);
+            EXPECT_EQ(ui_.AllShown().back().text, c.said);
+            EXPECT_EQ(ui_.AllShown().back().caption, "Plivex");
+            EXPECT_EQ(ui_.AllShown().back().icon, MsgKind::Warning);
+        }
+        EXPECT_EQ(w.windowTitle(), "Plivex");
+        w.close();
+    }
+}
+
 TEST_F(MainWindowTest, WhileAListFileIsReadOtherCommandsAndClosingWait) {
     const QString frame = Empty("f.bmp");
     WriteText(dir_ / "one.lst", frame.toStdString() + "\r\n" + frame.toStdString() + "\r\n");

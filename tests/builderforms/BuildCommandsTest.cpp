@@ -345,6 +345,51 @@ TEST_F(BuildCommandsTest, ATargetThatCannotBeWrittenIsNamedWithTheReason) {
     if (fs::exists(dir_ / "locked")) fs::permissions(dir_ / "locked", fs::perms::owner_all);
 }
 
+TEST_F(BuildCommandsTest, ASoundFileCutShortOrOfTheWrongKindIsSaidInOneMessage) {
+    TAVIListWnd w;
+    w.Settings.Spawn = false;
+    ThreeFrames(w);
+    // One second of sound whose data is cut after half a second: its header
+    // still promises the whole second.
+    const std::string sound = File("sound.wav");
+    ASSERT_EQ(test::Run("ffmpeg -v error -y -f lavfi -i sine=duration=1 -ac 1 -ar 8000 -c:a pcm_s16le " + test::Quote(sound)),
+              0);
+    const std::string whole = test::FileText(sound);
+    const std::size_t data = whole.find("data");
+    ASSERT_NE(data, std::string::npos);
+    test::WriteText(File("cut.wav"), whole.substr(0, data + 8 + 8000));
+    test::WriteText(File("kind.wav"), "this is no sound\n");
+    struct Case {
+        std::string sound;
+        std::string said;
+        std::string samples;  // of sound in the AVI, as ffprobe reads them
+    };
+    const std::vector<Case> cases = {
+        {File("cut.wav"),
+         File("cut.wav") + " ended early: it holds 0.50 s of the 1.00 s of sound its header promises; the 0.50 s it "
+                           "holds were used.",
+         "4000"},
+        {File("kind.wav"),
+         "Error Writing Audio to AVI File.\nMore information: \n" + std::string(18, ' ') + "Reader: Unable to Open " +
+             File("kind.wav") + " (not an AVI or WAV file it can read)",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sound);
+        ui_.Clear();
+        const std::string avi = File("movie.avi");
+        ui_.AnswerFile(avi);
+        w.AVIOptions.InsertAudio = true;
+        w.AVIOptions.AudioFile = c.sound;
+        w.btntc->click();
+        EXPECT_EQ(ui_.Messages(), std::vector<std::string>{c.said});
+        EXPECT_TRUE(w.Build.AviMade);
+        if (!c.samples.empty()) {
+            EXPECT_EQ(ProbeStream(avi, "nb_frames", "a:0"), c.samples);
+        }
+    }
+}
+
 using DesktopOpenerTest = BuildTestBase<DesktopOpenerUi>;
 
 // A fake desktop opener on PATH notes what it was given and whether the AVI

@@ -76,5 +76,45 @@ TEST(CutSourceForm, SavingACutSourceSaysItEndedEarly) {
     SetCompressionChooser(previous);
 }
 
+TEST(CutSourceForm, ASoundFileCutShortIsSavedAsFarAsItGoesAndSaidWithHowMuch) {
+    TempDir dir;
+    const std::string config = dir.Path("config");
+    fs::create_directory(config);
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    ScriptedUiServices ui;
+    ScopedUi scope{ui};
+    int status = -1;
+    RunCommand("ffmpeg -v error -y -f lavfi -i testsrc=size=64x48:rate=10 -t 2 -c:v rawvideo -pix_fmt bgr24 " +
+                   Quote(dir.Path("src.avi")),
+               &status);
+    ASSERT_EQ(status, 0);
+    // Two seconds of sound whose data is cut after 0.68 s; the header still
+    // promises two.
+    const std::string wav = dir.Path("tune.wav.tmp");
+    RunCommand("ffmpeg -v error -y -f lavfi -i sine=duration=2:sample_rate=8000 -ac 1 -c:a pcm_s16le -f wav " + Quote(wav),
+               &status);
+    ASSERT_EQ(status, 0);
+    std::ifstream in(wav, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t data = bytes.find("data");
+    ASSERT_NE(data, std::string::npos);
+    const std::string cut = dir.Path("tune.wav");
+    std::ofstream(cut, std::ios::binary) << bytes.substr(0, data + 8 + 10880);
+
+    TForm1 form;
+    form.ShowDirectory(QString::fromStdString(dir.Path("")));
+    ASSERT_TRUE(form.SelectSource("src.avi"));
+    const std::string target = dir.Path("saved.avi");
+    ui.AnswerFile(cut);
+    ui.AnswerFile(target);
+    form.ABitbtn3Click();
+    ASSERT_TRUE(fs::exists(target)) << ui.LastMessage();
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{cut + " ended early: it holds 0.68 s of the 2.00 s of sound its "
+                                                            "header promises; the 0.68 s it holds were saved."});
+    // 0.68 s of 16-bit sound at 8000 Hz, as ffmpeg decodes it.
+    EXPECT_EQ(RunCommand("ffmpeg -v error -i " + Quote(target) + " -map 0:a -f s16le - | wc -c"), "10880\n");
+    EXPECT_TRUE(ui.Problems().empty());
+}
+
 }  // namespace
 }  // namespace suite

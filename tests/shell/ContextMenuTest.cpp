@@ -1,6 +1,7 @@
 // The shell-extension object as the file manager drives it: the selection,
 // the items it adds (and where), the commands and their help texts.
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -196,7 +197,7 @@ public:
     std::vector<int> countsSeen;
 };
 
-TEST(ContextMenu, InvokeCommandRunsOffsetsZeroToSixAndRefusesStringVerbs) {
+TEST(ContextMenu, InvokeCommandRunsTheMenusCommandsAndRefusesOtherOffsetsAndStringVerbs) {
     CountingUi ui;
     ScopedUi scoped(ui);
     const test::ScratchFolder scratch("oblimar32-invoke");
@@ -211,11 +212,14 @@ TEST(ContextMenu, InvokeCommandRunsOffsetsZeroToSixAndRefusesStringVerbs) {
     info.lpVerb = "open";
     EXPECT_EQ(handler->InvokeCommand(&info), E_INVALIDARG);
     EXPECT_EQ(handler->InvokeCommand(nullptr), E_INVALIDARG);
-    for (UINT offset : {7u, 9u, 0xFFFFu}) {
+    // Offsets the menu does not hold name no command: nothing runs, and the
+    // caller is told. A JPEG's menu has no "&JPEG".
+    for (UINT offset : {7u, 9u, 0xFFFFu, static_cast<UINT>(kCommandConvertJpeg)}) {
         info.lpVerb = MakeIntVerb(offset);
-        EXPECT_EQ(handler->InvokeCommand(&info), S_OK) << offset;
+        EXPECT_EQ(handler->InvokeCommand(&info), E_FAIL) << offset;
     }
-    EXPECT_TRUE(ui.Messages().empty());
+    EXPECT_TRUE(ui.AllShown().empty());
+    EXPECT_FALSE(fs::exists(dir / "picture.bmp"));
 
     // Offset 0 opens a viewer, which keeps the library in use until closed.
     info.lpVerb = MakeIntVerb(kCommandView);
@@ -232,24 +236,25 @@ TEST(ContextMenu, InvokeCommandRunsOffsetsZeroToSixAndRefusesStringVerbs) {
 
     // Printing asks for the printer (the user cancels); the wallpaper
     // commands set and remove the wallpaper in the test's folders; converting
-    // to JPEG would write over the picture itself and is refused.
+    // to BMP asks before it replaces the BMP in the way.
     ui.CancelPrint();
     ui.AnswerMessage(mbOK);
+    { std::ofstream(dir / "picture.bmp") << "in the way"; }
     const std::vector<std::uint8_t> before = ReadWholeFile(picture.string());
     {
         const test::ScopedEnv data("XDG_DATA_HOME", (dir / "data").string());
         const test::ScopedEnv config("XDG_CONFIG_HOME", (dir / "config").string());
-        for (UINT offset = 1; offset <= 6; ++offset) {
+        for (UINT offset = 1; offset <= 5; ++offset) {
             info.lpVerb = MakeIntVerb(offset);
             EXPECT_EQ(handler->InvokeCommand(&info), S_OK) << offset;
         }
     }
     ASSERT_FALSE(ui.AllShown().empty());
     EXPECT_EQ(ui.AllShown()[0].kind, ShownKind::Print);
-    const std::vector<std::string> expected = {"The output file would be the source image itself."};
+    const std::vector<std::string> expected = {"Output file exists.  Overwrite?"};
     EXPECT_EQ(ui.Messages(), expected);
     EXPECT_TRUE(ui.Problems().empty());
-    EXPECT_TRUE(fs::exists(dir / "picture.bmp"));
+    EXPECT_GT(fs::file_size(dir / "picture.bmp"), 100u) << "the BMP replaced the file in the way";
     EXPECT_TRUE(fs::exists(dir / "data/Oblimar32 Wallpaper.bmp"));
     EXPECT_EQ(ReadWholeFile(picture.string()), before);
     // A running command keeps the library in use: factory gone, object 1,

@@ -1,6 +1,7 @@
 // Converting the selected image to BMP or JPEG beside it; the files written
 // are read back by ImageMagick and djpeg.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -81,6 +82,35 @@ TEST_F(ConvertCommand, WritesTheFileBesideTheSourceAsTheOtherToolsReadIt) {
     EXPECT_EQ(ShellOutput("compare-im6.q16 -metric AE " + Quote(dir_ / "photo.bmp") + " " + Quote(dir_ / "djpeg.bmp") +
                      " null: 2>&1"),
               "0");
+}
+
+TEST_F(ConvertCommand, ACutJpegIsWrittenAsFarAsItGoesAndSaidToBeCutShort) {
+    // The photo cut to 40 % of its bytes: djpeg decodes the rows that are
+    // there and fills the rest, with a warning; the conversion writes the
+    // same picture and says that the source was cut short.
+    const fs::path whole = kFixtures / "shell/photo-640x480.jpg";
+    const fs::path jpeg = dir_ / "cut.jpg";
+    fs::copy_file(whole, jpeg);
+    fs::resize_file(jpeg, fs::file_size(whole) * 2 / 5);
+    EXPECT_TRUE(ConvertImage(nullptr, jpeg.string(), kImageBmp));
+    ASSERT_EQ(ui_.AllShown().size(), 1u);
+    EXPECT_EQ(ui_.AllShown()[0].text, "The picture in " + jpeg.string() +
+                                          " is cut short: the file ends before its data does.\nWhat it holds was written to " +
+                                          (dir_ / "cut.bmp").string() + "; the part after the cut could not be decoded.");
+    EXPECT_EQ(ui_.AllShown()[0].caption, "Oblimar32");
+    EXPECT_EQ(ui_.AllShown()[0].icon, MsgKind::Warning);
+    // djpeg exits with 2 after its warning.
+    const int djpeg =
+        std::system(("djpeg -dct fast -nosmooth -bmp " + Quote(jpeg) + " > " + Quote(dir_ / "djpeg.bmp") + " 2>/dev/null").c_str());
+    EXPECT_NE(djpeg, -1);
+    EXPECT_EQ(ShellOutput("compare-im6.q16 -metric AE " + Quote(dir_ / "cut.bmp") + " " + Quote(dir_ / "djpeg.bmp") +
+                          " null: 2>&1"),
+              "0");
+
+    // A whole JPEG says nothing more than before.
+    ui_.Clear();
+    EXPECT_TRUE(ConvertImage(nullptr, Copy(whole, "whole.jpg").string(), kImageBmp));
+    EXPECT_TRUE(ui_.AllShown().empty());
 }
 
 TEST_F(ConvertCommand, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {

@@ -2,6 +2,7 @@
 // program: what the library exports, the menus it builds for each kind of
 // selection (compared with the golden texts in golden/), and the popup on a
 // real display under Xvfb.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,10 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -80,13 +85,14 @@ protected:
     std::string Environment() const {
         return "cd " + Quote(dir_) + " && HOME=" + Quote(dir_) + " XDG_DATA_HOME=" + Quote(dir_ / "data") + " XDG_CONFIG_HOME=" + Quote(dir_ / "config") + " ";
     }
-    // Runs command offset n on the file offscreen; the host's output.
-    std::string Invoke(unsigned n, const fs::path& file) {
+    // Runs command offset n on the file offscreen; the host's output. It
+    // exits with wantStatus.
+    std::string Invoke(unsigned n, const fs::path& file, int wantStatus = 0) {
         int status = -1;
         const std::string out = ShellOutput(Environment() + "QT_QPA_PLATFORM=offscreen " + Quote(kHost) + " --invoke " +
                                                 std::to_string(n) + " " + Quote(file) + " 2>&1",
                                             &status);
-        EXPECT_EQ(status, 0) << out;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == wantStatus) << status << "\n" << out;
         return out;
     }
     // The same on a private X server: once the window titled title shows
@@ -107,6 +113,27 @@ protected:
     const suite::test::ScratchFolder scratch_{"oblimar32-host.d"};
     const fs::path& dir_ = scratch_.Path();
 };
+
+TEST_F(HostCommands, ACommandTheMenuHasNotGotIsAnErrorAndRunsNothing) {
+    const fs::path bmp = Copy(kSource / "tests/fixtures/imaging/bmp-rgb24.bmp", "a.bmp");
+    const fs::path jpeg = Copy(kSource / "tests/fixtures/shell/photo-640x480.jpg", "b.jpg");
+    // No command 7 or 9 at all; no "&BMP" for a BMP, no "&JPEG" for a JPEG.
+    for (const auto& [n, file] : {std::pair{9u, bmp}, std::pair{7u, jpeg}, std::pair{5u, bmp}, std::pair{6u, jpeg}}) {
+        SCOPED_TRACE(n);
+        const std::string out = Invoke(n, file, 1);
+        EXPECT_NE(out.find("InvokeCommand(" + std::to_string(n) + "): E_FAIL"), std::string::npos) << out;
+        EXPECT_NE(out.find("oblimar32-host: command " + std::to_string(n) +
+                           " was not run: the extension's menu for this selection has no such command"),
+                  std::string::npos)
+            << out;
+        EXPECT_NE(out.find("DllCanUnloadNow: S_OK"), std::string::npos) << out;
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(dir_))
+        if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.bmp", "b.jpg"})) << "nothing was written";
+}
 
 TEST_F(HostCommands, ConvertsBesideTheSourceInAFolderWithADotInItsName) {
     const fs::path bmp = Copy(kSource / "tests/fixtures/imaging/bmp-rgb24.bmp", "a.bmp");

@@ -10,7 +10,8 @@
 #   file it comes from;
 # - list lines are named escaped, shortened and by their line number;
 #   compressors say what they take; full frames are uncompressed and an empty
-#   position at the end of a video is kept.
+#   position at the end of a video is kept;
+# - sound cut short is used as far as it goes and said, with how much.
 # Every refusal exits non-zero with its message, writes nothing and leaves
 # the inputs' bytes as they were. Each command runs under a time bound that
 # only a hang can reach: a hang is named, not waited for. The checks run side
@@ -247,6 +248,38 @@ empty_end() {
   [ "$(length gap-msvc.avi)" = "0.700000,7" ] || fail "recompress gap.avi: $(length gap-msvc.avi), not 7 positions"
 }
 side "an empty position at the end" empty_end
+
+# 8. A WAV cut short is used as far as it goes, and build, save and recompress
+# each say how much of the sound its header promised it holds; a WAV of the
+# wrong kind is named in one message that says what is wrong.
+data=$(grep -obUaP 'data' sound.wav | head -n 1 | cut -d: -f1)
+head -c $((data + 8 + 10880)) sound.wav >cut.wav
+printf 'RIFF\x10\x00\x00\x00WAVEnot a sound' >kind.wav
+cut_sound() {  # cut_sound NAME WANTED_STATUS DONE COMMAND...
+  local name=$1 want=$2 done=$3 message status bytes
+  shift 3
+  message=$(bounded "$@" 2>&1 >/dev/null)
+  status=$?
+  [ $status = "$want" ] || fail "$name with cut.wav: exit $status, not $want ($message)"
+  case $message in
+    *"cut.wav ended early: it holds 0.68 s of the 2.00 s of sound its header promises; the 0.68 s it holds were $done."*) ;;
+    *) fail "$name with cut.wav does not say how much sound it used: $message" ;;
+  esac
+  bytes=$(ffmpeg -v error -i cut-out.avi -map 0:a -f s16le - | wc -c)
+  [ "$bytes" = 10880 ] || fail "$name with cut.wav: ffmpeg decodes $bytes bytes of sound, not the 10880 of 0.68 s"
+}
+side "build with cut.wav" cut_sound build 1 used "$avitool" build two.lst cut-out.avi --sound cut.wav
+side "save with cut.wav" cut_sound save 0 saved "$avitool" save src.avi cut-out.avi -s cut.wav
+side "recompress with cut.wav" cut_sound recompress 0 saved "$avitool" recompress src.avi cut-out.avi --sound cut.wav
+wrong_kind() {
+  local message
+  message=$(bounded "$avitool" build two.lst kind-out.avi --sound kind.wav 2>&1 >/dev/null)
+  [ $? = 1 ] || fail "build --sound kind.wav: exit status"
+  [ "$(grep -c 'avitool: ' <<<"$message")" = 1 ] || fail "build --sound kind.wav: more than one message: $message"
+  case $message in *"kind.wav (not an AVI or WAV file it can read)"*) ;; *) fail "build --sound kind.wav: $message" ;; esac
+  case $message in *"location not found"*) fail "build --sound kind.wav: $message" ;; esac
+}
+side "build with kind.wav" wrong_kind
 
 collect
 

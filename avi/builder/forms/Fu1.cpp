@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "avi/builder/FrameListFile.h"
+#include "avi/builder/ListLinesReport.h"
 #include "avi/builder/JpegOptions.h"
 #include "avi/builder/Tempimg.h"
 #include "avi/builder/forms/LabelStatus.h"
@@ -616,16 +617,24 @@ void TAVIListWnd::ReadFileList(const QString& fileName) {
     if (FillingList || Building) return;
     FlagScope filling(FillingList);
     SetBusy(true);
+    // The lines not added are said at the end, each with its number and why;
+    // blank lines are no entries.
+    std::vector<TListLineNotTaken> notTaken;
+    std::size_t added = 0;
     try {
         FlagScope command(inCommand_);
+        std::int64_t number = 0;
         for (const std::string& line : ReadFrameListFile(fileName.toStdString())) {
+            ++number;
             pump_.Poll();
             const QString path = QString::fromStdString(line);
             if (ImageFileExists(line)) {
                 setWindowTitle("Adding " + path);
                 LBEdit1->AddItem(path);
+                ++added;
             } else {
                 setWindowTitle("File Not Found: " + path);
+                if (line.find_first_not_of(" \t") != std::string::npos) notTaken.push_back({number, line});
             }
         }
     } catch (const std::exception& e) {
@@ -634,6 +643,8 @@ void TAVIListWnd::ReadFileList(const QString& fileName) {
     SyncFlips();
     setWindowTitle(kTitle);
     SetBusy(false);
+    const std::string report = LinesNotTakenReport(fileName.toStdString(), notTaken, added);
+    if (!report.empty()) Ui().ShowWarning(report, kTitle);
 }
 
 bool TAVIListWnd::WriteFileList(const QString& fileName) {
