@@ -15,7 +15,7 @@ namespace suite {
 
 namespace fs = std::filesystem;
 
-std::string WindowsTempBMP() { return (PrivateTempDir() / "temp.bmp").string(); }
+std::string WindowsTempBMP() { return ScratchFolder() + "temp.bmp"; }
 
 TDIBObject::TDIBObject() : TempFile(WindowsTempBMP()) {}
 
@@ -109,7 +109,7 @@ bool ConvertImageFile(const std::string& source, const std::string& destination)
         if (from == ".TGA" && to == ".JPG") {
             // An intermediate of its own: the image object that writes it
             // deletes its own scratch file when it goes.
-            const std::string between = (PrivateTempDir() / "plvxtga.bmp").string();
+            const std::string between = ScratchFolder() + "plvxtga.bmp";
             struct Remove {
                 std::string name;
                 ~Remove() {

@@ -61,8 +61,8 @@ public:
     TStatusControl* StatusLabel = nullptr;
 };
 
-// The image objects' shared scratch BMP: "temp.bmp" in the private
-// temporary folder.
+// The image objects' shared scratch BMP: "temp.bmp" in the scratch folder
+// (the private temporary folder, else the program's own).
 std::string WindowsTempBMP();
 
 // Copies a file byte for byte; true (file errors throw).

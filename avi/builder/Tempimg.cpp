@@ -46,13 +46,15 @@ std::string ProgramDir() {
     return WithSlash(exe.parent_path().string());
 }
 
-void FindTempDir() {
+std::string ScratchFolder() {
     try {
-        TempDir = WithSlash(PrivateTempDir().string());
+        return WithSlash(PrivateTempDir().string());
     } catch (const EFCreateError&) {
-        TempDir = ProgramDir();
+        return ProgramDir();
     }
 }
+
+void FindTempDir() { TempDir = ScratchFolder(); }
 
 void InitTempFiles() {
     TempCount = 0;

@@ -29,8 +29,10 @@ extern bool SaveDlgOverwritePrompt;
 
 // TempCount 0, the folder, the two scratch names, TempExt ".BMP".
 void InitTempFiles();
-// The private temporary folder of the process; when it cannot be made, the
-// program's own folder.
+// The private temporary folder of the process with a trailing "/"; when it
+// cannot be made (a TMPDIR that is not there), the program's own folder.
+std::string ScratchFolder();
+// TempDir becomes the scratch folder.
 void FindTempDir();
 // TempDir + zeros + "t" + number + TempExt, the part before the extension
 // padded with zeros to 8 characters ("000000t1").

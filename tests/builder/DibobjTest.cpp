@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "avi/builder/Dibobj.h"
 #include "avi/builder/Jpegdec.h"
 #include "avi/builder/Tempimg.h"
 #include "avi/builder/WindowCapture.h"
+#include "platform/base/Locations.h"
 #include "platform/raster/HalftonePalette.h"
 #include "tests/builder/BuilderTestSupport.h"
 
@@ -124,6 +127,28 @@ TEST(ImageObject, LoadsByExtensionInAnyCase) {
     const std::string scratch = image.TempFile;
     { TDIBObject other; }
     EXPECT_FALSE(fs::exists(scratch));
+}
+
+// A TMPDIR that is not there: the image objects (and so the frame builder's
+// window, which makes them at start) are made all the same, and a JPEG still
+// loads through the scratch file in the program's own folder.
+TEST(ImageObject, IsMadeAndLoadsAJpegWhenTheTemporaryFolderCannotBe) {
+    test::ScratchDir dir;
+    const char* before = std::getenv("TMPDIR");
+    const std::string saved = before ? before : "";
+    RemovePrivateTempDir();
+    ::setenv("TMPDIR", dir.File("not-there").c_str(), 1);
+    std::string scratch;
+    {
+        std::unique_ptr<TDIBObject> image;
+        ASSERT_NO_THROW(image = std::make_unique<TDIBObject>());
+        EXPECT_TRUE(image->LoadFromFile(Fixture("photo.jpg")));
+        EXPECT_EQ(image->DIB.Header().biWidth, 61);
+        scratch = image->TempFile;
+    }
+    EXPECT_FALSE(fs::exists(scratch));
+    if (before) ::setenv("TMPDIR", saved.c_str(), 1); else ::unsetenv("TMPDIR");
+    RemovePrivateTempDir();
 }
 
 TEST(ImageObject, SavesBmpUnlessTheNameSaysJpeg) {
