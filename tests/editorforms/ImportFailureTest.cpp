@@ -27,6 +27,7 @@
 #include "terrain/editor/forms/ImportForm.h"
 #include "terrain/editor/forms/Tolvan.h"
 #include "tests/core/LemFixtures.h"
+#include "tests/editorforms/TolvanFormFixture.h"
 #include "tests/editor/ImportFixtures.h"
 
 namespace {
@@ -140,21 +141,8 @@ std::vector<std::uint8_t> MapBytes(TNet& net) {
     return file.Bytes();
 }
 
-class ImportFailureTest : public ::testing::Test {
+class ImportFailureTest : public test::TolvanFormFixture {
 protected:
-    void SetUp() override {
-        folder = lemtest::TempFolder() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::create_directories(folder);
-        ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-        QTimer::singleShot(0, [] {
-            if (auto* about = qobject_cast<QDialog*>(QApplication::activeModalWidget())) about->accept();
-        });
-        form = std::make_unique<TTolvanForm>();
-    }
-    void TearDown() override {
-        form.reset();
-        fs::remove_all(folder);
-    }
     // Answers the next import dialog with OK and the case's map choice.
     static void AcceptImportDialog(bool load) {
         QTimer::singleShot(0, [load] {
@@ -167,11 +155,6 @@ protected:
             dialog->accept();
         });
     }
-
-    fs::path folder;
-    ScriptedUiServices ui;
-    ScopedUi scoped{ui};
-    std::unique_ptr<TTolvanForm> form;
 };
 
 TEST_F(ImportFailureTest, EveryFormatsBadFilesFailWithTheirMessageAndLeaveTheMap) {

@@ -30,6 +30,7 @@
 #include "terrain/editor/forms/Tolvan.h"
 #include "tests/FifoGuard.h"
 #include "tests/core/LemFixtures.h"
+#include "tests/editorforms/TolvanFormFixture.h"
 
 namespace {
 
@@ -67,22 +68,8 @@ private:
     bool bound_ = false;
 };
 
-class RefusedInputsTest : public ::testing::Test {
+class RefusedInputsTest : public test::TolvanFormFixture {
 protected:
-    void SetUp() override {
-        folder = lemtest::TempFolder() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-        QTimer::singleShot(0, [] {
-            if (auto* about = qobject_cast<QDialog*>(QApplication::activeModalWidget())) about->accept();
-        });
-        form = std::make_unique<TTolvanForm>();
-    }
-    void TearDown() override {
-        form.reset();
-        fs::remove_all(folder);
-    }
     // Accepts an import options dialog should one be shown, so that a wrong
     // turn fails the checks rather than waiting for a user.
     static void AcceptAnyDialog() {
@@ -90,11 +77,6 @@ protected:
             if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->accept();
         });
     }
-
-    fs::path folder;
-    ScriptedUiServices ui;
-    ScopedUi scoped{ui};
-    std::unique_ptr<TTolvanForm> form;
 };
 
 TEST_F(RefusedInputsTest, OpenImportAndBackgroundRefuseWhatIsNoRegularFileAtOnce) {
