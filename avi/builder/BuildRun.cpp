@@ -7,6 +7,7 @@
 #include "avi/builder/Dibfx.h"
 #include "avi/builder/FrameListFile.h"
 #include "avi/builder/JpegOptions.h"
+#include "avi/builder/ListLinesReport.h"
 #include "avi/builder/Makeavi.h"
 #include "avi/builder/StreamFrame.h"
 #include "avi/builder/WriteTarget.h"
@@ -59,15 +60,8 @@ void TBuildRun::NotWritten(const std::string& fileName, std::size_t line) {
 
 void TBuildRun::Missing(const std::string& fileName, std::size_t line) {
     // A name that is there but no regular file (a folder, a FIFO, a device)
-    // is not missing: it cannot be loaded, and the system says why. No file
-    // name holds a NUL byte (the system would see only the part before it).
-    std::error_code error;
-    const std::string shown = FrameListLineName(fileName, line);
-    if (fileName.find('\0') == std::string::npos && std::filesystem::exists(fileName, error)) {
-        ShowStatus(status_.CommentLabel, "Unable to load " + shown + ReasonSuffix(ReadFailureReason(fileName)));
-    } else {
-        ShowStatus(status_.CommentLabel, "Can't find " + shown);
-    }
+    // is not missing: it cannot be loaded, and the system says why.
+    ShowStatus(status_.CommentLabel, ListLineReason(fileName, static_cast<std::int64_t>(line)));
     NotWritten(fileName, line);
 }
 

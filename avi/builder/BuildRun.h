@@ -54,7 +54,7 @@ public:
     bool Open(const std::string& target);
     // The build's messages name each image as FrameListLineName does, with
     // `line` the number of its line or item (from 1; 0 names none).
-
+    //
     // A file that is not there: its comment, and it counts as not written.
     void Missing(const std::string& fileName, std::size_t line);
     // The gauge at part / whole percent, when above 0.

@@ -1,7 +1,7 @@
 #pragma once
-// What "Open file list" says of the lines of a frame list that it did not
-// add: each line with its number and why, as the builds say of the images
-// they cannot take.
+// What a build says of an image it cannot take, and "Open file list" of the
+// lines of a frame list that it did not add: each with its line number where
+// the name alone does not show it, and why.
 #include <cstdint>
 #include <string>
 #include <vector>

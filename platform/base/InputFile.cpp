@@ -31,13 +31,11 @@ InputFile::InputFile(const std::string& fileName) {
     // in case the name was changed in between.
     struct stat st {};
     if (::stat(fileName.c_str(), &st) != 0) {
-        error_ = errno;
-        reason_ = std::strerror(error_);
+        RefuseWithError(errno);
         return;
     }
     if (!S_ISREG(st.st_mode)) {
-        error_ = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
-        reason_ = KindReason(st.st_mode);
+        RefuseAsKind(st.st_mode);
         return;
     }
     int fd;
@@ -45,32 +43,42 @@ InputFile::InputFile(const std::string& fileName) {
         fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        error_ = errno;
-        reason_ = std::strerror(error_);
+        RefuseWithError(errno);
         return;
     }
-    if (::fstat(fd, &st) != 0) {
-        error_ = errno;
-        reason_ = std::strerror(error_);
-        ::close(fd);
+    fd_ = fd;  // closed again should it be refused below
+    if (::fstat(fd_, &st) != 0) {
+        RefuseWithError(errno);
         return;
     }
     if (!S_ISREG(st.st_mode)) {
-        error_ = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
-        reason_ = KindReason(st.st_mode);
-        ::close(fd);
+        RefuseAsKind(st.st_mode);
         return;
     }
     // A regular file is read as any other: blocking from here on.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    fd_ = fd;
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
     size_ = static_cast<std::uint64_t>(st.st_size);
 }
 
-InputFile::~InputFile() {
-    if (fd_ >= 0) ::close(fd_);
+void InputFile::RefuseWithError(int error) {
+    CloseDescriptor();
+    error_ = error;
+    reason_ = std::strerror(error);
 }
+
+void InputFile::RefuseAsKind(mode_t mode) {
+    CloseDescriptor();
+    error_ = S_ISDIR(mode) ? EISDIR : ENODEV;
+    reason_ = KindReason(mode);
+}
+
+void InputFile::CloseDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+InputFile::~InputFile() { CloseDescriptor(); }
 
 InputFile::InputFile(InputFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
@@ -80,7 +88,7 @@ InputFile::InputFile(InputFile&& other) noexcept
 
 InputFile& InputFile::operator=(InputFile&& other) noexcept {
     if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
+        CloseDescriptor();
         fd_ = std::exchange(other.fd_, -1);
         error_ = other.error_;
         size_ = other.size_;
@@ -95,8 +103,7 @@ std::FILE* InputFile::ReleaseAsStream() {
     if (fd_ < 0) return nullptr;
     std::FILE* stream = ::fdopen(fd_, "rb");
     if (!stream) {
-        error_ = errno;
-        reason_ = std::strerror(error_);
+        RefuseWithError(errno);
         return nullptr;
     }
     fd_ = -1;

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <string>
 
+#include <sys/types.h>
+
 namespace suite {
 
 class InputFile {
@@ -34,7 +36,6 @@ public:
     std::uint64_t Size() const { return size_; }
     // The open descriptor (blocking, closed on exec), -1 when refused.
     int Descriptor() const { return fd_; }
-
     // Hands the descriptor over; the caller closes it. -1 when refused.
     int Release();
     // Hands the file over as a "rb" stream; the caller closes it. Null when
@@ -47,6 +48,11 @@ public:
     int ReadAll(std::string& bytes, std::size_t limit);
 
 private:
+    // Refusals: the descriptor (if any) is closed and the reason kept.
+    void RefuseWithError(int error);
+    void RefuseAsKind(mode_t mode);
+    void CloseDescriptor();
+
     int fd_ = -1;
     int error_ = 0;
     std::uint64_t size_ = 0;

@@ -33,14 +33,12 @@ private:
 }  // namespace
 
 void TImporters::ImportVistaproDEM(const std::string& fileName) {
-    // Only a regular file goes to the converter, which would wait on a FIFO
-    // for ever; it tells a file that cannot be read from one that is no DEM.
-    const std::string reason = ReadFailureReason(fileName);
-    if (!reason.empty()) throw EInvalidData(kMsgImportOpen + ReasonSuffix(reason));
     const TTemporaryFile text(PrivateTempDir() / "dem.tmp");
     if (VistaproDemToText(kVistaproSize, kVistaproSize, text.Path().c_str(), fileName.c_str()) == 0) {
-        const std::string lost = ReadFailureReason(fileName);
-        if (!lost.empty()) throw EInvalidData(kMsgImportOpen + ReasonSuffix(lost));
+        // The converter reads only a regular file and never waits; a file it
+        // could not read is told from one that is no DEM by the reason.
+        const std::string reason = ReadFailureReason(fileName);
+        if (!reason.empty()) throw EInvalidData(kMsgImportOpen + ReasonSuffix(reason));
         throw EInvalidData(kMsgVistaproInvalid);
     }
     CreateMap(1, kVistaproSize, kVistaproSize, 30.0);
