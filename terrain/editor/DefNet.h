@@ -312,6 +312,10 @@ public:
     void SendSectionRange();
 
 private:
+    // The flood from the start cell of a grid point, after its confirmation:
+    // the stop's message when the cell cannot start one (no cell, not level,
+    // null), nothing once the basin is water.
+    std::string FloodFrom(TPoint start);
     // Shows the height dialog for a contour; true on OK.
     bool AskContourHeight();
     // Sets one contour point unless it already has the height; every

@@ -13,6 +13,9 @@ namespace {
 
 const std::string kFloodQuestion = "Flood area with water";
 const std::string kFloodCaption = "Flood fill";
+const std::string kMsgFloodNoCell = "E0047 Invalid Terrain Polygon";
+const std::string kMsgFloodNotLevel = "E0020 Operation aborted - starting square is not level";
+const std::string kMsgFloodNull = "E0021 Operation aborted - starting square height is null";
 constexpr std::int16_t kWater = 1;
 
 // Forest, town, road, rocks and sand hold the water back.
@@ -47,14 +50,21 @@ std::vector<std::uint8_t> FillSurface(const std::vector<std::uint8_t>& surface, 
 
 void TDefineNet::FloodWithWater(int x, int y) {
     if (Ui().MessageBox(kFloodQuestion, kFloodCaption, MsgKind::Confirmation, mbOKCancel) != mbOK) return;
+    // A start the flood cannot take is said once the cursor is back, and the
+    // map is left as it was.
+    const std::string stop = FloodFrom(PixelToGrid({x, y}));
+    if (!stop.empty()) Ui().ShowError(stop);
+}
+
+std::string TDefineNet::FloodFrom(TPoint start) {
     BusyScope busy(OnBusy);
     CalcCellShapes();
     // The start cell is the one whose south-east corner is the grid point
-    // nearest the click. Without one, on a slope or on a null square the
-    // flood ends quietly and leaves the map as it was.
-    const TPoint start = PixelToGrid({x, y});
+    // nearest the click.
     const TNetCell* startCell = GetCell(CellIndex(start.X, start.Y));
-    if (!startCell || startCell->Slope != 0 || startCell->MeanHeight == kNullHeight) return;
+    if (!startCell) return kMsgFloodNoCell;
+    if (startCell->Slope != 0) return kMsgFloodNotLevel;
+    if (startCell->MeanHeight == kNullHeight) return kMsgFloodNull;
     const std::int16_t level = startCell->MeanHeight;
 
     const int width = Header.Columns + 2;
@@ -86,6 +96,7 @@ void TDefineNet::FloodWithWater(int x, int y) {
     if (changed) Modified = true;
     Redraw(true);
     Invalidate();
+    return {};
 }
 
 }  // namespace suite

@@ -61,7 +61,7 @@ TEST_F(FloodTest, FillsTheLevelBasinJoinedToTheStartOnly) {
         }
 }
 
-TEST_F(FloodTest, StopsQuietlyAndLeavesTheMapAndUndoAlone) {
+TEST_F(FloodTest, StopsSayWhyAndLeaveTheMapAndUndoAlone) {
     MakeBasins();
     Cell(11, 11).Terrain = 2;
     // An edit before the flood stays the one undo undoes.
@@ -71,23 +71,39 @@ TEST_F(FloodTest, StopsQuietlyAndLeavesTheMapAndUndoAlone) {
         int x, y;
         MsgButton answer;
         const char* what;
+        const char* stop;  // the message after the confirmation; none when cancelled
     };
     const Case cases[] = {
-        {100, 50, mbOK, "sloping start cell (10, 5)"},
-        {50, 50, mbCancel, "cancelled"},
-        {0, 50, mbOK, "grid point in column 0"},
-        {50, 0, mbOK, "grid point in row 0"},
-        {209, 204, mbOK, "corner of the bitmap: grid point (21, 20) is outside"},
+        {100, 50, mbOK, "sloping start cell (10, 5)", "E0020 Operation aborted - starting square is not level"},
+        {50, 50, mbCancel, "cancelled", nullptr},
+        {0, 50, mbOK, "grid point in column 0", "E0047 Invalid Terrain Polygon"},
+        {50, 0, mbOK, "grid point in row 0", "E0047 Invalid Terrain Polygon"},
+        {209, 204, mbOK, "corner of the bitmap: grid point (21, 20) is outside", "E0047 Invalid Terrain Polygon"},
     };
     for (const Case& c : cases) {
+        ui.Clear();
+        net.Modified = false;
         Flood(c.x, c.y, c.answer);
         EXPECT_EQ(Terrains(), before) << c.what;
+        EXPECT_FALSE(net.Modified) << c.what;
+        ASSERT_EQ(ui.AllShown().size(), c.stop ? 2u : 1u) << c.what;
+        if (!c.stop) continue;
+        EXPECT_EQ(ui.AllShown()[1].text, c.stop) << c.what;
+        EXPECT_EQ(ui.AllShown()[1].icon, MsgKind::Error) << c.what;
+        EXPECT_EQ(ui.AllShown()[1].buttons, mbOK) << c.what;
     }
-    EXPECT_EQ(ui.AllShown().size(), std::size(cases)) << "only the confirmations are shown";
     EXPECT_EQ(net.UndoList.size(), 1u);
 
-    At(5, 5).Z = kNullHeight;  // cell (5, 5) mean height null
+    // A null corner is a height of -1001 to the square's slope: only a
+    // square of four null corners is level and null.
+    At(5, 5).Z = kNullHeight;
+    ui.Clear();
     Flood(50, 50);
+    EXPECT_EQ(ui.LastMessage(), "E0020 Operation aborted - starting square is not level");
+    for (const auto& [c, r] : {std::pair{4, 4}, {5, 4}, {4, 5}}) At(c, r).Z = kNullHeight;
+    ui.Clear();
+    Flood(50, 50);
+    EXPECT_EQ(ui.LastMessage(), "E0021 Operation aborted - starting square height is null");
     EXPECT_EQ(Terrains(), before);
 
     // The last cell of the grid floods the east basin up to the map's edge.
