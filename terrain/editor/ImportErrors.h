@@ -43,8 +43,9 @@ inline const std::string kMsgNtfCut = "The file ends before the 401 columns of t
 inline const std::string kMsgNoMapToImportInto = "There is no map to import into: open or create a map first";
 inline const std::string kMsgVistaproInvalid = "Not a Vistapro DEM of 258 x 258 heights, or the file is cut short";
 
-// The text the user sees for a failed import of fileName: the reason on
-// the first line, the file (and the line, when above 0) on the second. The
+// The text the user sees for a failed import of fileName, or about data it
+// left out: the reason on the first line, the file (and the line, when
+// above 0) on the second. The
 // name is escaped as EscapedFileName does.
 std::string ImportFailureText(const std::string& reason, const std::string& fileName, std::int64_t line);
 

@@ -43,11 +43,18 @@ bool TImportReader::SeekEnd() {
 
 bool TImportReader::AtLineEnd() const { return AtEnd() || IsLineEnd(text_[pos_]); }
 
-std::optional<std::int32_t> TImportReader::ReadInteger() {
+std::optional<std::int32_t> TImportReader::ReadInteger() { return ReadIntegerToken(false); }
+
+std::optional<std::int32_t> TImportReader::ReadFieldInteger() { return ReadIntegerToken(true); }
+
+std::optional<std::int32_t> TImportReader::ReadIntegerToken(bool splitAtSign) {
     if (SeekEnd()) return std::nullopt;
     const std::size_t start = pos_;
     last_ = start;
-    while (pos_ < text_.size() && !IsSeparator(text_[pos_])) ++pos_;
+    while (pos_ < text_.size() && !IsSeparator(text_[pos_])) {
+        if (splitAtSign && pos_ > start && (text_[pos_] == '-' || text_[pos_] == '+')) break;
+        ++pos_;
+    }
     const std::string_view token = std::string_view(text_).substr(start, pos_ - start);
     const std::optional<std::int32_t> value = ParseConfigInteger(token);
     if (!value) {

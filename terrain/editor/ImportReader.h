@@ -31,6 +31,10 @@ public:
     // nothing at the end of the file. A token that is not an integer throws
     // EImportFault "Invalid numeric input" with the token and its line.
     std::optional<std::int32_t> ReadInteger();
+    // The same for numbers written in fixed-width fields, which run together
+    // when a value fills its field ("-32767-32767"): a sign after the first
+    // character of a token starts the next number.
+    std::optional<std::int32_t> ReadFieldInteger();
     // Up to maxChars of the current line. skipRest: the rest of the line and
     // its end are passed over; otherwise the reading stops there.
     std::string ReadLine(std::size_t maxChars, bool skipRest);
@@ -43,6 +47,8 @@ public:
     std::int64_t LastLine() const;
 
 private:
+    std::optional<std::int32_t> ReadIntegerToken(bool splitAtSign);
+
     std::string text_;
     std::size_t pos_ = 0;
     std::size_t last_ = 0;

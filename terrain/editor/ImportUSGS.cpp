@@ -1,6 +1,8 @@
 // USGS DEM import into the current map. Record A (1024 characters) gives
 // the number of profiles and the elevation unit; each profile that follows
 // is one column of the grid, its elevations running south to north.
+#include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "platform/base/Arith.h"
@@ -59,20 +61,34 @@ void TImporters::ReadUSGSDEM(TImportReader& in) {
     const bool imperial = net_.Header.MapUnits == 0;
     const int s = options_.Sample;
     Limits limits;
+    // What was taken, against what the options ask for: the profiles and
+    // elevations that pass the offsets and the sampling.
+    std::int64_t mostElevations = 0;
+    bool sameLength = true;
+    std::int64_t profilesTaken = 0;
+    std::int64_t mostTaken = 0;
+    std::int64_t profilesWanted = 0;
+    std::int64_t mostWanted = 0;
     std::int64_t col = 1;
     std::int64_t pointCounter = 1;
     for (std::int64_t i = 1; i <= profiles; ++i) {
-        // One profile: row, column, number of elevations, number of columns,
-        // 120 characters of position and range, then the elevations.
+        // One profile: row, column, number of elevations, number of columns
+        // (four I6 fields), 120 characters of position and range, then the
+        // elevations, I6 each.
         std::optional<std::int32_t> header[4];
-        for (auto& value : header) value = in.ReadInteger();
+        for (auto& value : header) value = in.ReadFieldInteger();
         if (!header[3]) throw EInvalidData(kMsgInvalidDem);
         const std::int32_t m = *header[2];
+        if (i > 1 && m != mostElevations) sameLength = false;
+        mostElevations = std::max<std::int64_t>(mostElevations, m);
         in.ReadLine(kProfileHeaderRest, false);
         std::int64_t row = 1;
+        std::int64_t taken = 0;
+        std::int64_t wanted = 0;
         for (std::int64_t j = 1; j <= m; ++j) {
-            const std::optional<std::int32_t> read = in.ReadInteger();
+            const std::optional<std::int32_t> read = in.ReadFieldInteger();
             if (!read) throw EInvalidData(kMsgInvalidDem);
+            if (options_.YOffset < j && options_.XOffset < i && j % s == 0 && i % s == 0) ++wanted;
             if (options_.YOffset < j && options_.XOffset < i && j % s == 0 && i % s == 0 && col <= columns &&
                 row <= rows && pointCounter <= count) {
                 const std::int64_t q = GridIndex(columns, rows, options_.XOrigin, options_.YOrigin, col, row, count);
@@ -83,12 +99,28 @@ void TImporters::ReadUSGSDEM(TImportReader& in) {
                         else if (units == 2 && imperial) v = Round(static_cast<double>(v) * 3.2808398950131233596);
                     }
                     Store(q, v, true, limits);
+                    ++taken;
                 }
                 ++pointCounter;
                 ++row;
             }
         }
+        if (wanted > 0) ++profilesWanted;
+        mostWanted = std::max(mostWanted, wanted);
+        if (taken > 0) ++profilesTaken;
+        mostTaken = std::max(mostTaken, taken);
         if (i % s == 0 && options_.XOffset < i) ++col;
+    }
+    // The map takes the data from its south-west corner, shifted by the
+    // origin: all of it fits when the map reaches that far.
+    const std::int64_t columnsNeeded = options_.XOrigin + profilesWanted;
+    const std::int64_t rowsNeeded = options_.YOrigin + mostWanted;
+    if (columnsNeeded > columns || rowsNeeded > rows) {
+        note_ = "The map has " + std::to_string(columns) + " x " + std::to_string(rows) + " points: took " +
+                std::to_string(profilesTaken) + " of " + std::to_string(profiles) + " profiles and " +
+                std::to_string(mostTaken) + " of " + (sameLength ? "" : "up to ") + std::to_string(mostElevations) +
+                " elevations each; make a map of " + std::to_string(columnsNeeded) + " x " +
+                std::to_string(rowsNeeded) + " points to take all of it.";
     }
     SetLimits(limits, true);
 }

@@ -18,7 +18,8 @@ std::string ImportFailureText(const std::string& reason, const std::string& file
     return reason + "\nFile: " + EscapedFileName(fileName) + (line > 0 ? ", line " + std::to_string(line) : "");
 }
 
-void TImporters::Import(int filterIndex, const std::string& fileName) {
+std::string TImporters::Import(int filterIndex, const std::string& fileName) {
+    note_.clear();
     try {
         switch (filterIndex) {
             case 1: ImportText(fileName); break;
@@ -38,6 +39,7 @@ void TImporters::Import(int filterIndex, const std::string& fileName) {
     } catch (const ESuiteError& e) {
         throw EImportFailed(ImportFailureText(e.what(), fileName, 0));
     }
+    return note_.empty() ? std::string() : ImportFailureText(note_, fileName, 0);
 }
 
 void TImporters::RequireCurrentMap() {

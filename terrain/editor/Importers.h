@@ -32,8 +32,10 @@ public:
     TImporters(TNet& net, TImportHost& host, TImportOptions& options) : net_(net), host_(host), options_(options) {}
 
     // The importer of a filter index (1..6); any other index does nothing.
-    // Throws EImportFailed when the import fails.
-    void Import(int filterIndex, const std::string& fileName);
+    // Throws EImportFailed when the import fails. Returns what the user is
+    // to be told about data the map had no room for (the note and the file,
+    // as ImportFailureText gives them), or nothing when all of it was taken.
+    std::string Import(int filterIndex, const std::string& fileName);
 
     void ImportText(const std::string& fileName);
     void ImportBMP(const std::string& fileName);
@@ -90,6 +92,8 @@ private:
     TNet& net_;
     TImportHost& host_;
     TImportOptions& options_;
+    // Data of the file the map had no room for, when there was some.
+    std::string note_;
 };
 
 }  // namespace suite

@@ -1,7 +1,8 @@
-// USGS DEM import against files written by GDAL, and the Vistapro DEM
-// import and export.
+// USGS DEM import against files written by GDAL and files laid out by hand
+// with fields that run together, and the Vistapro DEM import and export.
 #include <vector>
 
+#include "ImportFixtures.h"
 #include "ImportTestSupport.h"
 #include "platform/base/Locations.h"
 #include "platform/vistapro/VistaproDem.h"
@@ -104,6 +105,117 @@ TEST_F(UsgsImportTest, CorruptOrShortFilesFailWithE0010AndCancelIsSilent) {
     net.GetPoint(1)->Z = 55;
     Import(4, Path("grid.dem"));
     EXPECT_EQ(net.GetPoint(1)->Z, 55);
+}
+
+TEST(ImportReaderTest, FieldIntegersThatRunTogetherAreReadOneByOne) {
+    struct Case {
+        const char* text;
+        std::vector<std::int32_t> values;
+    };
+    // Voids (-32767) and other values of six characters fill their I6 field
+    // and join the field before them.
+    const Case cases[] = {
+        {"   229-32767-32767-32767", {229, -32767, -32767, -32767}},
+        {"   -12-32767  -999-12345", {-12, -32767, -999, -12345}},
+        {"-12-345", {-12, -345}},
+        {"12+34\r\n-5 +6", {12, 34, -5, 6}},
+        {"  1000 -1001 \n", {1000, -1001}},
+    };
+    for (const Case& c : cases) {
+        TImportReader in{std::string(c.text)};
+        std::vector<std::int32_t> read;
+        while (const auto value = in.ReadFieldInteger()) read.push_back(*value);
+        EXPECT_EQ(read, c.values) << c.text;
+    }
+    // Anything else that is no number is refused as before, and the other
+    // formats' whole-token reading is unchanged.
+    TImportReader word{std::string("12 3a4")};
+    EXPECT_EQ(word.ReadFieldInteger(), 12);
+    EXPECT_THROW(word.ReadFieldInteger(), EImportFault);
+    TImportReader text{std::string("-12-345")};
+    EXPECT_THROW(text.ReadInteger(), EImportFault);
+}
+
+TEST_F(ImportTest, UsgsElevationsThatFillTheirFieldsImportOneByOne) {
+    // Voids at the start of a profile, after a value and at its end;
+    // -12 and -999 before a full field; -1000 kept, -1001 and below null.
+    const std::vector<std::vector<int>> profiles = {
+        {-32767, -32767, -32767, 229, 230},
+        {-12, -32767, -999, -12345, -1000},
+        {5000, -1001, 17, -32767, -32767},
+    };
+    WriteText(Path("packed.dem"), MakeUsgsDemOf(profiles));
+    NewMap(3, 5, 1, 1000);
+    EXPECT_EQ(Import(4, Path("packed.dem")), "");
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 5; ++j) {
+            const int z = profiles[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+            EXPECT_EQ(ZSouth(i, j), z < -1000 ? kNullHeight : z) << i << "," << j;
+        }
+    }
+    EXPECT_EQ(net.Header.MaxHeight, 5000);
+    EXPECT_EQ(net.Header.MinHeight, kNullHeight);
+
+    // Profiles longer than one record: voids run across the 1024-character
+    // blocks (146 elevations in the first, 170 in each further one).
+    std::vector<std::vector<int>> longer(2);
+    for (int j = 0; j < 400; ++j) {
+        longer[0].push_back(j % 10 == 0 ? j : -32767);
+        longer[1].push_back(j % 2 == 0 ? -32767 : -j);
+    }
+    WriteText(Path("long.dem"), MakeUsgsDemOf(longer));
+    NewMap(20, 400);
+    EXPECT_EQ(Import(4, Path("long.dem")), "");
+    for (int j = 0; j < 400; ++j) {
+        ASSERT_EQ(ZSouth(0, j), j % 10 == 0 ? j : kNullHeight) << j;
+        ASSERT_EQ(ZSouth(1, j), j % 2 == 0 ? kNullHeight : -j) << j;
+    }
+}
+
+TEST_F(ImportTest, UsgsIntoASmallerMapTakesItsCornerAndSaysHowMuch) {
+    // 21 profiles of 21 elevations: 100 + 10 i + j for profile i from 1 and
+    // elevation j from 0.
+    WriteText(Path("dem.dem"), MakeUsgsDem(21));
+    const std::string file = "\nFile: " + Path("dem.dem");
+    struct Case {
+        const char* what;
+        int columns, rows;
+        std::function<void(TImportOptions&)> change;
+        std::string note;
+    };
+    const Case cases[] = {
+        {"a map of the file's size", 21, 21, nullptr, ""},
+        {"a smaller map", 10, 12, nullptr,
+         "The map has 10 x 12 points: took 10 of 21 profiles and 12 of 21 elevations each; make a map of 21 x 21 "
+         "points to take all of it."},
+        {"shifted by the origin", 21, 21, [](TImportOptions& o) { o.XOrigin = 2, o.YOrigin = 3; },
+         "The map has 21 x 21 points: took 19 of 21 profiles and 18 of 21 elevations each; make a map of 23 x 24 "
+         "points to take all of it."},
+        {"every second one, room for all", 10, 10, [](TImportOptions& o) { o.Sample = 2; }, ""},
+        {"every second one, a column short", 9, 10, [](TImportOptions& o) { o.Sample = 2; },
+         "The map has 9 x 10 points: took 9 of 21 profiles and 10 of 21 elevations each; make a map of 10 x 10 "
+         "points to take all of it."},
+    };
+    for (const Case& c : cases) {
+        NewMap(c.columns, c.rows, 1, 1000);
+        options = TImportOptions{};
+        host.change = c.change;
+        const std::string note = Import(4, Path("dem.dem"));
+        EXPECT_EQ(note, c.note.empty() ? "" : c.note + file) << c.what;
+    }
+    // The corner taken is the south-west one.
+    NewMap(10, 12, 1, 1000);
+    host.change = nullptr;
+    Import(4, Path("dem.dem"));
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 12; ++j) ASSERT_EQ(ZSouth(i, j), 100 + 10 * (i + 1) + j) << i << "," << j;
+
+    // Profiles of several lengths: the longest is named.
+    WriteText(Path("ragged.dem"), MakeUsgsDemOf({{1, 2, 3}, {4, 5, 6, 7}}));
+    NewMap(2, 2, 1, 1000);
+    EXPECT_EQ(Import(4, Path("ragged.dem")),
+              "The map has 2 x 2 points: took 2 of 2 profiles and 2 of up to 4 elevations each; make a map of 2 x 4 "
+              "points to take all of it.\nFile: " + Path("ragged.dem"));
 }
 
 TEST_F(ImportTest, VistaproFixtureDecodesToHandComputedHeights) {

@@ -63,6 +63,35 @@ inline std::string MakeUsgsDem(int size) {
     return dem;
 }
 
+// A USGS DEM in metres holding the given profiles (each listed south to
+// north), laid out as record B is: the first 1024 characters of a profile
+// hold its header and 146 elevations, each further 1024 characters 170. Every
+// elevation is an I6 field, so a value that fills its six characters runs
+// into the one before it ("   -12-32767").
+inline std::string MakeUsgsDemOf(const std::vector<std::vector<int>>& profiles) {
+    std::string dem(1024, ' ');
+    dem.replace(534, 6, Padded("2", 6));
+    dem.replace(858, 6, Padded(std::to_string(profiles.size()), 6));
+    for (std::size_t i = 0; i < profiles.size(); ++i) {
+        const std::vector<int>& column = profiles[i];
+        std::string profile = Padded("1", 6) + Padded(std::to_string(i + 1), 6) +
+                              Padded(std::to_string(column.size()), 6) + Padded("1", 6);
+        for (int k = 0; k < 5; ++k) profile += Padded("0.000000000000000D+00", 24);
+        std::size_t inBlock = 146;
+        for (int z : column) {
+            if (inBlock == 0) {
+                profile.resize((profile.size() + 1023) / 1024 * 1024, ' ');
+                inBlock = 170;
+            }
+            profile += Padded(std::to_string(z), 6);
+            --inBlock;
+        }
+        profile.resize((profile.size() + 1023) / 1024 * 1024, ' ');
+        dem += profile;
+    }
+    return dem;
+}
+
 // A bottom-up 24-bit BMP of width x height grey pixels.
 inline std::string MakeBmp24(int width, int height) {
     const int stride = (width * 3 + 3) / 4 * 4;

@@ -105,9 +105,10 @@ protected:
     void NewMap(int columns, int rows, int units = 1, double spacing = 10) {
         CreateNewMap(net, units, columns, rows, spacing);
     }
-    void Import(int filter, const std::string& file) {
+    // What the import says about data the map had no room for.
+    std::string Import(int filter, const std::string& file) {
         TImporters importers(net, host, options);
-        importers.Import(filter, file);
+        return importers.Import(filter, file);
     }
 
     fs::path dir_;

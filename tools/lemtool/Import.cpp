@@ -13,6 +13,7 @@
 //   --no-overwrite           keep the existing data
 //   --default H              default height H instead of null
 //   --max-height N  --spacing N  --order rgb|rbg|gbr|grb|brg|bgr   (bmp)
+// Data the map has no room for is said as a warning on standard error.
 // Exit status: 0 done, 1 the import or a map failed (the message on
 // standard error, no OUT.lem written), 2 usage.
 #include <charconv>
@@ -158,8 +159,9 @@ int LemtoolImport(const std::vector<std::string>& args) {
     }
     TCommandLineHost host(net, choices);
     TImportOptions options;
+    std::string note;
     try {
-        TImporters(net, host, options).Import(filter, args[2]);
+        note = TImporters(net, host, options).Import(filter, args[2]);
     } catch (const EImportNoMap&) {
         // Refused for want of the map: why there is none is said first. An
         // import that failed for a reason of its own says only that.
@@ -172,5 +174,8 @@ int LemtoolImport(const std::vector<std::string>& args) {
     }
     net.CalcCellShapes();
     SaveMapFile(net, args[4]);
+    // The map had no room for all of the data: the map is written all the
+    // same, as the window keeps it.
+    if (!note.empty()) std::cerr << "lemtool: warning: " << note << "\n";
     return 0;
 }

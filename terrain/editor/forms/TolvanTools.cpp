@@ -35,8 +35,9 @@ void TTolvanForm::ImportClick() {
     // The last edit can still be undone on the map put back.
     const std::vector<TUndoRecord> undo = DefineNet.UndoList;
     const bool canUndo = Undo->isEnabled();
+    std::string note;
     try {
-        TImporters(DefineNet, *importDialogs_, importOptions_).Import(chosen->filterIndex, chosen->fileName);
+        note = TImporters(DefineNet, *importDialogs_, importOptions_).Import(chosen->filterIndex, chosen->fileName);
     } catch (const std::exception& e) {
         before->Restore(DefineNet);
         mapFileName_ = fileName;
@@ -51,6 +52,9 @@ void TTolvanForm::ImportClick() {
     MapChanged();
     // The imported heights are not in any file yet.
     DefineNet.Modified = true;
+    // The map had no room for all of the file's data: said over the map
+    // that shows what was taken.
+    if (!note.empty()) Ui().ShowWarning(note);
 }
 
 void TTolvanForm::ColourSettingsClick() { EditTerrains(); }
