@@ -67,7 +67,7 @@ void TImporters::ReadUSGSDEM(TImportReader& in) {
     bool sameLength = true;
     std::int64_t profilesTaken = 0;
     std::int64_t mostTaken = 0;
-    std::int64_t profilesWanted = 0;
+    std::int64_t lastColumnWanted = 0;
     std::int64_t mostWanted = 0;
     std::int64_t col = 1;
     std::int64_t pointCounter = 1;
@@ -88,9 +88,9 @@ void TImporters::ReadUSGSDEM(TImportReader& in) {
         for (std::int64_t j = 1; j <= m; ++j) {
             const std::optional<std::int32_t> read = in.ReadFieldInteger();
             if (!read) throw EInvalidData(kMsgInvalidDem);
-            if (options_.YOffset < j && options_.XOffset < i && j % s == 0 && i % s == 0) ++wanted;
-            if (options_.YOffset < j && options_.XOffset < i && j % s == 0 && i % s == 0 && col <= columns &&
-                row <= rows && pointCounter <= count) {
+            const bool chosen = options_.YOffset < j && options_.XOffset < i && j % s == 0 && i % s == 0;
+            if (chosen) ++wanted;
+            if (chosen && col <= columns && row <= rows && pointCounter <= count) {
                 const std::int64_t q = GridIndex(columns, rows, options_.XOrigin, options_.YOrigin, col, row, count);
                 if (q >= 1) {
                     std::int64_t v = *read;
@@ -105,7 +105,7 @@ void TImporters::ReadUSGSDEM(TImportReader& in) {
                 ++row;
             }
         }
-        if (wanted > 0) ++profilesWanted;
+        if (wanted > 0) lastColumnWanted = col;
         mostWanted = std::max(mostWanted, wanted);
         if (taken > 0) ++profilesTaken;
         mostTaken = std::max(mostTaken, taken);
@@ -113,7 +113,7 @@ void TImporters::ReadUSGSDEM(TImportReader& in) {
     }
     // The map takes the data from its south-west corner, shifted by the
     // origin: all of it fits when the map reaches that far.
-    const std::int64_t columnsNeeded = options_.XOrigin + profilesWanted;
+    const std::int64_t columnsNeeded = options_.XOrigin + lastColumnWanted;
     const std::int64_t rowsNeeded = options_.YOrigin + mostWanted;
     if (columnsNeeded > columns || rowsNeeded > rows) {
         note_ = "The map has " + std::to_string(columns) + " x " + std::to_string(rows) + " points: took " +

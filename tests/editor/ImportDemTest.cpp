@@ -216,6 +216,14 @@ TEST_F(ImportTest, UsgsIntoASmallerMapTakesItsCornerAndSaysHowMuch) {
     EXPECT_EQ(Import(4, Path("ragged.dem")),
               "The map has 2 x 2 points: took 2 of 2 profiles and 2 of up to 4 elevations each; make a map of 2 x 4 "
               "points to take all of it.\nFile: " + Path("ragged.dem"));
+    // A profile whose elevations the offset passes over still takes its
+    // column: here the second column, shifted one east, off the map.
+    WriteText(Path("short.dem"), MakeUsgsDemOf({{4}, {1, 2, 3}}));
+    NewMap(2, 2, 1, 1000);
+    host.change = [](TImportOptions& o) { o.YOffset = 1, o.XOrigin = 1; };
+    EXPECT_EQ(Import(4, Path("short.dem")),
+              "The map has 2 x 2 points: took 0 of 2 profiles and 0 of up to 3 elevations each; make a map of 3 x 2 "
+              "points to take all of it.\nFile: " + Path("short.dem"));
 }
 
 TEST_F(ImportTest, VistaproFixtureDecodesToHandComputedHeights) {
