@@ -91,7 +91,7 @@ std::string NoScreen() {
 bool MenuHolds(suite::HMENU menu, std::uint32_t id) {
     suite::MenuItemInfo item;
     for (int i = 0; suite::GetMenuItem(menu, i, &item); ++i)
-        if ((item.popup ? MenuHolds(item.popup, id) : item.id == id)) return true;
+        if (item.popup ? MenuHolds(item.popup, id) : item.id == id) return true;
     return false;
 }
 
