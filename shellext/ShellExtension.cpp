@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/shell/DropFiles.h"
+#include "platform/ui/ConsoleUiServices.h"
 #include "shellext/Commands.h"
 #include "shellext/ModuleState.h"
 #include "shellext/ModuleStrings.h"
@@ -90,21 +91,31 @@ HRESULT ShellExtension::InvokeCommand(const CMINVOKECOMMANDINFO* info) {
     // Without a single selected file there is nothing to run a command on,
     // and an offset the menu does not hold names no command.
     if (!document_ || offset > kLastCommand || !(offered_ & (1u << offset))) return E_FAIL;
-    RunCommand(offset, info->hwnd);
-    return S_OK;
+    if (!(info->fMask & CMIC_MASK_FLAG_NO_UI)) {
+        RunCommand(offset, info->hwnd);
+        return S_OK;
+    }
+    // No one can see a window or answer a box: the viewer and printing (with
+    // its print dialog) are not run; the other commands run, their messages
+    // go to standard error, and the answer says whether the command did its
+    // work, as no one saw its message.
+    if (offset == kCommandView || offset == kCommandPrint) return E_ERROR_CANCELLED;
+    ConsoleUiServices console;
+    ScopedUi scope(console);
+    return RunCommand(offset, info->hwnd) ? S_OK : E_FAIL;
 }
 
-void ShellExtension::RunCommand(UINT offset, HWND owner) {
+bool ShellExtension::RunCommand(UINT offset, HWND owner) {
     const std::string& path = document_->Path();
     switch (offset) {
-    case kCommandView: OpenViewer(path); break;
-    case kCommandPrint: PrintImage(owner, path); break;
-    case kCommandWallpaperTiled: RunWallpaperCommand(owner, &path, true); break;
-    case kCommandWallpaperCentered: RunWallpaperCommand(owner, &path, false); break;
-    case kCommandWallpaperRemove: RunWallpaperCommand(owner, nullptr, false); break;
-    case kCommandConvertBmp: RunConvertCommand(owner, path, kImageBmp); break;
-    case kCommandConvertJpeg: RunConvertCommand(owner, path, kImageJpeg); break;
-    default: break;
+    case kCommandView: return OpenViewer(path);
+    case kCommandPrint: return PrintImage(owner, path);
+    case kCommandWallpaperTiled: return RunWallpaperCommand(owner, &path, true);
+    case kCommandWallpaperCentered: return RunWallpaperCommand(owner, &path, false);
+    case kCommandWallpaperRemove: return RunWallpaperCommand(owner, nullptr, false);
+    case kCommandConvertBmp: return RunConvertCommand(owner, path, kImageBmp);
+    case kCommandConvertJpeg: return RunConvertCommand(owner, path, kImageJpeg);
+    default: return false;
     }
 }
 

@@ -54,7 +54,8 @@ public:
 private:
     ShellExtension();
     ~ShellExtension();
-    void RunCommand(UINT offset, HWND owner);
+    // Whether the command did its work.
+    bool RunCommand(UINT offset, HWND owner);
 
     ULONG references_ = 0;
     ComRef<IDataObject> data_;

@@ -131,11 +131,11 @@ int Extract(int argc, char** argv) {
         // A whole number too large for any AVI is past its last frame: the
         // file then says how far its frames go.
         if (firstText.empty() || firstText.find_first_not_of("0123456789") != std::string::npos)
-            return OptionError("extract", "FIRST " + firstText + ": a whole number of at least 0 (frames count from 0)");
+            return ValueError("extract", "FIRST", firstText, "a whole number of at least 0 (frames count from 0)");
         first = 0x7FFFFFFF;
     }
     if (argc > 5 && !ParseNumber(argv[5], 1, 0x7FFFFFFF, count))
-        return OptionError("extract", std::string("COUNT ") + argv[5] + ": a whole number from 1 to 2147483647");
+        return ValueError("extract", "COUNT", argv[5], "a whole number from 1 to 2147483647");
     TAVIReader reader;
     if (!reader.Open(name)) return 1;
     if (!reader.HasVideo) {
@@ -153,7 +153,7 @@ int Extract(int argc, char** argv) {
                                                 : "a whole number from 0 to " + std::to_string(frames - 1) + " (" + name +
                                                       " holds " + std::to_string(frames) + " frame" +
                                                       (frames == 1 ? "" : "s") + ")";
-        return OptionError("extract", "FIRST " + firstText + ": " + allowed);
+        return ValueError("extract", "FIRST", firstText, allowed);
     }
     const long last = count < 0 ? frames : static_cast<long>(std::min<long long>(frames, first + count));
     // No frame may be written over the file the frames come from, under any
@@ -214,7 +214,10 @@ int SaveUsage() {
                  "  -k KEYFRAMES  a key frame every KEYFRAMES frames, at least 1 (default: the compressor's own)\n"
                  "  -s SOUNDFILE  the sound of a WAV or AVI file instead of the source's\n"
                  "  TARGET may not be SOURCE or SOUNDFILE; it is replaced only once the new AVI is complete.\n"
-                 "exit status: 0 saved, 1 not saved, 2 bad arguments\n",
+                 "exit status:\n"
+                 "  0  saved\n"
+                 "  1  not saved, or saved with a message shown (a source or sound file that ended early)\n"
+                 "  2  bad arguments\n",
                  CompressorChoices().c_str());
     return 2;
 }
@@ -250,7 +253,7 @@ int Save(int argc, char** argv) {
             good = !value.empty();
             sound = value;
         }
-        if (!good) return OptionError("save", opt + " " + value + ": " + rule->allowed);
+        if (!good) return ValueError("save", opt, value, rule->allowed);
     }
     // A target that cannot be written, or that is a file the save reads, is
     // refused with its reason before the source is read.
@@ -302,15 +305,20 @@ int Save(int argc, char** argv) {
                   count, streams, options);
     std::fprintf(stderr, "\n");
     if (hr != AVIERR_OK) return Fail(target, hr);
-    // A source or sound file cut short is said, as the recompressor says it.
+    // A source or sound file cut short is said, as the recompressor says it;
+    // a message shown makes the exit status 1.
+    int status = 0;
     if (CutShort(src)) {
         AviStreamInfo info;
         AVIStreamInfo(streams[0], info);
         std::fprintf(stderr, "avitool: %s\n", CutShortText(source, info.dwLength, streams[1] && sound.empty()).c_str());
+        status = 1;
     }
-    if (const std::string cut = SoundEndedEarlyText(sound, snd, streams[1], "saved"); !cut.empty())
+    if (const std::string cut = SoundEndedEarlyText(sound, snd, streams[1], "saved"); !cut.empty()) {
         std::fprintf(stderr, "avitool: %s\n", cut.c_str());
-    return 0;
+        status = 1;
+    }
+    return status;
 }
 
 }  // namespace

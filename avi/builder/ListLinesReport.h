@@ -23,6 +23,11 @@ constexpr std::size_t kNamedListLines = 10;
 // there but no regular file, "Unable to load NAME (Is a directory)".
 std::string ListLineReason(const std::string& line, std::int64_t number);
 
+// What is said of a file given as a frame list that is no text at all (a
+// sound file, a picture): no line of it names an image file and it holds a
+// NUL byte.
+std::string NoFrameListText(const std::string& listFile);
+
 // The message after reading listFile: how many of its lines were not added,
 // the first kNamedListLines of them with their reasons, and how many more.
 // Blank lines are no entries and are not in the list. A file of which no

@@ -56,11 +56,12 @@ bool ShellExtensionHost::BuildMenu(UINT flags) {
     return true;
 }
 
-HRESULT ShellExtensionHost::Invoke(UINT offset) { return InvokeVerb(MakeIntVerb(offset)); }
+HRESULT ShellExtensionHost::Invoke(UINT offset, std::uint32_t mask) { return InvokeVerb(MakeIntVerb(offset), mask); }
 
-HRESULT ShellExtensionHost::InvokeVerb(const char* verb) {
+HRESULT ShellExtensionHost::InvokeVerb(const char* verb, std::uint32_t mask) {
     if (!contextMenu_) return E_FAIL;
     CMINVOKECOMMANDINFO info;
+    info.fMask = mask;
     info.lpVerb = verb;
     return contextMenu_->InvokeCommand(&info);
 }
@@ -95,6 +96,7 @@ std::string HResultText(HRESULT hr) {
     if (hr == S_FALSE) return "S_FALSE";
     if (hr == E_FAIL) return "E_FAIL";
     if (hr == E_INVALIDARG) return "E_INVALIDARG";
+    if (hr == E_ERROR_CANCELLED) return "HRESULT_FROM_WIN32(ERROR_CANCELLED)";
     char text[16];
     std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
     return text;

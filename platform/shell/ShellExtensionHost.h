@@ -36,9 +36,10 @@ public:
     bool BuildMenu(UINT flags = CMF_NORMAL);
     HMENU Menu() const { return menu_.Get(); }
     HRESULT QueryResult() const { return queryResult_; }
-    // Runs command offset; the handler's result.
-    HRESULT Invoke(UINT offset);
-    HRESULT InvokeVerb(const char* verb);
+    // Runs command offset with the CMIC_MASK_ flags mask; the handler's
+    // result.
+    HRESULT Invoke(UINT offset, std::uint32_t mask = 0);
+    HRESULT InvokeVerb(const char* verb, std::uint32_t mask = 0);
     // The help text of offset, asked with a buffer of size characters.
     std::string HelpText(UINT offset, UINT size = 256);
     // Releases the handler and destroys the menu.

@@ -32,6 +32,11 @@ inline const char* MakeIntVerb(UINT offset) { return reinterpret_cast<const char
 inline bool IsIntVerb(const char* verb) { return (reinterpret_cast<std::uintptr_t>(verb) >> 16) == 0; }
 inline UINT VerbOffset(const char* verb) { return static_cast<UINT>(reinterpret_cast<std::uintptr_t>(verb) & 0xFFFFu); }
 
+// fMask: the caller can show nothing and answer nothing (no screen, or no
+// one at it). The handler then shows no window and no message box, and a
+// command that cannot work so is not run.
+constexpr std::uint32_t CMIC_MASK_FLAG_NO_UI = 0x00000400;
+
 struct CMINVOKECOMMANDINFO {
     std::uint32_t cbSize = sizeof(CMINVOKECOMMANDINFO);
     std::uint32_t fMask = 0;

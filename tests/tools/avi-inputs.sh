@@ -151,29 +151,46 @@ raw_lines() {
   done
 }
 side "build raw.lst" raw_lines
+# A sound file given as the list is said to be no frame list, as the frame
+# builder's Open file list says it, not named by one of its "lines".
+refused "build sound.wav as its list" 2 "avitool: sound.wav is no frame list: it is not text (it holds NUL bytes), so \
+none of its lines names an image file. A frame list holds one image file name a line." "$avitool" build sound.wav out.avi
 refused "info socket.lst" 1 "avitool: socket.lst: File Open Error. (Is a socket)" "$avitool" info socket.lst
 
 # 4. extract's FIRST and COUNT (src.avi holds 20 frames).
 allowed_first="a whole number of at least 0 (frames count from 0)"
 allowed_count="a whole number from 1 to 2147483647"
-for row in "abc|FIRST abc: $allowed_first" "-1|FIRST -1: $allowed_first" \
-  "100 1|FIRST 100: a whole number from 0 to 19 (src.avi holds 20 frames)" \
-  "20|FIRST 20: a whole number from 0 to 19 (src.avi holds 20 frames)" \
-  "5 abc|COUNT abc: $allowed_count" "0 0|COUNT 0: $allowed_count" "5 -2|COUNT -2: $allowed_count" \
-  "5 3x|COUNT 3x: $allowed_count" "0 99999999999999999999|COUNT 99999999999999999999: $allowed_count" \
-  "99999999999999999999|FIRST 99999999999999999999: a whole number from 0 to 19 (src.avi holds 20 frames)"; do
+for row in "abc|FIRST \"abc\": $allowed_first" "-1|FIRST \"-1\": $allowed_first" \
+  "100 1|FIRST \"100\": a whole number from 0 to 19 (src.avi holds 20 frames)" \
+  "20|FIRST \"20\": a whole number from 0 to 19 (src.avi holds 20 frames)" \
+  "5 abc|COUNT \"abc\": $allowed_count" "0 0|COUNT \"0\": $allowed_count" "5 -2|COUNT \"-2\": $allowed_count" \
+  "5 3x|COUNT \"3x\": $allowed_count" "0 99999999999999999999|COUNT \"99999999999999999999\": $allowed_count" \
+  "5 +3|COUNT \"+3\": $allowed_count" \
+  "99999999999999999999|FIRST \"99999999999999999999\": a whole number from 0 to 19 (src.avi holds 20 frames)"; do
   args=${row%%|*}
   # shellcheck disable=SC2086 # the row's arguments are words
   refused "extract $args" 2 "avitool extract: ${row#*|}
 (avitool extract -h lists the options)" "$avitool" extract src.avi ex $args
 done
-# A blank before a number is refused as one after it is.
-for row in " 5|2|FIRST  5: $allowed_first" "5 |2|FIRST 5 : $allowed_first" "5| 2|COUNT  2: $allowed_count" \
-  "5|2 |COUNT 2 : $allowed_count"; do
+# A blank before a number is refused as one after it is, and the refusal
+# shows the value quoted, so that the blank can be seen.
+for row in " 5|2|FIRST \" 5\": $allowed_first" "5 |2|FIRST \"5 \": $allowed_first" \
+  "5| 2|COUNT \" 2\": $allowed_count" "5|2 |COUNT \"2 \": $allowed_count"; do
   IFS='|' read -r first count said <<<"$row"
   refused "extract \"$first\" \"$count\"" 2 "avitool extract: $said
 (avitool extract -h lists the options)" "$avitool" extract src.avi ex "$first" "$count"
 done
+# So is a frame size with a blank or a sign in it.
+for size in " 32x32" "32x 32" "+32x32" "32 x32" "32x32 " "32x+32"; do
+  refused "build --size \"$size\"" 2 "avitool build: --size \"$size\": WxH, each from 1 to 16384
+(avitool build -h lists the options)" "$avitool" build two.lst sized.avi --size "$size"
+done
+sized() {
+  bounded "$avitool" build two.lst sized.avi --size 40x30 >/dev/null 2>&1 || fail "build --size 40x30: exit $?"
+  [ "$(ffprobe -v error -show_entries stream=width,height -of csv=p=0 sized.avi)" = 40,30 ] ||
+    fail "build --size 40x30: ffprobe reads $(ffprobe -v error -show_entries stream=width,height -of csv=p=0 sized.avi)"
+}
+side "build --size 40x30" sized
 last_frame() {
   local message
   message=$(bounded "$avitool" extract src.avi ex 19 5 2>&1) || fail "extract 19 5: exit $?"
@@ -250,8 +267,9 @@ empty_end() {
 side "an empty position at the end" empty_end
 
 # 8. A WAV cut short is used as far as it goes, and build, save and recompress
-# each say how much of the sound its header promised it holds; a WAV of the
-# wrong kind is named in one message that says what is wrong.
+# each say how much of the sound its header promised it holds, with exit
+# status 1 as after every message shown; a WAV of the wrong kind is named in
+# one message that says what is wrong.
 data=$(grep -obUaP 'data' sound.wav | head -n 1 | cut -d: -f1)
 head -c $((data + 8 + 10880)) sound.wav >cut.wav
 printf 'RIFF\x10\x00\x00\x00WAVEnot a sound' >kind.wav
@@ -269,8 +287,17 @@ cut_sound() {  # cut_sound NAME WANTED_STATUS DONE COMMAND...
   [ "$bytes" = 10880 ] || fail "$name with cut.wav: ffmpeg decodes $bytes bytes of sound, not the 10880 of 0.68 s"
 }
 side "build with cut.wav" cut_sound build 1 used "$avitool" build two.lst cut-out.avi --sound cut.wav
-side "save with cut.wav" cut_sound save 0 saved "$avitool" save src.avi cut-out.avi -s cut.wav
-side "recompress with cut.wav" cut_sound recompress 0 saved "$avitool" recompress src.avi cut-out.avi --sound cut.wav
+side "save with cut.wav" cut_sound save 1 saved "$avitool" save src.avi cut-out.avi -s cut.wav
+side "recompress with cut.wav" cut_sound recompress 1 saved "$avitool" recompress src.avi cut-out.avi --sound cut.wav
+# Each of the three usages says that rule.
+exit_rules() {
+  local command
+  for command in build save recompress; do
+    bounded "$avitool" "$command" -h 2>&1 | grep -q 'a message was shown\|with a message shown' ||
+      fail "avitool $command -h does not say that a message shown is exit status 1"
+  done
+}
+side "the usages' exit status after a message" exit_rules
 wrong_kind() {
   local message
   message=$(bounded "$avitool" build two.lst kind-out.avi --sound kind.wav 2>&1 >/dev/null)

@@ -3,7 +3,9 @@
 # limit's signal (SIGXFSZ) at its default action, as a shell with `ulimit -f 1`
 # runs it: the write fails like a full disk, so each says why, exits non-zero
 # (not by the signal), and leaves nothing in the target's folder or in the
-# temporary folder. The programs ignore the signal from their start too.
+# temporary folder. The programs ignore the signal from their start too;
+# the preview host, which ends at once where there is no screen, shows it by
+# a conversion that fails with its message.
 # usage: file-size-limit.sh BUILD_DIR     (needs ImageMagick, ffmpeg)
 . "$(dirname "$0")/harness.sh" "$1"
 programs=$(cd "$1" && pwd)/programs
@@ -61,6 +63,25 @@ for row in "${saves[@]}"; do
   IFS='|' read -r name command <<<"$row"
   side "$name" limited_save "$name" "$command"
 done
+# The preview host converts a picture with no screen: the write fails, the
+# extension says so (on standard error, as no one could answer a box) and
+# the host exits with status 1, not by the signal.
+host_converts() {
+  local message status left
+  mkdir tmp
+  message=$(TMPDIR=$PWD/tmp limited /usr/bin/env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+    XDG_CONFIG_HOME="$PWD/config" XDG_DATA_HOME="$PWD/data" "$programs/oblimar32-host/oblimar32-host" --invoke 6 in.bmp \
+    2>&1 >/dev/null)
+  status=$?
+  [ $status -eq 1 ] || fail "oblimar32-host: exit $status, not 1 ($message)"
+  case $message in
+    *"Conversion Failed: Can't write output image"*"command 6 (Converts the image to JPG format.) did not do its work"*) ;;
+    *) fail "oblimar32-host: says \"$message\", not that the conversion failed" ;;
+  esac
+  left=$(find in.jpg tmp -mindepth 0 -type f 2>/dev/null)
+  [ -z "$left" ] || fail "oblimar32-host: left $(echo $left)"
+}
+side "oblimar32-host convert" host_converts
 
 # The programs ignore the signal from their start: bit 25 of the ignored
 # signals in /proc (SIGXFSZ is 25), read once the program is up. The process
@@ -74,7 +95,7 @@ ignores_file_size_signal() {  # PID EXE
   mask=$(awk '/^SigIgn:/ { print $2 }' "/proc/$1/status" 2>/dev/null)
   [ "$(readlink "/proc/$1/exe" 2>/dev/null)" = "$exe" ] && [ -n "$mask" ] && (((0x$mask >> 24) & 1))
 }
-# The five start together and share one bound, so that every program that
+# The four start together and share one bound, so that every program that
 # does not ignore the signal is named within the test's time limit, however
 # many they are and however busy the machine. A program is killed once read,
 # and on any way out before that. They run as one case beside the saves.
@@ -82,11 +103,11 @@ programs_ignore_signal() {
   local names=() pids=() exes=() program exe deadline i pid ignored left
   trap 'kill -KILL "${pids[@]}" 2>/dev/null' EXIT
   mkdir tmp
-  for program in tolvan kestrune plivex dromlet oblimar32-host; do
+  for program in tolvan kestrune plivex dromlet; do
     exe=$programs/$program/$program
     [ -x "$exe" ] || { fail "$program is not built"; continue; }
     QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=$PWD/config XDG_DATA_HOME=$PWD/data TMPDIR=$PWD/tmp \
-      unlimited "$exe" $([ $program = oblimar32-host ] && echo "$work/in.bmp") >/dev/null 2>&1 &
+      unlimited "$exe" >/dev/null 2>&1 &
     names+=("$program") pids+=($!) exes+=("$exe")
   done
   deadline=$((SECONDS + 60 < side_deadline ? SECONDS + 60 : side_deadline))

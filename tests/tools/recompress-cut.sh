@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # avitool recompress as a user runs it: an AVI cut short is recompressed to
-# the frames ffmpeg reads whole from it, with a word that it ended early
-# (avitool save and extract say it too); one cut before the end of its first
-# frame is refused, with nothing written; a folder as source and a target in
-# a missing folder are refused with the system's reason.
+# the frames ffmpeg reads whole from it, with a word that it ended early and
+# exit status 1 (avitool save says it so too, extract with 0); one cut
+# before the end of its first frame is refused, with nothing written; a
+# folder as source and a target in a missing folder are refused with the
+# system's reason.
 # usage: recompress-cut.sh BUILD_DIR     (needs ffmpeg)
 set -u
 avitool=$(cd "$1" && pwd)/tools/avitool
@@ -18,7 +19,9 @@ ffmpeg -v error -f lavfi -i testsrc=size=160x120:rate=15 -f lavfi -i sine=freque
   -c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le -ac 1 raw_sound.avi || fail "ffmpeg"
 head -c 900000 raw_sound.avi >t.avi
 whole=$(ffprobe -v quiet -select_streams v -count_frames -show_entries stream=nb_read_frames -of csv=p=0 t.avi)
-message=$("$avitool" recompress t.avi o.avi 2>&1 >/dev/null) || fail "cut source: exit $? ($message)"
+# A message shown makes the exit status 1, the file saved or not.
+message=$("$avitool" recompress t.avi o.avi 2>&1 >/dev/null)
+[ $? -eq 1 ] || fail "cut source: exit status, not 1 ($message)"
 case $message in *"t.avi ended early: the $whole whole frames and the sound it holds were saved."*) ;;
   *) fail "cut source: no word that it ended early with $whole frames: $message" ;; esac
 [ -z "$(ffmpeg -v error -i o.avi -f null - 2>&1)" ] || fail "ffmpeg does not decode o.avi silently"
@@ -26,7 +29,8 @@ saved=$(ffprobe -v quiet -select_streams v -count_frames -show_entries stream=nb
 [ "$saved" = "$whole" ] || fail "o.avi holds $saved frames, ffmpeg reads $whole whole ones from t.avi"
 
 # avitool save and extract of the same file say what they could take.
-message=$("$avitool" save t.avi s.avi 2>&1 >/dev/null) || fail "save of the cut source: exit $? ($message)"
+message=$("$avitool" save t.avi s.avi 2>&1 >/dev/null)
+[ $? -eq 1 ] || fail "save of the cut source: exit status, not 1 ($message)"
 case $message in *"avitool: t.avi ended early: the $whole whole frames and the sound it holds were saved."*) ;;
   *) fail "save of the cut source: $message" ;; esac
 [ "$(ffprobe -v quiet -select_streams v -count_frames -show_entries stream=nb_read_frames -of csv=p=0 s.avi)" = "$whole" ] ||

@@ -23,6 +23,7 @@
 // every image was written as asked, 1 when an AVI was made but an image or
 // hold was not written as asked (or a message was shown), 2 when no AVI was
 // made (the old target then stays as it was).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +32,7 @@
 
 #include "avi/builder/FrameListFile.h"
 #include "avi/builder/JpegOptions.h"
+#include "avi/builder/ListLinesReport.h"
 #include "avi/builder/Makeavi.h"
 #include "platform/base/Errors.h"
 #include "platform/base/EscapedText.h"
@@ -53,6 +55,7 @@ int BuildUsage() {
                  "exit status:\n"
                  "  0  the AVI holds every image for its flips\n"
                  "  1  the AVI was made, but an image or hold was not written as asked, or a message was shown\n"
+                 "     (a sound file that ended early)\n"
                  "  2  no AVI was made (bad arguments or list, or the build could not start or complete)\n");
     return 2;
 }
@@ -110,6 +113,19 @@ bool ReadFrameList(const std::string& listFile, long long defaultFlips, std::vec
         return false;
     }
     const std::filesystem::path folder = std::filesystem::path(listFile).parent_path();
+    // A file that is no text (a sound file, a picture) is said to be no frame
+    // list, as the window's Open file list says it, rather than named by
+    // whichever of its "lines" comes first.
+    const auto namesAnImage = [&](const std::string& line) {
+        std::string name;
+        long long value = 0;
+        return ParseListLine(line, folder, defaultFlips, name, value) == TListLine::Image && ImageFileExists(name);
+    };
+    const auto holdsNul = [](const std::string& line) { return line.find('\0') != std::string::npos; };
+    if (std::any_of(lines.begin(), lines.end(), holdsNul) && std::none_of(lines.begin(), lines.end(), namesAnImage)) {
+        std::fprintf(stderr, "avitool: %s\n", NoFrameListText(listFile).c_str());
+        return false;
+    }
     int number = 0;
     for (const std::string& line : lines) {
         ++number;
@@ -172,12 +188,13 @@ int AviToolBuild(int argc, char** argv) {
             good = ParseNumber(value, 1, 32, n) && (n == 1 || n == 4 || n == 8 || n == 16 || n == 24 || n == 32);
             options.BitDepth = static_cast<std::int8_t>(n);
         } else if (arg == "--size") {
-            int w = 0, h = 0;
-            char tail = 0;
-            good = std::sscanf(value.c_str(), "%dx%d%c", &w, &h, &tail) == 2 && w >= 1 && h >= 1 && w <= 16384 &&
-                   h <= 16384;
-            options.Width = w;
-            options.Height = h;
+            // Each side in digits only, as every number here is written.
+            const std::size_t x = value.find('x');
+            long long w = 0, h = 0;
+            good = x != std::string::npos && ParseNumber(value.substr(0, x), 1, 16384, w) &&
+                   ParseNumber(value.substr(x + 1), 1, 16384, h);
+            options.Width = static_cast<std::int32_t>(w);
+            options.Height = static_cast<std::int32_t>(h);
         } else if (arg == "--effect") {
             static const std::pair<const char*, std::uint8_t> effects[] = {
                 {"two-colours", kEffectTwoColours}, {"negative", kEffectNegative},   {"random", kEffectRandom},
@@ -210,7 +227,7 @@ int AviToolBuild(int argc, char** argv) {
             options.InsertAudio = true;
             options.AudioFile = value;
         }
-        if (!good) return OptionError(arg + " " + value + ": " + rule->allowed);
+        if (!good) return ValueError("build", arg, value, rule->allowed);
     }
     TDIBObject& dib = context.WorkDIB;
     if (dib.EffectOn) {

@@ -1,10 +1,10 @@
 #include "tools/avitool/Options.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/base/EscapedText.h"
 #include "platform/video/AviDefs.h"
 #include "platform/video/Compressor.h"
 
@@ -32,9 +32,14 @@ const TOptionRule* TakeOption(const std::string& command, const std::vector<TOpt
     return nullptr;
 }
 
+int ValueError(const std::string& command, const std::string& name, const std::string& value,
+               const std::string& allowed) {
+    return OptionError(command, name + " " + QuotedFileText(value) + ": " + allowed);
+}
+
 bool ParseNumber(const std::string& text, long long low, long long high, long long& value) {
-    // A blank before the number is refused as one after it is.
-    if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) return false;
+    // strtoll would pass over blanks and take a sign before the digits.
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
     char* end = nullptr;
     errno = 0;
     value = std::strtoll(text.c_str(), &end, 10);

@@ -22,7 +22,14 @@ struct TOptionRule {
 const TOptionRule* TakeOption(const std::string& command, const std::vector<TOptionRule>& rules, int argc, char** argv,
                               int& i, std::string& value);
 
-// A whole decimal number within [low, high], with no blank before or after.
+// A refused value: "avitool COMMAND: NAME "VALUE": ALLOWED", the value in
+// double quotes (escaped as file text is), so that a blank in it can be
+// seen; 2.
+int ValueError(const std::string& command, const std::string& name, const std::string& value,
+               const std::string& allowed);
+
+// A whole decimal number within [low, high] (low at least 0), written in
+// digits only: no blank, no sign.
 bool ParseNumber(const std::string& text, long long low, long long high, long long& value);
 
 // Whether Text names a compressor a save can use: at most four letters

@@ -9,7 +9,8 @@
 //                           without asking for a compressor: the options the
 //                           recompressor prepares choose none
 // Prints the size report; exit status 0 when the new file was written, 1 when
-// the save failed, 2 for a usage error.
+// the save failed or a message was shown (a source or sound file that ended
+// early), 2 for a usage error.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,6 +19,7 @@
 #include "avi/recompressor/Recompressor.h"
 #include "avi/recompressor/SizeReport.h"
 #include "platform/video/Compressor.h"
+#include "platform/ui/ConsoleUiServices.h"
 #include "platform/video/SaveOptions.h"
 #include "tools/avitool/Options.h"
 
@@ -34,10 +36,25 @@ int RecompressUsage() {
                  "  --sound FILE         the sound of a WAV or AVI file instead of the source's\n"
                  "  --uncompressed       (with --sound) full frames, uncompressed: each frame as the source's\n"
                  "                       decodes, with no compressor (so without --compressor and --quality)\n"
-                 "exit status: 0 saved, 1 not saved, 2 bad arguments\n",
+                 "exit status:\n"
+                 "  0  saved\n"
+                 "  1  not saved, or saved with a message shown (a source or sound file that ended early)\n"
+                 "  2  bad arguments\n",
                  CompressorChoices().c_str());
     return 2;
 }
+
+// The recompressor's messages on standard error, as a program without
+// windows shows them, counted.
+class CountedMessages : public ConsoleUiServices {
+public:
+    MsgButton MessageBox(const std::string& text, const std::string& caption, MsgKind kind,
+                         MsgButtons buttons) override {
+        ++Shown;
+        return ConsoleUiServices::MessageBox(text, caption, kind, buttons);
+    }
+    int Shown = 0;
+};
 
 // Answers the road's dialogs from the command line and shows progress.
 class CommandLineHost : public RecompressHost {
@@ -104,7 +121,7 @@ int AviToolRecompress(int argc, char** argv) {
             good = !value.empty();
             sound = value;
         }
-        if (!good) return OptionError("recompress", opt + " " + value + ": " + rule->allowed);
+        if (!good) return ValueError("recompress", opt, value, rule->allowed);
     }
     if (uncompressed && sound.empty()) return OptionError("recompress", "--uncompressed needs --sound FILE");
     if (uncompressed && compressorNamed) {
@@ -120,10 +137,12 @@ int AviToolRecompress(int argc, char** argv) {
         return 1;
     }
     CompressionChooser* previous = SetCompressionChooser(&chooser);
+    CountedMessages messages;
+    ScopedUi scope(messages);
     CommandLineHost host(sound, target);
     SaveRoadResult result = RunSaveRoad(road, source, host);
     SetCompressionChooser(previous);
     if (!result.saved) return 1;
     std::printf("%s\n", SizeReportText(source, result.target).c_str());
-    return 0;
+    return messages.Shown > 0 ? 1 : 0;
 }
