@@ -72,7 +72,10 @@ std::string LoadFailureReason(const std::string& source) {
     const InputBytes file = ReadInputBytes(source, kPictureBudgetBytes);
     if (!file.Ok) return file.Reason;
     if (file.Bytes.empty()) return "the file is empty";
-    if (ext == ".BMP") return BmpFileFault(std::vector<std::uint8_t>(file.Bytes.begin(), file.Bytes.end()));
+    if (ext == ".BMP") {
+        const std::string fault = BmpFileFault(std::vector<std::uint8_t>(file.Bytes.begin(), file.Bytes.end()));
+        return fault.empty() ? kBmpKindNotRead : fault;
+    }
     if (ext == ".TGA") return "not a Targa picture of a kind this program reads, or one cut short";
     // The JPEG library's own words (its numbers, never bytes of the file).
     return JpegLastMessage().empty() ? "not a JPEG picture this program reads" : JpegLastMessage();

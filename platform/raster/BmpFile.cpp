@@ -110,7 +110,7 @@ std::string BmpFileFault(const std::vector<std::uint8_t>& file) {
             return "the file ends before the picture's last row";
         }
     }
-    return "a kind of BMP file this program does not read, or a damaged one";
+    return {};
 }
 
 }  // namespace suite

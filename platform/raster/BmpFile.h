@@ -24,11 +24,14 @@ std::optional<BmpPictureSize> ReadBmpPictureSize(const std::vector<std::uint8_t>
 // can read, or the pixels are cut short.
 bool DecodeBmpFile(const std::vector<std::uint8_t>& file, BgrImage& out);
 
-// Why a file's bytes that were to be a BMP picture give none, in a few words
-// for a message: "the file is empty", "not a BMP file" (it does not begin
-// with "BM"), "the file ends inside its header", "the file ends before the
-// picture's last row", else "a kind of BMP file this program does not read,
-// or a damaged one".
+// What is wrong with a file that is to be a BMP picture, in a few words for
+// a message: "the file is empty", "not a BMP file" (it does not begin with
+// "BM"), "the file ends inside its header" or "the file ends before the
+// picture's last row" (of a picture that is not run-length coded); empty
+// when none of these is found.
 std::string BmpFileFault(const std::vector<std::uint8_t>& file);
+// The words for a BMP file in which BmpFileFault finds nothing wrong but
+// that gives no picture.
+inline constexpr const char* kBmpKindNotRead = "a kind of BMP file this program does not read, or a damaged one";
 
 }  // namespace suite
