@@ -115,9 +115,12 @@ int LemtoolInterpolate(const std::vector<std::string>& args) {
     // name; and a run that changes nothing says why.
     ScriptedUiServices ui;
     ScopedUi scope(ui);
-    auto refused = [&](const std::string& why) {
+    auto tell = [&]() {
         for (const std::string& m : ui.Messages()) std::cerr << "lemtool: " << shown << ": " << m << "\n";
+    };
+    auto refused = [&](const std::string& why) {
         if (ui.Messages().empty()) std::cerr << "lemtool: " << shown << ": " << why << "\n";
+        tell();
         return 1;
     };
     TInterpolator interpolator(net, settings);
@@ -133,6 +136,7 @@ int LemtoolInterpolate(const std::vector<std::string>& args) {
         if (settings.Trend && !interpolator.TrendFill()) return refused("the trend fill failed");
         if (settings.Smoothing && !interpolator.SmoothArea()) return refused("the smoothing failed");
     }
+    tell();
     SaveMapFile(net, args[2]);
     return 0;
 }
