@@ -19,13 +19,18 @@
 #include <functional>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "avi/builder/Dibobj.h"
 #include "avi/builder/JpegOptions.h"
+#include "avi/builder/Tempimg.h"
 #include "platform/base/AtomicSave.h"
 #include "platform/base/EscapedText.h"
 #include "platform/base/FileReason.h"
+#include "platform/base/InputFile.h"
 #include "platform/base/Locations.h"
+#include "platform/raster/BmpFile.h"
+#include "platform/raster/PictureMemory.h"
 
 namespace {
 
@@ -56,6 +61,24 @@ bool SaveThroughScratch(const std::string& destination, const std::function<bool
     if (!write(scratch.string())) return false;
     suite::AtomicSaveCopy(destination, scratch.string());
     return true;
+}
+
+// Why the image object read no picture from a regular file, by its kind
+// (taken from the name's extension, as the image object takes it).
+std::string LoadFailureReason(const std::string& source) {
+    using namespace suite;
+    const std::string ext = UpperFileExt(source);
+    if (ext != ".BMP" && ext != ".TGA" && ext != ".JPG") return "the name ends in none of .bmp, .tga and .jpg";
+    const InputBytes file = ReadInputBytes(source, kPictureBudgetBytes);
+    if (!file.Ok) return file.Reason;
+    if (file.Bytes.empty()) return "the file is empty";
+    if (ext == ".BMP") {
+        const std::string fault = BmpFileFault(std::vector<std::uint8_t>(file.Bytes.begin(), file.Bytes.end()));
+        return fault.empty() ? kBmpKindNotRead : fault;
+    }
+    if (ext == ".TGA") return "not a Targa picture of a kind this program reads, or one cut short";
+    // The JPEG library's own words (its numbers, never bytes of the file).
+    return JpegLastMessage().empty() ? "not a JPEG picture this program reads" : JpegLastMessage();
 }
 
 }  // namespace
@@ -98,8 +121,15 @@ int main(int argc, char** argv) {
             return 1;
         }
         TDIBObject image;
-        if (!image.LoadFromFile(source)) {
-            std::fprintf(stderr, "imgconv: cannot read %s\n", EscapedFileName(source).c_str());
+        SetJpegLastMessage("");
+        bool loaded = false;
+        try {
+            loaded = image.LoadFromFile(source);
+        } catch (const EJpegAbort&) {
+        }
+        if (!loaded) {
+            std::fprintf(stderr, "imgconv: cannot read %s (%s)\n", EscapedFileName(source).c_str(),
+                         LoadFailureReason(source).c_str());
             return 1;
         }
         if (width == 0 && depth == 0 && effect == 0) {

@@ -33,6 +33,7 @@
 #include <string>
 
 #include "platform/base/Errors.h"
+#include "platform/base/EscapedText.h"
 #include "platform/base/Stream.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "platform/ui/UiServices.h"
@@ -69,11 +70,11 @@ bool ParseVector(const char* text, TVector3& v) {
 bool ParseViewSize(const char* text, int& width, int& height) {
     char tail = 0;
     if (std::sscanf(text, "%dx%d%c", &width, &height, &tail) != 2) {
-        std::fprintf(stderr, "landview: --size takes WIDTHxHEIGHT, not \"%s\"\n", text);
+        std::fprintf(stderr, "landview: --size takes WIDTHxHEIGHT, not %s\n", QuotedFileText(text).c_str());
         return false;
     }
     if (width < 1 || height < 1 || width > kMaxViewSize || height > kMaxViewSize) {
-        std::fprintf(stderr, "landview: %s (--size %s)\n", kMsgInvalidViewSize.c_str(), text);
+        std::fprintf(stderr, "landview: %s (--size %s)\n", kMsgInvalidViewSize.c_str(), EscapedFileName(text).c_str());
         return false;
     }
     return true;
@@ -96,6 +97,13 @@ bool EndsWith(const std::string& s, const std::string& tail) {
     return true;
 }
 
+// A map the reader refused, named, with the reader's reason; exit status 1.
+int RefusedMap(const TNet& net, const std::string& mapFile) {
+    std::fprintf(stderr, "landview: %s: %s\n", EscapedFileName(mapFile).c_str(),
+                 net.LoadMessage().empty() ? "load cancelled" : net.LoadMessage().c_str());
+    return 1;
+}
+
 // The messages the run would have shown, on standard error.
 void ReportMessages(const ScriptedUiServices& ui) {
     for (const std::string& m : ui.Messages()) std::fprintf(stderr, "landview: %s\n", m.c_str());
@@ -116,7 +124,8 @@ int RunScriptCommand(int argc, char** argv) {
         } else if (a == "--prefix" && more) {
             flight.Prefix = argv[++i];
             if (flight.Prefix.find('/') != std::string::npos) {
-                std::fprintf(stderr, "landview: %s (--prefix %s)\n", kMsgPrefixIsPath.c_str(), flight.Prefix.c_str());
+                std::fprintf(stderr, "landview: %s (--prefix %s)\n", kMsgPrefixIsPath.c_str(),
+                             EscapedFileName(flight.Prefix).c_str());
                 return 1;
             }
             flight.Prefix = flight.Prefix.substr(0, 5);
@@ -137,14 +146,18 @@ int RunScriptCommand(int argc, char** argv) {
     auto report = [&]() { ReportMessages(ui); };
     try {
         auto path = std::make_unique<TAnimationPath>();
-        ReadAnimationScript(scriptFile, *path);
+        try {
+            ReadAnimationScript(scriptFile, *path);
+        } catch (const EFileInvalid& e) {
+            // What is wrong with the script's text, after its name.
+            report();
+            std::fprintf(stderr, "landview: %s: %s\n", EscapedFileName(scriptFile).c_str(), e.what());
+            return 1;
+        }
         TViewNet view;
         {
             TFileStream in(mapFile, FileMode::OpenRead);
-            if (!view.LoadFromStream(in)) {
-                std::fprintf(stderr, "landview: %s\n", view.LoadMessage().c_str());
-                return 1;
-            }
+            if (!view.LoadFromStream(in)) return RefusedMap(view, mapFile);
         }
         TMapHeader params = view.Header;
         const auto start = std::chrono::steady_clock::now();
@@ -162,7 +175,7 @@ int RunScriptCommand(int argc, char** argv) {
             }
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("%s: %d %s, %.3f s, %.1f frames per second\n", scriptFile.c_str(), frames,
+        std::printf("%s: %d %s, %.3f s, %.1f frames per second\n", EscapedFileName(scriptFile).c_str(), frames,
                     path->PathType == kPathFlight ? "frames" : "bands", seconds,
                     seconds > 0 ? frames / seconds : 0.0);
         report();
@@ -240,10 +253,7 @@ int main(int argc, char** argv) {
         view->FixedActorDirectory = actorDirectory;
         {
             TFileStream in(mapFile, FileMode::OpenRead);
-            if (!view->LoadFromStream(in)) {
-                std::fprintf(stderr, "landview: %s\n", view->LoadMessage().c_str());
-                return 1;
-            }
+            if (!view->LoadFromStream(in)) return RefusedMap(*view, mapFile);
         }
         TMapHeader& h = view->Header;
         if (haveCamera) h.Camera = camera;
@@ -287,7 +297,7 @@ int main(int argc, char** argv) {
         if (!metafile) view->SaveAsBitmap(outFile);
         if (!meshFile.empty()) WriteMeshDescription(*view, meshFile);
         const long cells = static_cast<long>(view->Header.Columns - 1) * (view->Header.Rows - 1);
-        std::printf("%s: %dx%d, %ld cells, %.3f s per picture, %.1f ns per cell\n", outFile.c_str(),
+        std::printf("%s: %dx%d, %ld cells, %.3f s per picture, %.1f ns per cell\n", EscapedFileName(outFile).c_str(),
                     view->Image.Width(), view->Image.Height(), cells, seconds / repeat,
                     cells > 0 ? seconds / repeat / static_cast<double>(cells) * 1e9 : 0.0);
         report();

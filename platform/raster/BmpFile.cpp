@@ -89,4 +89,28 @@ bool DecodeBmpFile(const std::vector<std::uint8_t>& file, BgrImage& out) {
     return DibToBgr(h, palette, f + offBits, size - offBits, out, masks);
 }
 
+std::string BmpFileFault(const std::vector<std::uint8_t>& file) {
+    const std::size_t size = file.size();
+    const std::uint8_t* f = file.data();
+    if (size == 0) return "the file is empty";
+    if (size < 2 || U16(f) != kBmpSignature) return "not a BMP file";
+    if (size < BitmapFileHeader::kSize + 4) return "the file ends inside its header";
+    const std::uint32_t infoSize = U32(f + BitmapFileHeader::kSize);
+    if (infoSize > size - BitmapFileHeader::kSize || size < BitmapFileHeader::kSize + kCoreHeaderSize) {
+        return "the file ends inside its header";
+    }
+    BitmapInfoHeader h;
+    const std::optional<BmpPictureSize> picture = ReadBmpPictureSize(file);
+    if (picture && ReadInfoHeader(file, h) && (h.biCompression == BI_RGB || h.biCompression == BI_BITFIELDS) &&
+        h.biBitCount <= 32) {
+        // Rows of whole 32-bit words.
+        const std::uint64_t row = (static_cast<std::uint64_t>(picture->width) * h.biBitCount + 31) / 32 * 4;
+        const std::uint64_t offBits = U32(f + 10);
+        if (offBits >= size || row * static_cast<std::uint64_t>(picture->height) > size - offBits) {
+            return "the file ends before the picture's last row";
+        }
+    }
+    return {};
+}
+
 }  // namespace suite

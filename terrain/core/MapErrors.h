@@ -27,4 +27,10 @@ inline const std::string kMsgIncompatibleCaption = "Morrisk 2";
 // what is wrong with it.
 inline const std::string kMsgInvalidMapFile = "E0049 Invalid lem file";
 
+class TNet;
+// The message of a refused load as a window shows it: the reader's message,
+// then a line naming the file, escaped as EscapedFileName does:
+// "E0049 Invalid lem file: the file ends early\nFile: cut.lem".
+std::string MapLoadFailure(const TNet& net, const std::string& fileName);
+
 }  // namespace suite

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/base/AtomicSave.h"
+#include "platform/base/EscapedText.h"
 #include "platform/ui/Progress.h"
 #include "terrain/core/MapErrors.h"
 #include "terrain/core/Net.h"
@@ -158,6 +159,10 @@ bool FitsReal48(double v) {
 std::string SaveRefused(const std::string& what) { return kMsgSaveError + ": " + what; }
 
 }  // namespace
+
+std::string MapLoadFailure(const TNet& net, const std::string& fileName) {
+    return net.LoadMessage() + "\nFile: " + EscapedFileName(fileName);
+}
 
 bool TNet::RefuseLoad(const std::string& message, const std::string& caption) {
     Header.ExtentX = 0;

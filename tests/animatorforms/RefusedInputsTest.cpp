@@ -1,13 +1,15 @@
 // The animator's window given inputs that are no regular file (a FIFO nobody
 // writes to, a folder, a device) and a name with bytes a message must not
 // show raw: Load Script and Load Map refuse at once with the system's reason
-// and the name escaped. A FIFO read by mistake would hold the window: the
+// and the name escaped; a cut map is named the same way with the reason. A FIFO read by mistake would hold the window: the
 // guard turns that hang into a failure.
 #include <gtest/gtest.h>
 
 #include <QAction>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -55,5 +57,41 @@ TEST(ViewerRefusedInputs, LoadScriptAndLoadMapRefuseWhatIsNoRegularFileAtOnce) {
         ASSERT_TRUE(rig.viewer->MapOpen) << rig.ui.LastMessage();
     }
     EXPECT_FALSE(fifo.Fired()) << "a FIFO was waited on";
+    EXPECT_TRUE(rig.ui.Problems().empty());
+}
+
+// A map cut short under a name with bytes a box must not show raw: the
+// reader's reason, then the file named escaped on a line of its own.
+TEST(ViewerRefusedInputs, ACutMapIsNamedEscapedWithTheReason) {
+    ViewerRig rig("refused-cut-map");
+    const std::string map = (rig.folder / "hills.lem").string();
+    WriteHillMap(map);
+    rig.Start({map});
+    ASSERT_TRUE(rig.viewer->MapOpen) << rig.ui.LastMessage();
+    std::string bytes;
+    {
+        std::ifstream in(map, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string odd = "e\x1B[31m\x07\xFF\nx";
+    const struct {
+        std::string name;
+        std::size_t size;
+        std::string message;
+    } cases[] = {
+        {"head" + odd + ".lem", 100, "E0049 Invalid lem file: the header is incomplete"},
+        {"cut" + odd + ".lem", bytes.size() - 10, "E0049 Invalid lem file: the file ends early"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = (rig.folder / c.name).string();
+        std::ofstream(file, std::ios::binary) << bytes.substr(0, c.size);
+        const std::string shown = EscapedFileName(file);
+        rig.ui.Clear();
+        rig.ui.AnswerFile(file);
+        rig.viewer->findChild<QAction*>("Load")->trigger();
+        EXPECT_EQ(rig.ui.Messages(), std::vector<std::string>{c.message + "\nFile: " + shown}) << shown;
+        EXPECT_EQ(shown.find_first_of("\x1B\x07\xFF\n"), std::string::npos) << shown;
+        EXPECT_FALSE(rig.viewer->MapOpen) << shown;
+    }
     EXPECT_TRUE(rig.ui.Problems().empty());
 }

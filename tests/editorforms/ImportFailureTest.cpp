@@ -266,7 +266,7 @@ TEST_F(ImportFailureTest, AfterARefusedLoadImportsMakeTheirMapOrAreRefused) {
             ASSERT_FALSE(form->LoadMap(lem.string())) << label;
             ASSERT_FALSE(form->MapExists()) << label;
             if (!bad.message.empty()) {
-                EXPECT_EQ(ui.LastMessage(), bad.message) << label;
+                EXPECT_EQ(ui.LastMessage(), bad.message + "\nFile: " + lem.string()) << label;
             }
 
             const fs::path file = folder / source.name;

@@ -374,11 +374,13 @@ TEST_F(TolvanFormTest, NewMapDialogBackgroundAndRefusedFiles) {
     EXPECT_EQ(form->DefineNet.ViewBitmap.Pixel(40, 40), 0x281EC8u);
     ui.AnswerFile((folder / "missing.bmp").string());
     form->LoadBMPButton->click();
-    EXPECT_EQ(ui.LastMessage(), "E0002 Error loading bmp file (No such file or directory)");
+    EXPECT_EQ(ui.LastMessage(),
+              "E0002 Error loading bmp file (No such file or directory)\nFile: " + (folder / "missing.bmp").string());
     // A file that is no bitmap.
     ui.AnswerFile(junkPicture.string());
     form->LoadBMPButton->click();
-    EXPECT_EQ(ui.LastMessage(), "E0002 Error loading bmp file");
+    EXPECT_EQ(ui.LastMessage(),
+              "E0002 Error loading bmp file (the file ends inside its header)\nFile: " + junkPicture.string());
 
     // A file that is no map: the reader's message, and no map.
     const fs::path junk = folder / "junk.lem";

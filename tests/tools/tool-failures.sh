@@ -206,6 +206,10 @@ escaped_names() {
   esac
 }
 side "lemtool import, names escaped" escaped_names
+# A flight script of three path points (one frame).
+printf '[Path Type]\r\nPathType=Flight\r\n[Path Data]\r\n' >good.srp
+printf '%11.4f,%11.4f,%11.4f,%11.4f,%11.4f\r\n' 900 0 600 0 0 850 50 600 0 0 800 100 600 0 0 >>good.srp
+printf '[Control Points]\r\n10,20,300\r\n[View Points]\r\n30,40\r\n[Path Parameters]\r\nHeight=300\r\nMinHeight=50\r\nSpeed=Normal\r\n' >>good.srp
 # Every message that names a file shows the name escaped: the file that
 # cannot be created or opened, and the map a load refused.
 names_in_messages() {
@@ -213,6 +217,9 @@ names_in_messages() {
   escape=$(printf '\033')
   local named="e${escape}[31m" shown='e\x1b[31m'
   head -c 300 small.lem >"cut$named.lem"
+  head -c 500 good.bmp >"cut$named.bmp"
+  printf 'hello\n' >"text$named.jpg"
+  bounded "$bin/lemtool" import bmp good.bmp small.lem "full$named.lem" || fail "lemtool import bmp"
   while IFS='|' read -r what wanted command; do
     read -ra argv <<<"${command//NAME/$named}"
     told=$(bounded "$bin/${argv[0]}" "${argv[@]:1}" 2>&1 >/dev/null)
@@ -231,6 +238,13 @@ lemtool dump, the refused map|cutNAME.lem: E0049|lemtool dump cutNAME.lem
 lemtool import, the refused map|cutNAME.lem: E0049|lemtool import text heights.txt cutNAME.lem text.lem
 landview, Cannot open file|Cannot open file NAME.lem (No such file or directory)|landview NAME.lem out.bmp
 landview, script|Cannot open file NAME.srp (No such file or directory)|landview small.lem --script NAME.srp --frames frames
+landview, the refused map|cutNAME.lem: E0049 Invalid lem file: the header is incomplete|landview cutNAME.lem out.bmp
+landview, the refused map of a script|cutNAME.lem: E0049 Invalid lem file: the header is incomplete|landview cutNAME.lem --script good.srp --frames frames
+lemtool interpolate, Cannot open file|Cannot open file NAME.lem (No such file or directory)|lemtool interpolate NAME.lem out.lem --rect 0,0,3,3
+lemtool interpolate, the refused map|cutNAME.lem: E0049 Invalid lem file: the header is incomplete|lemtool interpolate cutNAME.lem out.lem --rect 0,0,3,3
+lemtool interpolate, no null point|fullNAME.lem: the rectangle 0,0,3,3 holds no null height: there is nothing to fill|lemtool interpolate fullNAME.lem out.lem --rect 0,0,3,3
+imgconv, a cut picture|cannot read cutNAME.bmp (the file ends before the picture's last row)|imgconv cutNAME.bmp out.jpg
+imgconv, no JPEG|cannot read textNAME.jpg (Not a JPEG file: starts with 0x68 0x65)|imgconv textNAME.jpg out.bmp
 imgdecode, the picture|decoding NAME.bmp (No such file or directory) failed|imgdecode -o out.ppm NAME.bmp
 imgdecode, the output|cannot write nodir/NAME.ppm|imgdecode -o nodir/NAME.ppm good.bmp
 imgconvert, the picture|cannot read NAME.bmp (status 101): No such file or directory|imgconvert NAME.bmp out.bmp
@@ -240,6 +254,27 @@ imgconv, the output|Cannot create file nodir/NAME.bmp|imgconv good.bmp nodir/NAM
 ROWS
 }
 side "names escaped in every message" names_in_messages
+# The names a tool prints when it has done its work are escaped as well: a
+# control byte, BEL and a byte that is not UTF-8 in the picture's name, an
+# escape in the script's.
+names_on_success() {
+  local raw told argv
+  raw=$(printf 'e\033[31m\007\377')
+  cp good.srp "s$raw.srp"
+  while IFS='|' read -r what wanted command; do
+    read -ra argv <<<"${command//NAME/$raw}"
+    told=$(bounded "$bin/landview" small.lem "${argv[@]}" 2>&1)
+    case $told in
+      *$'\033'* | *$'\007'* | *$'\377'*) fail "$what prints a name's bytes raw: $told" ;;
+      "${wanted}: "*) ;;
+      *) fail "$what does not name its file escaped: $told" ;;
+    esac
+  done <<'ROWS'
+landview, the picture|oe\x1b[31m\x07\xff.bmp|oNAME.bmp --size 40x30
+landview, the script|se\x1b[31m\x07\xff.srp|--script sNAME.srp --frames . --size 20x20
+ROWS
+}
+side "names escaped on success" names_on_success
 printf '12 13\n14 \177M\377\\1 15\n' >bytes.txt
 escaped_bytes() {
   local told

@@ -15,7 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/EscapedText.h"
 #include "platform/base/Stream.h"
+#include "platform/ui/ScriptedUiServices.h"
+#include "platform/ui/UiServices.h"
 #include "terrain/core/Net.h"
 #include "terrain/editor/Interpolation.h"
 
@@ -47,6 +50,16 @@ bool ParseRect(const std::string& text, TGridRect& rect) {
     return true;
 }
 
+// True when a point of the rectangle has no height.
+bool HasNullHeight(TNet& net, const TGridRect& rect) {
+    for (std::int32_t r = rect.r1; r <= rect.r2; ++r) {
+        for (std::int32_t c = rect.c1; c <= rect.c2; ++c) {
+            const TNetPoint* point = net.GetPoint(r * net.Header.Columns + c + 1);
+            if (point != nullptr && point->Z == kNullHeight) return true;
+        }
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -84,29 +97,46 @@ int LemtoolInterpolate(const std::vector<std::string>& args) {
     }
     if (settings.Nearest && !haveRect) return InterpolateUsage();
 
+    const std::string shown = EscapedFileName(args[1]);
     TNet net;
     {
         TFileStream in(args[1], FileMode::OpenRead);
         if (!net.LoadFromStream(in)) {
-            std::cerr << args[1] << ": " << (net.LoadMessage().empty() ? "load cancelled" : net.LoadMessage()) << "\n";
+            std::cerr << shown << ": " << (net.LoadMessage().empty() ? "load cancelled" : net.LoadMessage()) << "\n";
             return 1;
         }
     }
     if (haveRect && (rect.c1 < 0 || rect.r1 < 0 || rect.c2 >= net.Header.Columns || rect.r2 >= net.Header.Rows)) {
-        std::cerr << "lemtool: the rectangle is not inside the " << net.Header.Columns << " x " << net.Header.Rows
-                  << " grid\n";
+        std::cerr << "lemtool: " << shown << ": the rectangle is not inside the " << net.Header.Columns << " x "
+                  << net.Header.Rows << " grid\n";
         return 1;
     }
+    // What the interpolation would have shown in a window, after the map's
+    // name; and a run that changes nothing says why.
+    ScriptedUiServices ui;
+    ScopedUi scope(ui);
+    auto tell = [&]() {
+        for (const std::string& m : ui.Messages()) std::cerr << "lemtool: " << shown << ": " << m << "\n";
+    };
+    auto refused = [&](const std::string& why) {
+        if (ui.Messages().empty()) std::cerr << "lemtool: " << shown << ": " << why << "\n";
+        tell();
+        return 1;
+    };
     TInterpolator interpolator(net, settings);
     if (settings.Nearest) {
+        const std::string area = "the rectangle " + std::to_string(rect.c1) + "," + std::to_string(rect.r1) + "," +
+                                 std::to_string(rect.c2) + "," + std::to_string(rect.r2);
+        if (!HasNullHeight(net, rect)) return refused(area + " holds no null height: there is nothing to fill");
         int min = 0, max = 0;
         if (!interpolator.InterpolateNearest(rect, SilentInterpolationProgress, min, max))
-            return 1;
+            return refused("none of the null heights of " + area + " could be filled from the known ones");
         std::printf("filled heights %d to %d\n", min, max);
     } else {
-        if (settings.Trend && !interpolator.TrendFill()) return 1;
-        if (settings.Smoothing && !interpolator.SmoothArea()) return 1;
+        if (settings.Trend && !interpolator.TrendFill()) return refused("the trend fill failed");
+        if (settings.Smoothing && !interpolator.SmoothArea()) return refused("the smoothing failed");
     }
+    tell();
     SaveMapFile(net, args[2]);
     return 0;
 }

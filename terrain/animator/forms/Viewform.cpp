@@ -265,7 +265,7 @@ void TViewer::OpenMap(const std::string& fileName) {
         status.show();
         loaded = renderer_->LoadFromStream(in, &status);
         if (!loaded && !renderer_->LoadMessage().empty()) {
-            Ui().ShowError(renderer_->LoadMessage(), renderer_->LoadMessageCaption());
+            Ui().ShowError(MapLoadFailure(*renderer_, fileName), renderer_->LoadMessageCaption());
         }
     } catch (const ESuiteError& e) {
         Ui().ShowError(e.what());

@@ -10,9 +10,11 @@
 #include <exception>
 
 #include "forms/FlEdit.h"
+#include "platform/base/EscapedText.h"
 #include "platform/base/FileReason.h"
 #include "platform/base/InputFile.h"
 #include "platform/base/Stream.h"
+#include "platform/raster/BmpFile.h"
 #include "platform/raster/PictureMemory.h"
 #include "platform/raster/qt/ImageQt.h"
 #include "platform/ui/UiServices.h"
@@ -85,7 +87,9 @@ bool TTolvanForm::LoadMap(const std::string& fileName) {
         // view stays empty until the next New, Open or import.
         DefineNet.Clear();
         ShowNoMap();
-        if (!DefineNet.LoadMessage().empty()) Ui().ShowError(DefineNet.LoadMessage(), DefineNet.LoadMessageCaption());
+        if (!DefineNet.LoadMessage().empty()) {
+            Ui().ShowError(MapLoadFailure(DefineNet, fileName), DefineNet.LoadMessageCaption());
+        }
         return false;
     }
     mapFileName_ = fileName;
@@ -249,13 +253,19 @@ void TTolvanForm::LoadBMPButtonClick() {
     // Read through the suite's own opener: a FIFO or a device is refused
     // with the system's reason instead of holding the window.
     const InputBytes file = ReadInputBytes(chosen->fileName, kPictureBudgetBytes);
+    // The message names the picture and says why it gave none.
+    auto refuse = [&](const std::string& reason) {
+        Ui().ShowError(kMsgLoadBmp + ReasonSuffix(reason) + "\nFile: " + EscapedFileName(chosen->fileName));
+    };
     if (!file.Ok) {
-        Ui().ShowError(kMsgLoadBmp + ReasonSuffix(file.Reason));
+        refuse(file.Reason);
         return;
     }
+    // A file cut short is refused, not shown with its missing rows made up.
+    const std::string fault = BmpFileFault(std::vector<std::uint8_t>(file.Bytes.begin(), file.Bytes.end()));
     QImage picture;
-    if (!picture.loadFromData(QByteArrayView(file.Bytes), "BMP") || picture.isNull()) {
-        Ui().ShowError(kMsgLoadBmp);
+    if (!fault.empty() || !picture.loadFromData(QByteArrayView(file.Bytes), "BMP") || picture.isNull()) {
+        refuse(fault.empty() ? kBmpKindNotRead : fault);
         return;
     }
     DefineNet.BackgroundBitmap = FromQImage(picture);
