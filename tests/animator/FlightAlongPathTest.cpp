@@ -177,9 +177,10 @@ TEST(FlightAlongPath, EditorFlightLooksAlongItsPathAndShowsTheGround) {
 // A flight from the shore out over a sea floor, laid out with the editor's
 // defaults: over the sea the path's heights are raised to Min. Height 0, so
 // the camera flies at height 0, where a view angle cannot slide the target
-// down to height 0 in front of it. The target stays where the view angle
-// puts it, below the camera, and every frame counted as written shows the
-// sea floor.
+// down to height 0 in front of it (it fell onto the camera, and the frame
+// had no direction to look in). The target stays where the view angle puts
+// it, below the camera: every frame is written and shows the sea floor, and
+// the level frames at height 0 look 30 degrees down as the others do.
 TEST(FlightAlongPath, FlightAtHeightZeroShowsTheGroundInEveryFrame) {
     SettingsSandbox sandbox("flight-height-zero");
     ScriptedUiServices ui;
