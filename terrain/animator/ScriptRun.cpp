@@ -57,15 +57,16 @@ private:
 };
 
 // Why a step seen from these angles cannot be drawn: a number that is not
-// finite, or (at the distance the picture is drawn from) no distance at
-// all. Empty when it can be drawn.
+// finite, or no distance at all, either the step's own (then it has no
+// direction) or the one the picture is drawn from. Empty when it can be
+// drawn.
 std::string UndrawableStep(const std::string& step, double azimuth, double elevation, double distance,
                            double drawnFrom) {
     if (!std::isfinite(azimuth) || !std::isfinite(elevation) || !std::isfinite(distance) ||
         !std::isfinite(drawnFrom)) {
         return MsgPointOutOfRange(step);
     }
-    if (drawnFrom == 0) return MsgCameraOnTarget(step);
+    if (distance == 0 || drawnFrom == 0) return MsgCameraOnTarget(step);
     return {};
 }
 
@@ -117,22 +118,26 @@ void FlightCamera(const TAnimationPath& path, int i, double zf, double viewAngle
     const TPathPoint& ahead = path.Points[static_cast<std::size_t>(i + 2)];
     camera = {p.X, p.Y, p.Z * zf};
     target = {p.TargetX, p.TargetY, ahead.Z * zf};
-    // A target nearer than the point two steps ahead gives a direction only
-    // (the path editor's lie the eye distance away): it goes out along that
-    // direction on the line of the path's slope, as far as that point and at
-    // least kFlightLookAhead, so the frame looks along the path.
+    // A target nearer than the look-ahead (the farther of the point two
+    // steps ahead and kFlightLookAhead) gives a direction only (the path
+    // editor's lie the eye distance away): it goes out along that direction
+    // to the look-ahead, on the line from the camera through the farther (in
+    // plan) of itself and that point, both at that point's height, so the
+    // frame looks along the path's slope.
     const double own = std::hypot(target.X - camera.X, target.Y - camera.Y);
     const double run = std::hypot(ahead.X - p.X, ahead.Y - p.Y);
-    if (own > 0 && own < run) {
-        const double reach = std::max(run, kFlightLookAhead);
+    const double reach = std::max(run, kFlightLookAhead);
+    if (own > 0 && own < reach) {
         target.X = camera.X + (target.X - camera.X) * reach / own;
         target.Y = camera.Y + (target.Y - camera.Y) * reach / own;
-        target.Z = camera.Z + (target.Z - camera.Z) * reach / run;
+        target.Z = camera.Z + (target.Z - camera.Z) * reach / std::max(own, run);
     }
     if (viewAngle == 0) return;
     const double h = std::hypot(camera.X - target.X, camera.Y - target.Y);
     target.Z -= static_cast<double>(Round(std::tan(DegToRad(viewAngle)) * h));
-    if (target.Z < 0) {
+    // Only a camera above height 0 sees height 0 in front of it; one at or
+    // below it keeps the target where the view angle put it.
+    if (target.Z < 0 && camera.Z > 0) {
         const double f = std::fabs(camera.Z / (camera.Z - target.Z));
         target.X = (target.X - camera.X) * f + camera.X;
         target.Y = (target.Y - camera.Y) * f + camera.Y;

@@ -70,12 +70,14 @@ constexpr double kFlightLookAhead = 50;
 
 // Camera and target of flight step i (0 .. PathCount - 2): heights scaled
 // by Zf, the target at the height of point i + 2. A target nearer (in plan)
-// than point i + 2 is moved out in its direction to the farther of point
-// i + 2's distance and kFlightLookAhead, its height on the line from the
-// camera through point i + 2, so the frame looks along the path's slope;
-// a target that far or farther stays. A view angle then lowers the target
-// by tan(angle) x the horizontal distance, sliding it along the line of
-// sight to height 0 when it would go below.
+// than the farther of point i + 2 and kFlightLookAhead is moved out in its
+// direction that far, its height on the line from the camera through the
+// farther of itself and point i + 2 (both at point i + 2's height), so the
+// frame looks along the path's slope; a target that far or farther stays.
+// A view angle then lowers the target by tan(angle) x the horizontal
+// distance; when it would go below height 0 and the camera is above it,
+// the target slides along the line of sight to height 0. A camera at or
+// below height 0 keeps the lowered target, in front of it.
 void FlightCamera(const TAnimationPath& path, int i, double zf, double viewAngle, TVector3& camera,
                   TVector3& target);
 

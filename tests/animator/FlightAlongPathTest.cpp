@@ -174,6 +174,87 @@ TEST(FlightAlongPath, EditorFlightLooksAlongItsPathAndShowsTheGround) {
     }
 }
 
+// A flight from the shore out over a sea floor, laid out with the editor's
+// defaults: over the sea the path's heights are raised to Min. Height 0, so
+// the camera flies at height 0, where a view angle cannot slide the target
+// down to height 0 in front of it (it fell onto the camera, and the frame
+// had no direction to look in). The target stays where the view angle puts
+// it, below the camera: every frame is written and shows the sea floor, and
+// the level frames at height 0 look 30 degrees down as the others do.
+TEST(FlightAlongPath, FlightAtHeightZeroShowsTheGroundInEveryFrame) {
+    SettingsSandbox sandbox("flight-height-zero");
+    ScriptedUiServices ui;
+    ScopedUi scope(ui);
+    const auto dir = TestFolder("flight-height-zero");
+    TViewNet view;
+    // 41 x 25 points: land at 80 m on the first 8 columns, then a sea floor
+    // 600 m deep.
+    MakeMap(view, 41, 25, [](int c, int) { return c < 8 ? 80 : -600; });
+    UseSolidSky(view);
+
+    TCameraPath editor;
+    editor.SetMap(&view, view.GetEyeDistance());
+    ASSERT_EQ(editor.MinHeight, 0);
+    for (const int x : {10, 40, 70, 110, 150, 190, 230}) ASSERT_TRUE(editor.Press(x, 100, false));
+    editor.Generate();
+    std::stringstream script;
+    WritePathScript(script, editor);
+    auto path = std::make_unique<TAnimationPath>();
+    ReadAnimationScript(script, *path);
+    int atZero = 0;
+    for (int i = 0; i <= path->PathCount; ++i) atZero += path->Points[static_cast<std::size_t>(i)].Z == 0;
+    ASSERT_GE(atZero, 40);
+    ASSERT_GT(path->Points[0].Z, 0);
+
+    const auto seen = Fly(view, *path, 30, dir);
+    ASSERT_EQ(static_cast<int>(seen.size()), path->PathCount - 1);
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_GT(seen[i].Ground, 0.1) << "frame " << i;
+        const TPathPoint& a = path->Points[i];
+        if (a.Z == 0 && path->Points[i + 2].Z == 0) {
+            EXPECT_NEAR(seen[i].Elevation, 60, 1.0) << "frame " << i;
+        }
+    }
+}
+
+// A path that goes east and turns back west along the same line: at the
+// turn the point two steps ahead lies within the eye distance of the point,
+// and the view angle still tilts that level frame 30 degrees down, as every
+// other.
+TEST(FlightAlongPath, PathThatTurnsBackKeepsItsViewAngle) {
+    SettingsSandbox sandbox("flight-turns-back");
+    ScriptedUiServices ui;
+    ScopedUi scope(ui);
+    const auto dir = TestFolder("flight-turns-back");
+    TViewNet view;
+    MakeMap(view, 25, 25, [](int, int) { return 80; });
+    UseSolidSky(view);
+
+    TCameraPath editor;
+    const int eye = view.GetEyeDistance();
+    editor.SetMap(&view, eye);
+    for (const int x : {10, 100, 190, 110, 20}) ASSERT_TRUE(editor.Press(x, 154, false));
+    editor.Generate();
+    std::stringstream script;
+    WritePathScript(script, editor);
+    auto path = std::make_unique<TAnimationPath>();
+    ReadAnimationScript(script, *path);
+    int turning = 0;
+    for (int i = 0; i + 2 <= path->PathCount; ++i) {
+        const TPathPoint& a = path->Points[static_cast<std::size_t>(i)];
+        const TPathPoint& b = path->Points[static_cast<std::size_t>(i + 2)];
+        ASSERT_EQ(a.Z, b.Z) << i;
+        turning += std::hypot(b.X - a.X, b.Y - a.Y) < eye;
+    }
+    ASSERT_GE(turning, 1);
+
+    const auto seen = Fly(view, *path, 30, dir);
+    ASSERT_EQ(static_cast<int>(seen.size()), path->PathCount - 1);
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_NEAR(seen[i].Elevation, 60, 1.0) << "frame " << i;
+    }
+}
+
 // A script looking at a fixed point (the centre of the map, 900 units from
 // a path whose points lie some 280 apart) renders byte for byte as it did
 // before flights looked along their paths, with and without a view angle;

@@ -76,9 +76,11 @@ TEST(ScriptRun, FlightCameraAndViewAngle) {
     EXPECT_DOUBLE_EQ(target.Y, 0);
     EXPECT_EQ(target.Z, 0);
 
-    // A target nearer than point i + 2 goes out in its direction to that
-    // point's distance, at least 50, its height on the line through point
-    // i + 2; one that far or farther stays where it is.
+    // A target nearer than the farther of point i + 2 and 50 goes out in its
+    // direction that far, its height on the line through the farther (in
+    // plan) of itself and point i + 2; one that far or farther stays where
+    // it is. A camera at or below height 0 keeps the target the view angle
+    // lowered (height 0 is not in front of it).
     struct Case {
         const char* what;
         TPathPoint point, ahead;
@@ -89,9 +91,13 @@ TEST(ScriptRun, FlightCameraAndViewAngle) {
         {"short target, near point", {0, 0, 100, 3, 4, 0}, {12, 16, 130, 0, 0, 0}, 0, {30, 40, 175}},
         {"short target, far point", {0, 0, 100, 3, 4, 0}, {48, 64, 140, 0, 0, 0}, 0, {48, 64, 140}},
         {"short target, level, 30 down", {0, 0, 100, 0.6, 0.8, 0}, {12, 16, 100, 0, 0, 0}, 30, {30, 40, 71}},
-        {"target beyond the point", {0, 0, 100, 36, 48, 0}, {12, 16, 130, 0, 0, 0}, 0, {36, 48, 130}},
+        {"target beyond a near point", {0, 0, 100, 6, 8, 0}, {3, 4, 110, 0, 0, 0}, 0, {30, 40, 150}},
+        {"target beyond the look-ahead", {0, 0, 100, 36, 48, 0}, {12, 16, 130, 0, 0, 0}, 0, {36, 48, 130}},
         {"target on the camera", {5, 5, 100, 5, 5, 0}, {12, 16, 130, 0, 0, 0}, 0, {5, 5, 130}},
-        {"point on the camera", {0, 0, 100, 3, 4, 0}, {0, 0, 130, 0, 0, 0}, 0, {3, 4, 130}},
+        {"point on the camera", {0, 0, 100, 3, 4, 0}, {0, 0, 130, 0, 0, 0}, 0, {30, 40, 400}},
+        {"point on the camera, level, 30 down", {0, 0, 100, 0.6, 0.8, 0}, {0, 0, 100, 0, 0, 0}, 30, {30, 40, 71}},
+        {"at height 0, 30 down", {0, 0, 0, 0.6, 0.8, 0}, {12, 16, 0, 0, 0, 0}, 30, {30, 40, -29}},
+        {"below height 0, 30 down", {0, 0, -100, 30, 40, 0}, {12, 16, -100, 0, 0, 0}, 30, {30, 40, -129}},
     };
     for (const Case& c : cases) {
         path.Points[0] = c.point;
@@ -207,6 +213,10 @@ TEST(ScriptRun, LandviewRefusesRunsThatDrawNothing) {
         // Frame 1 takes its target height from point 3 (0-based).
         {"late-out-of-range", lines({"900,0,300,0,0", "800,50,300,0,0", "700,90,300,0,0", "600,120,1e300,0,0"}), "",
          1, MsgPointOutOfRange("Frame 001"), {"000.bmp"}},
+        // Frame 1's camera stands on its target (at point 3's height): it
+        // has no direction to look in, whatever distance the run keeps.
+        {"late-on-target", lines({"900,0,300,0,0", "800,50,300,800,50", "700,90,300,0,0", "600,120,300,0,0"}), "", 1,
+         MsgCameraOnTarget("Frame 001"), {"000.bmp"}},
         {"two-points", lines({"900,0,300,0,0", "800,50,300,0,0"}), "", 1, kMsgPathTooShort, {}},
         {"no-points", lines({}), "", 1, kMsgPathTooShort, {}},
     };
@@ -225,10 +235,10 @@ TEST(ScriptRun, LandviewRefusesRunsThatDrawNothing) {
         // Nothing beside the frames folder but the script.
         EXPECT_EQ(Names(dir / c.name), (std::vector<std::string>{"frames", "path.srp"})) << c.name;
     }
-    EXPECT_EQ(Names(dir), (std::vector<std::string>{"good", "late-out-of-range", "map.lem", "no-points",
-                                                    "not-numbers", "on-target", "out-of-range", "prefix-inside",
-                                                    "prefix-path", "size-huge", "size-negative", "size-text",
-                                                    "size-zero", "two-points"}));
+    EXPECT_EQ(Names(dir), (std::vector<std::string>{"good", "late-on-target", "late-out-of-range", "map.lem",
+                                                    "no-points", "not-numbers", "on-target", "out-of-range",
+                                                    "prefix-inside", "prefix-path", "size-huge", "size-negative",
+                                                    "size-text", "size-zero", "two-points"}));
     // Without arguments both forms are shown.
     int code = 0;
     const std::string usage = RunCommand(landview + " 2>&1", code);

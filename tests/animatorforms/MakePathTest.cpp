@@ -13,12 +13,14 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/base/Arith.h"
 #include "terrain/animator/Landview.h"
 #include "terrain/animator/PathScript.h"
+#include "terrain/animator/ScriptRun.h"
 #include "terrain/animator/forms/FlatImage.h"
 #include "terrain/animator/forms/Makepath.h"
 #include "tests/animator/ScriptFixture.h"
@@ -160,21 +162,50 @@ TEST(MakePath, LoadingScripts) {
 }
 
 // "Make Path..." of the main window shows the editor on the open map's plan.
+// The road from a map to frames: a path generated and saved in the editor
+// reaches the main window only through its script, so "Run Script" stays
+// off after the editor closes until the script is loaded; the frames are
+// then written beside the script.
 TEST(MakePath, OpensFromTheMainWindow) {
     ViewerRig rig("makepath-viewer");
     const std::string map = (rig.folder / "hills.lem").string();
     WriteHillMap(map, 40, 20);
     rig.Start();
     rig.viewer->OpenMap(map);
+    const auto script = rig.folder / "road" / "flight.srp";
+    std::filesystem::create_directories(script.parent_path());
     bool shown = false;
     rig.answers["CreatePath"] = [&](QDialog& dialog) {
         auto& editor = dynamic_cast<TCreatePath&>(dialog);
         EXPECT_EQ(editor.PathBox->size(), QSize(321, 160));  // 40 x 20 points: 160.5 rounds to even
         EXPECT_EQ(editor.FlatImage->geometry(), editor.PathBox->geometry());
         EXPECT_EQ(editor.Path.PlanWidth, 321);
+        editor.Speed->setCurrentText("Very Fast");
+        for (const QPoint p : {QPoint(20, 80), QPoint(100, 60), QPoint(180, 100), QPoint(260, 80)}) {
+            QTest::mouseClick(editor.PathBox, Qt::LeftButton, {}, p);
+        }
+        editor.Generate->click();
+        rig.ui.AnswerFile(script.string());
+        editor.Save->click();
         shown = true;
         return static_cast<int>(QDialog::Accepted);
     };
     rig.viewer->MakePath->trigger();
     EXPECT_TRUE(shown);
+    ASSERT_TRUE(std::filesystem::exists(script));
+    EXPECT_FALSE(rig.viewer->RunScript->isEnabled());
+
+    rig.ui.AnswerFile(script.string());
+    rig.viewer->LoadScript->trigger();
+    ASSERT_TRUE(rig.viewer->RunScript->isEnabled()) << rig.ui.LastMessage();
+    rig.answers["AnimParams"] = [](QDialog& d) {
+        d.findChild<QLineEdit*>("FilePattern")->setText("road");
+        return static_cast<int>(QDialog::Accepted);
+    };
+    rig.viewer->RunScript->trigger();
+    // 4 control points at "Very Fast": 10 path points, 8 frames.
+    const auto frames = script.parent_path();
+    for (int i = 0; i < 8; ++i) EXPECT_TRUE(std::filesystem::exists(frames / FrameFileName("road", i))) << i;
+    EXPECT_FALSE(std::filesystem::exists(frames / FrameFileName("road", 8)));
+    EXPECT_TRUE(rig.ui.Problems().empty()) << rig.ui.LastMessage();
 }
