@@ -129,13 +129,28 @@ TEST(BuildOutcome, ExitStatusTellsWhetherEveryImageWasWrittenAndTheOldTargetStay
          {"Error writing image #1", "not written as asked"}, "2\n"},
         {"hold past the length limit", "f1.bmp\nf2.bmp\t2147483647\nf3.bmp\n", "", 1,
          {"length limit", "1 image or hold was not written"}, "1\n"},
+        // A compressor that cannot take the frames says why, as a save does.
         {"Video 1 refuses 321 x 241", "f1.bmp\n", "--size 321x241 --compressor msvc", 2,
-         {"Unable to Set the Video Stream Format", "Initialization failed.", "no AVI was built"}, ""},
+         {"avitool: Unable to Set the Video Stream Format\nBadFormat (Microsoft Video 1 needs a width and a height "
+          "that are multiples of 4, not 321 x 241)\navitool: Initialization failed.\navitool: no AVI was built"},
+         ""},
+        {"Video 1 refuses 66 x 50", "f1.bmp\n", "--size 66x50 --compressor MSVC", 2,
+         {"BadFormat (Microsoft Video 1 needs a width and a height that are multiples of 4, not 66 x 50)"}, ""},
         {"Cinepak refuses 322 x 240", "f1.bmp\n", "--size 322x240 --compressor cvid", 2,
-         {"Unable to Set the Video Stream Format", "no AVI was built"}, ""},
+         {"BadFormat (Cinepak needs a width and a height that are multiples of 4, not 322 x 240)", "no AVI was built"},
+         ""},
         {"HuffYUV refuses an odd width", "f1.bmp\n", "--size 321x240 --compressor hfyu", 2,
-         {"Unable to Set the Video Stream Format", "no AVI was built"}, ""},
-        {"RLE8 at 24 bits", "f1.bmp\n", "--compressor mrle", 2, {"Initialization failed.", "no AVI was built"}, ""},
+         {"BadFormat (HuffYUV needs an even width, not 321 x 240)", "no AVI was built"}, ""},
+        {"RLE8 at 24 bits", "f1.bmp\n", "--bits 24 --compressor MRLE", 2,
+         {"Unable to Set the Video Stream Format\nBadFormat (Microsoft RLE needs pictures of 8 bits a pixel (256 "
+          "colours), not 24 bits)",
+          "no AVI was built"},
+         ""},
+        {"RLE8 at 16 bits", "f1.bmp\n", "--bits 16 --compressor MRLE", 2,
+         {"BadFormat (Microsoft RLE needs pictures of 8 bits a pixel (256 colours), not 16 bits)"}, ""},
+        {"RLE8 of 4-bit frames as they are", "four.bmp\n", "--no-conform --compressor mrle", 2,
+         {"BadFormat (Microsoft RLE needs pictures of 8 bits a pixel (256 colours), not 4 bits)"}, ""},
+        {"RLE8 at 8 bits", "f1.bmp\nf2.bmp\n", "--bits 8 --compressor mrle", 0, {}, "2\n"},
         {"no image loads", "cut.bmp\n", "", 2, {"Unable to load the first image", "no AVI was built"}, ""},
         {"the target is the list file", "f1.bmp\nf2.bmp\n", "", 2,
          {"avitool: Unable To Open DIR/list.txt\nit is the list file of the build, DIR/list.txt\n"
@@ -156,6 +171,7 @@ TEST(BuildOutcome, ExitStatusTellsWhetherEveryImageWasWrittenAndTheOldTargetStay
         test::ScratchDir dir;
         SaveFrames(dir, 3);
         ASSERT_TRUE(SaveBMPFile(dir.File("big.bmp"), MakeFrame(48, 24, 24, 5)));
+        ASSERT_TRUE(SaveBMPFile(dir.File("four.bmp"), MakeFrame(32, 24, 4, 6)));
         std::string bmp = FileText(dir.File("f2.bmp"));
         std::ofstream(dir.File(truncatedBmp), std::ios::binary) << bmp.substr(0, bmp.size() / 2);
         ASSERT_EQ(test::Run(test::ImageMagick() + " " + test::Quote(dir.File("f2.bmp")) + " " +

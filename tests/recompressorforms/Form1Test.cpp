@@ -171,15 +171,23 @@ TEST_F(FormFixture, AboutNamesTheVersion) {
 namespace suite {
 namespace {
 
+DibFormat Pictures(int width, int height, int bits) {
+    DibFormat f;
+    f.header.biWidth = width;
+    f.header.biHeight = height;
+    f.header.biBitCount = static_cast<std::uint16_t>(bits);
+    return f;
+}
+
 TEST(CompressionDialog, OffersTheDepthsCompressorsAndWritesTheChoice) {
     AviCompressOptions options;
     options.fccHandler = mmioStringToFOURCC("MSVC", 0);
     options.dwQuality = 10000;
-    TCompressionDialog at8(8, options);
+    TCompressionDialog at8(Pictures(0, 0, 8), options);
     QStringList offered;
     for (int i = 0; i < at8.CompressorBox->count(); ++i) offered << at8.CompressorBox->itemText(i);
     EXPECT_TRUE(offered.filter("MRLE").size() == 1) << offered.join(", ").toStdString();
-    TCompressionDialog at24(24, options);
+    TCompressionDialog at24(Pictures(0, 0, 24), options);
     EXPECT_TRUE(at24.CompressorBox->currentText().contains("MSVC"));
     for (int i = 0; i < at24.CompressorBox->count(); ++i) EXPECT_FALSE(at24.CompressorBox->itemText(i).contains("MRLE"));
     EXPECT_EQ(at24.QualityEdit->value(), 10000);
