@@ -104,6 +104,18 @@ TEST_F(BuildCommandsTest, TrueColorBuildHoldsEachFrameForItsFlipsAndStartsThePla
     for (QAction* menu : w.menuBar()->actions()) EXPECT_TRUE(menu->isEnabled());
 }
 
+TEST_F(BuildCommandsTest, APlayerThatCannotStartIsSaidWithWhereTheFilmIs) {
+    TAVIListWnd w;
+    ThreeFrames(w);
+    ui_.openSucceeds = false;
+    const std::string avi = File("movie.avi");
+    ui_.AnswerFile(avi);
+    w.MakeTrueColorMenu->trigger();
+    ASSERT_TRUE(fs::is_regular_file(avi));
+    EXPECT_EQ(ui_.OpenedFiles(), std::vector<std::string>{avi});
+    EXPECT_EQ(ui_.Messages(), std::vector<std::string>{"No player could be started to show the new AVI.\nIt is saved as " + avi});
+}
+
 TEST_F(BuildCommandsTest, SaveDialogTitlesAndAnEmptyListDoNothing) {
     TAVIListWnd w;
     w.MakeDefaultMenu->trigger();

@@ -104,6 +104,17 @@ TEST_F(FormFixture, DoubleClickSavesReportsSizesAndStartsThePlayer) {
     EXPECT_TRUE(ui.OpenedFiles().empty());
 }
 
+TEST_F(FormFixture, APlayerThatCannotStartIsSaidWithWhereTheFilmIs) {
+    Select("clip.avi");
+    const std::string target = dir.Path("small.avi");
+    ui.openSucceeds = false;
+    ui.AnswerFile(target);
+    form->ABitbtn1Click();
+    ASSERT_TRUE(fs::exists(target)) << ui.LastMessage();
+    EXPECT_EQ(ui.OpenedFiles(), std::vector<std::string>{target});
+    EXPECT_EQ(ui.LastMessage(), "No player could be started to show the new AVI.\nIt is saved as " + target);
+}
+
 TEST_F(FormFixture, CancelledSaveLeavesNoFileNoReportAndNoPlayer) {
     Select("clip.avi");
     std::string target = dir.Path("cancelled.avi");
