@@ -201,6 +201,17 @@ TEST(CompressionDialog, OffersTheDepthsCompressorsAndWritesTheChoice) {
     TCompressionDialog at24(Pictures(0, 0, 24), options);
     EXPECT_TRUE(at24.CompressorBox->currentText().contains("MSVC"));
     for (int i = 0; i < at24.CompressorBox->count(); ++i) EXPECT_FALSE(at24.CompressorBox->itemText(i).contains("MRLE"));
+    // By size too: Video 1 and Cinepak take sides that are multiples of 4,
+    // HuffYUV even widths.
+    const auto offeredFor = [&](const DibFormat& pictures) {
+        TCompressionDialog dialog(pictures, options);
+        QStringList codes;
+        for (int i = 0; i < dialog.CompressorBox->count(); ++i) codes << dialog.CompressorBox->itemText(i).right(5).left(4);
+        return codes.join(",").toStdString();
+    };
+    EXPECT_EQ(offeredFor(Pictures(66, 50, 24)), "DIB ,ZMBV,HFYU,MJPG");
+    EXPECT_EQ(offeredFor(Pictures(65, 48, 24)), "DIB ,ZMBV,MJPG");
+    EXPECT_EQ(offeredFor(Pictures(64, 48, 8)), "DIB ,MRLE,MSVC,CVID,ZMBV,HFYU,MJPG");
     EXPECT_EQ(at24.QualityEdit->value(), 10000);
     EXPECT_FALSE(at24.KeyFrameEdit->isEnabled());
     at24.QualitySlider->setValue(2500);
