@@ -16,14 +16,18 @@
 
 namespace suite {
 
-TCompressionDialog::TCompressionDialog(int depth, const AviCompressOptions& initial, QWidget* owner) : QDialog(owner) {
+TCompressionDialog::TCompressionDialog(const DibFormat& pictures, const AviCompressOptions& initial, QWidget* owner)
+    : QDialog(owner) {
     setObjectName("CompressionDialog");
     setWindowTitle("Video Compression");
     CompressorBox = new QComboBox(this);
     CompressorBox->setObjectName("CompressorBox");
     const CompressorDescription* chosen = FindCompressor(initial.fccHandler);
     for (const CompressorDescription& c : AvailableCompressors()) {
+        const int depth = pictures.header.biBitCount;
         if (depth && std::find(c.bitDepths.begin(), c.bitDepths.end(), depth) == c.bitDepths.end()) continue;
+        if (depth && pictures.Width() > 0 && pictures.Height() > 0 && !CompressorRefusal(c.code, pictures).empty())
+            continue;
         codes_.push_back(c.code);
         CompressorBox->addItem(QString::fromStdString(c.name + " (" + FourCCText(c.code) + ")"));
         if (chosen && chosen->code == c.code) CompressorBox->setCurrentIndex(CompressorBox->count() - 1);
@@ -77,15 +81,21 @@ void TCompressionDialog::Apply(AviCompressOptions& options) const {
     else options.dwFlags &= ~AVICOMPRESSF_KEYFRAMES;
 }
 
-int StreamBitDepth(const PAVISTREAM& stream) {
+DibFormat StreamPictures(const PAVISTREAM& stream) {
     std::int32_t size = 0;
-    if (!stream || AVIStreamReadFormat(stream, AVIStreamStart(stream), nullptr, size) != AVIERR_OK || size <= 0) return 0;
+    if (!stream || AVIStreamReadFormat(stream, AVIStreamStart(stream), nullptr, size) != AVIERR_OK || size <= 0) return {};
     std::vector<std::uint8_t> format(static_cast<std::size_t>(size));
-    if (AVIStreamReadFormat(stream, AVIStreamStart(stream), format.data(), size) != AVIERR_OK) return 0;
+    if (AVIStreamReadFormat(stream, AVIStreamStart(stream), format.data(), size) != AVIERR_OK) return {};
     DibFormat f;
-    if (!DibFormat::Parse(format, f)) return 0;
-    // A compressed source is decoded to 24-bit pictures before it is coded.
-    return f.Uncompressed() ? f.header.biBitCount : 24;
+    if (!DibFormat::Parse(format, f)) return {};
+    if (!f.Uncompressed()) {
+        // A compressed source is decoded to 24-bit pictures before it is coded.
+        f.header.biBitCount = 24;
+        f.header.biCompression = BI_RGB;
+        f.palette.clear();
+        f.extra.clear();
+    }
+    return f;
 }
 
 bool QtCompressionChooser::Choose(std::uintptr_t, std::uint32_t, const std::vector<PAVISTREAM>& streams,
@@ -93,7 +103,7 @@ bool QtCompressionChooser::Choose(std::uintptr_t, std::uint32_t, const std::vect
     for (std::size_t i = 0; i < streams.size() && i < options.size(); ++i) {
         AviStreamInfo info;
         if (!options[i] || AVIStreamInfo(streams[i], info) != AVIERR_OK || info.fccType != streamtypeVIDEO) continue;
-        TCompressionDialog dialog(StreamBitDepth(streams[i]), *options[i], QApplication::activeWindow());
+        TCompressionDialog dialog(StreamPictures(streams[i]), *options[i], QApplication::activeWindow());
         if (dialog.exec() != QDialog::Accepted) return false;
         dialog.Apply(*options[i]);
     }

@@ -1,10 +1,11 @@
 #pragma once
 // The compression dialog of the AVI programs: for each video stream the
-// compressors that take its pictures' depth, the quality (0..10000) and a key
-// frame every so many frames. Installed as the AVI layer's compression
+// compressors that can take its pictures (their depth and size), the quality
+// (0..10000) and a key frame every so many frames. Installed as the AVI layer's compression
 // chooser by the programs (tests install a scripted one instead).
 #include <QDialog>
 
+#include "platform/video/DibFormat.h"
 #include "platform/video/SaveOptions.h"
 
 class QCheckBox;
@@ -17,8 +18,9 @@ namespace suite {
 class TCompressionDialog : public QDialog {
     Q_OBJECT
 public:
-    // depth 0: every compressor is offered.
-    TCompressionDialog(int depth, const AviCompressOptions& initial, QWidget* owner = nullptr);
+    // Offers the compressors that can take pictures of this format; a depth
+    // of 0 leaves the depth open, a width or height of 0 the size.
+    TCompressionDialog(const DibFormat& pictures, const AviCompressOptions& initial, QWidget* owner = nullptr);
     // The dialog's choice written into the options (marked as set).
     void Apply(AviCompressOptions& options) const;
 
@@ -38,7 +40,9 @@ public:
                 const std::vector<AviCompressOptions*>& options) override;
 };
 
-// The bit depth of a video stream's pictures; 0 when it cannot be read.
-int StreamBitDepth(const PAVISTREAM& stream);
+// The pictures of a video stream as a compressor gets them: its format, or
+// for a compressed stream its size at 24 bits (it is decoded first). All 0
+// when the format cannot be read.
+DibFormat StreamPictures(const PAVISTREAM& stream);
 
 }  // namespace suite

@@ -51,6 +51,8 @@ bool TWriteVideo::Open(const std::string& fileName, const TDIBRecord& frame, boo
         Options.AskCompression = false;
     }
     bool formatDone = false;
+    // What a compressor says of frames it cannot take is this stream's own.
+    SetLastAviWriteFailure("");
     if (Options.FixedCompressor) {
         w.DefaultCompressOptions(0);
         w.SetCompressor(0, Options.Compressor, Options.Quality);
@@ -66,6 +68,9 @@ bool TWriteVideo::Open(const std::string& fileName, const TDIBRecord& frame, boo
     }
     if (Options.AskCompression) {
         w.DefaultCompressOptions(0);
+        // The stream holds its frames' format while the dialog asks, so that
+        // it offers the compressors that can take them.
+        w.SetFormat(0, frame);
         std::uintptr_t owner = Options.ParentWnd;
         if (!w.ChooseCompression(owner, cancelled)) {
             Ui().ShowMessage("Unable to get compression dialog.");
@@ -85,7 +90,8 @@ bool TWriteVideo::Open(const std::string& fileName, const TDIBRecord& frame, boo
     }
     if (!Compressing() || !formatDone) w.SetFormat(0, frame);
     if (w.LastResult != AVIERR_OK) {
-        Ui().ShowMessage("Unable to Set the Video Stream Format");
+        // With the reason: a compressor that cannot take the frames says why.
+        Ui().ShowMessage("Unable to Set the Video Stream Format\n" + AVIWriteErrorText(w.LastResult));
         return false;
     }
     return true;

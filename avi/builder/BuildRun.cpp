@@ -32,7 +32,11 @@ bool LoadImageQuietly(TDIBObject& image, const std::string& fileName) {
 }
 
 TBuildRun::TBuildRun(TBuildContext& context, const TBuildStatus& status, const TAVIOptions& options)
-    : context_(context), previousLabel_(context.WorkDIB.StatusLabel), status_(status), options_(options) {
+    : context_(context),
+      previousLabel_(context.WorkDIB.StatusLabel),
+      previousFullColour_(context.WorkDIB.FullColourJpeg),
+      status_(status),
+      options_(options) {
     context_.BuildCancelled = false;
     context_.AviMade = false;
     context_.NotWritten = 0;
@@ -40,6 +44,9 @@ TBuildRun::TBuildRun(TBuildContext& context, const TBuildStatus& status, const T
     context_.LastImage.clear();
     SetJpegLastMessage("");
     context_.WorkDIB.StatusLabel = status.DecodeLabel;
+    // A film of more than 8 bits a pixel gets the JPEG frames' own colours:
+    // the decoding options' palette is for 8-bit films and for showing.
+    context_.WorkDIB.FullColourJpeg = options.BitDepth > 8;
     video_.Status = status;
 }
 
@@ -49,6 +56,7 @@ TBuildRun::~TBuildRun() {
     } catch (...) {
     }
     context_.WorkDIB.StatusLabel = previousLabel_;
+    context_.WorkDIB.FullColourJpeg = previousFullColour_;
 }
 
 void TBuildRun::NotWritten(const std::string& fileName, std::size_t line) {

@@ -80,6 +80,7 @@ private:
 
     TBuildContext& context_;
     TStatusControl* previousLabel_;
+    bool previousFullColour_;
     TBuildStatus status_;
     TAVIOptions options_;
     std::string target_;

@@ -28,7 +28,7 @@ bool TDIBObject::LoadFromFile(const std::string& fileName) {
     std::string name = fileName;
     std::string ext = UpperFileExt(name);
     if (ext != ".BMP" && ext != ".TGA") {
-        if (!DecodeJpegToBMP(name, TempFile, StatusLabel)) {
+        if (!DecodeJpegToBMP(name, TempFile, StatusLabel, FullColourJpeg)) {
             FreeDIB(DIB);
             return false;
         }
@@ -100,7 +100,7 @@ bool ConvertViaDIB(const std::string& source, const std::string& destination) {
     return image.LoadFromFile(source) && image.SaveToFile(destination);
 }
 
-bool ConvertImageFile(const std::string& source, const std::string& destination) {
+bool ConvertImageFile(const std::string& source, const std::string& destination, bool fullColourJpeg) {
     const std::string from = UpperFileExt(source);
     const std::string to = UpperFileExt(destination);
     try {
@@ -121,16 +121,19 @@ bool ConvertImageFile(const std::string& source, const std::string& destination)
             return EncodeJpegFile(between, destination);
         }
         if (from == ".TGA" && to == ".BMP") return ConvertViaDIB(source, destination);
-        if (from == ".JPG" && to == ".BMP") return DecodeJpegFile(source, destination);
+        if (from == ".JPG" && to == ".BMP")
+            return DecodeJpegFile(source, destination,
+                                  fullColourJpeg ? FullColourDecodeOptions(JpegDecodeOpts) : JpegDecodeOpts);
     } catch (const EJpegAbort&) {
         return false;
     }
     return false;
 }
 
-bool DecodeJpegWithStatus(const std::string& source, const std::string& destination, TStatusControl* status) {
+bool DecodeJpegWithStatus(const std::string& source, const std::string& destination, TStatusControl* status,
+                          bool fullColour) {
     ShowStatus(status, "Decoding JPEG file.");
-    if (DecodeJpegFile(source, destination)) {
+    if (DecodeJpegFile(source, destination, fullColour ? FullColourDecodeOptions(JpegDecodeOpts) : JpegDecodeOpts)) {
         ShowStatus(status, "");
         return true;
     }
@@ -138,8 +141,9 @@ bool DecodeJpegWithStatus(const std::string& source, const std::string& destinat
     return false;
 }
 
-bool DecodeJpegToBMP(const std::string& source, const std::string& destination, TStatusControl* status) {
-    if (UpperFileExt(source) == ".JPG") return DecodeJpegWithStatus(source, destination, status);
+bool DecodeJpegToBMP(const std::string& source, const std::string& destination, TStatusControl* status,
+                     bool fullColour) {
+    if (UpperFileExt(source) == ".JPG") return DecodeJpegWithStatus(source, destination, status, fullColour);
     ShowStatus(status, "Unable to Decode JPEG.");
     return false;
 }

@@ -59,6 +59,10 @@ public:
     // Palette of the two-colour effect: blue, green, red.
     std::array<std::array<std::uint8_t, 3>, 256> TwoColors{};
     TStatusControl* StatusLabel = nullptr;
+    // JPEG files are decoded in full colour, whatever the decoding options
+    // say of a palette: set while the pictures go into something of more
+    // than 8 bits a pixel.
+    bool FullColourJpeg = false;
 };
 
 // The image objects' shared scratch BMP: "temp.bmp" in the scratch folder
@@ -70,13 +74,17 @@ bool CopyImageFile(const std::string& source, const std::string& destination);
 // Loads the source into a temporary image object and saves it.
 bool ConvertViaDIB(const std::string& source, const std::string& destination);
 // Converts by the two extensions: equal ones copy; BMP, TGA to JPG; TGA to
-// BMP; JPG to BMP. Any other pair gives False and writes nothing. The JPEG
-// library's silent abort gives False; other errors throw.
-bool ConvertImageFile(const std::string& source, const std::string& destination);
+// BMP; JPG to BMP (in full colour when fullColourJpeg is set, else as the
+// decoding options say). Any other pair gives False and writes nothing. The
+// JPEG library's silent abort gives False; other errors throw.
+bool ConvertImageFile(const std::string& source, const std::string& destination, bool fullColourJpeg = false);
 // JPEG to BMP for names ending in ".jpg"; any other name gives False. The
 // status control shows "Decoding JPEG file." while decoding and "Unable to
-// Decode JPEG." when it fails.
-bool DecodeJpegToBMP(const std::string& source, const std::string& destination, TStatusControl* status);
-bool DecodeJpegWithStatus(const std::string& source, const std::string& destination, TStatusControl* status);
+// Decode JPEG." when it fails. Decoded with the decoding options, or in full
+// colour when fullColour is set.
+bool DecodeJpegToBMP(const std::string& source, const std::string& destination, TStatusControl* status,
+                     bool fullColour = false);
+bool DecodeJpegWithStatus(const std::string& source, const std::string& destination, TStatusControl* status,
+                          bool fullColour = false);
 
 }  // namespace suite

@@ -7,6 +7,12 @@ namespace suite {
 TJpegDecodeOptions JpegDecodeOpts;
 TJpegEncodeOptions JpegEncodeOpts;
 
+TJpegDecodeOptions FullColourDecodeOptions(const TJpegDecodeOptions& options) {
+    TJpegDecodeOptions full = options;
+    full.Quantize = false;
+    return full;
+}
+
 namespace {
 std::string& LastMessage() {
     static std::string text;

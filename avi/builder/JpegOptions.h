@@ -42,6 +42,11 @@ struct TJpegEncodeOptions {
 
 // The options the conversions use unless given others.
 extern TJpegDecodeOptions JpegDecodeOpts;
+
+// The decoding options with the reduction to a palette left out: for
+// pictures that are written at more than 8 bits a pixel, whose colours a
+// palette would only lose. Every other choice stays as set.
+TJpegDecodeOptions FullColourDecodeOptions(const TJpegDecodeOptions& options);
 extern TJpegEncodeOptions JpegEncodeOpts;
 
 // The silent abort: an error inside the JPEG library ends the conversion at

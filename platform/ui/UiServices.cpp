@@ -1,5 +1,7 @@
 #include "platform/ui/UiServices.h"
 
+#include <filesystem>
+
 #include "platform/ui/ConsoleUiServices.h"
 
 namespace suite {
@@ -56,6 +58,15 @@ void UiServices::ShowError(const std::string& text, const std::string& caption) 
 
 void UiServices::ShowWarning(const std::string& text, const std::string& caption) {
     MessageBox(text, caption, MsgKind::Warning, mbOK);
+}
+
+bool UiServices::PlayFilm(const std::string& path) {
+    if (OpenWithDefaultApplication(path)) return true;
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    ShowMessage("No player could be started to show the new AVI.\nIt is saved as " +
+                (ec ? path : absolute.lexically_normal().string()));
+    return false;
 }
 
 void UiServices::ShowHelp(int /*context*/) { MessageBox(kMsgHelpNotInstalled, "Help", MsgKind::Information, mbOK); }

@@ -107,6 +107,11 @@ public:
     // False when nothing could be started.
     virtual bool OpenWithDefaultApplication(const std::string& path) = 0;
 
+    // Opens a film the program has just written with the desktop's default
+    // player; when no player can be started the user is told so, with the
+    // place of the film. False then.
+    bool PlayFilm(const std::string& path);
+
     // Short forms of the common message boxes.
     void ShowMessage(const std::string& text, const std::string& caption = "");
     void ShowError(const std::string& text, const std::string& caption = "");

@@ -33,6 +33,33 @@ const CompressorDescription* FindCompressor(FourCC code) {
     return nullptr;
 }
 
+std::string CompressorRefusal(FourCC code, const DibFormat& input) {
+    const CompressorDescription* d = FindCompressor(code);
+    if (!d) return {};
+    const std::string size = std::to_string(input.Width()) + " x " + std::to_string(input.Height());
+    switch (d->code) {
+        case MakeFourCC('D', 'I', 'B', ' '): return {};
+        case MakeFourCC('M', 'R', 'L', 'E'):
+            if (input.header.biBitCount != 8)
+                return "Microsoft RLE needs pictures of 8 bits a pixel (256 colours), not " +
+                       std::to_string(input.header.biBitCount) + " bits";
+            return {};
+        case MakeFourCC('M', 'J', 'P', 'G'): return {};
+        default: break;
+    }
+    // The coders of libavcodec.
+    if (input.Width() > kMaxVideoSide || input.Height() > kMaxVideoSide)
+        return d->name + " needs pictures of at most " + std::to_string(kMaxVideoSide) + " pixels a side, not " + size;
+    if (input.Width() % 4 || input.Height() % 4) {
+        if (d->code == MakeFourCC('M', 'S', 'V', 'C'))
+            return "Microsoft Video 1 needs a width and a height that are multiples of 4, not " + size;
+        if (d->code == MakeFourCC('C', 'V', 'I', 'D'))
+            return "Cinepak needs a width and a height that are multiples of 4, not " + size;
+    }
+    if (d->code == MakeFourCC('H', 'F', 'Y', 'U') && input.Width() % 2) return "HuffYUV needs an even width, not " + size;
+    return {};
+}
+
 std::unique_ptr<VideoCompressor> CreateCompressor(FourCC code, const AviCompressOptions& options) {
     const CompressorDescription* d = FindCompressor(code);
     if (!d) return nullptr;
@@ -71,10 +98,8 @@ class Rle8Compressor final : public VideoCompressor {
 public:
     HRESULT SetInput(const DibFormat& input, DibFormat& output) override {
         if (!input.Uncompressed() || input.Width() <= 0 || input.Height() <= 0) return AVIERR_BADFORMAT;
-        if (input.header.biBitCount != 8) {
-            // Said as the other coders say what they cannot take.
-            SetLastAviWriteFailure("Microsoft RLE needs pictures of 8 bits a pixel (256 colours), not " +
-                                   std::to_string(input.header.biBitCount) + " bits");
+        if (const std::string refusal = CompressorRefusal(Handler(), input); !refusal.empty()) {
+            SetLastAviWriteFailure(refusal);
             return AVIERR_BADFORMAT;
         }
         input_ = input;

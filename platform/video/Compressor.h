@@ -39,6 +39,10 @@ struct CompressorDescription {
 const std::vector<CompressorDescription>& AvailableCompressors();
 // The entry of a code (case ignored; 0 means "DIB "); nil when unknown.
 const CompressorDescription* FindCompressor(FourCC code);
+// Why the compressor of a code cannot take pictures of an uncompressed
+// format, in its own words ("Microsoft RLE needs pictures of 8 bits a pixel
+// (256 colours), not 24 bits"); empty when it can take them.
+std::string CompressorRefusal(FourCC code, const DibFormat& input);
 // A compressor for a code and options; nil when the code is unknown.
 std::unique_ptr<VideoCompressor> CreateCompressor(FourCC code, const AviCompressOptions& options);
 

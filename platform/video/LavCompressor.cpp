@@ -39,9 +39,11 @@ public:
     ~LavCompressor() override { Free(); }
 
     HRESULT SetInput(const DibFormat& input, DibFormat& output) override {
-        if (!input.Uncompressed() || input.Width() <= 0 || input.Height() <= 0 || input.Width() > kMaxVideoSide ||
-            input.Height() > kMaxVideoSide)
+        if (!input.Uncompressed() || input.Width() <= 0 || input.Height() <= 0) return AVIERR_BADFORMAT;
+        if (const std::string refusal = CompressorRefusal(choice_.handler, input); !refusal.empty()) {
+            SetLastAviWriteFailure(refusal);
             return AVIERR_BADFORMAT;
+        }
         bool sameSize = context_ && input.Width() == input_.Width() && input.Height() == input_.Height() &&
                         input.header.biBitCount == input_.header.biBitCount;
         input_ = input;
@@ -124,15 +126,6 @@ private:
         context_->keyint_min = context_->gop_size == 1 ? 0 : context_->gop_size;
         context_->max_b_frames = 0;
         context_->thread_count = 1;
-        const std::string size = std::to_string(context_->width) + " x " + std::to_string(context_->height);
-        if (choice_.id == AV_CODEC_ID_MSVIDEO1 && (context_->width % 4 || context_->height % 4)) {
-            SetLastAviWriteFailure("Microsoft Video 1 needs a width and a height that are multiples of 4, not " + size);
-            return AVIERR_BADFORMAT;
-        }
-        if (choice_.id == AV_CODEC_ID_HUFFYUV && (context_->width % 2)) {
-            SetLastAviWriteFailure("HuffYUV needs an even width, not " + size);
-            return AVIERR_BADFORMAT;
-        }
         if (avcodec_open2(context_, codec, nullptr) < 0) return AVIERR_COMPRESSOR;
         frame_->format = context_->pix_fmt;
         frame_->width = context_->width;

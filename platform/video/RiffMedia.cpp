@@ -568,24 +568,34 @@ MediaFile ParseWave(TStream& s, std::int64_t end, bool cut) {
         st.info.dwSampleSize = 0;
         for (const MediaChunk& c : st.chunks) st.info.dwSuggestedBufferSize = std::max(st.info.dwSuggestedBufferSize, c.size);
     } else {
-        // Every byte of MPEG sound is kept: a last block shorter than the
-        // block size (frames that do not fill whole blocks) is a sample of
-        // its own. Other sound keeps its whole blocks.
+        // Other sound keeps its whole blocks. Constant-rate MPEG sound is
+        // counted in bytes, at its rate of bytes a second: its frames do not
+        // fill whole blocks, so every byte is kept, and its time and length
+        // are those of the bytes there are, not of a last block rounded up.
+        // Its format then gives the block size 1 too (as MPEG sound formats
+        // may), so that readers of an AVI it is copied into count the same
+        // samples.
+        std::vector<std::uint8_t>& streamFormat = st.formats.front().format;
+        const bool wholeBlocks = WholeSoundBlocks(streamFormat);
+        const std::uint32_t unit = wholeBlocks ? blockAlign : 1;
+        if (!wholeBlocks) {
+            st.info.dwScale = 1;
+            st.info.dwSampleSize = 1;
+            streamFormat[12] = 1;
+            streamFormat[13] = 0;
+        }
         MediaChunk m;
         m.offset = data.dataStart;
         m.size = static_cast<std::uint32_t>(data.dataEnd - data.dataStart);
-        if (WholeSoundBlocks(st.formats.front().format)) m.size -= m.size % blockAlign;
-        m.samples = (static_cast<std::int64_t>(m.size) + blockAlign - 1) / blockAlign;
+        m.size -= m.size % unit;
+        m.samples = static_cast<std::int64_t>(m.size) / unit;
         m.flags = AVIIF_KEYFRAME;
         st.chunks.push_back(m);
         st.info.dwSuggestedBufferSize = m.size;
-        // Whole blocks of the data size declared, as the blocks held are
+        // The samples of the data size declared, as the samples held are
         // counted; a writer that could not go back to fill the size in
         // leaves all ones, which promises nothing.
-        if (data.size != 0xFFFFFFFFu)
-            st.promised = WholeSoundBlocks(st.formats.front().format)
-                          ? data.size / blockAlign
-                          : (static_cast<std::int64_t>(data.size) + blockAlign - 1) / blockAlign;
+        if (data.size != 0xFFFFFFFFu) st.promised = data.size / unit;
     }
     st.length = 0;
     for (const MediaChunk& c : st.chunks) st.length += c.samples;

@@ -129,13 +129,28 @@ TEST(BuildOutcome, ExitStatusTellsWhetherEveryImageWasWrittenAndTheOldTargetStay
          {"Error writing image #1", "not written as asked"}, "2\n"},
         {"hold past the length limit", "f1.bmp\nf2.bmp\t2147483647\nf3.bmp\n", "", 1,
          {"length limit", "1 image or hold was not written"}, "1\n"},
+        // A compressor that cannot take the frames says why, as a save does.
         {"Video 1 refuses 321 x 241", "f1.bmp\n", "--size 321x241 --compressor msvc", 2,
-         {"Unable to Set the Video Stream Format", "Initialization failed.", "no AVI was built"}, ""},
+         {"avitool: Unable to Set the Video Stream Format\nBadFormat (Microsoft Video 1 needs a width and a height "
+          "that are multiples of 4, not 321 x 241)\navitool: Initialization failed.\navitool: no AVI was built"},
+         ""},
+        {"Video 1 refuses 66 x 50", "f1.bmp\n", "--size 66x50 --compressor MSVC", 2,
+         {"BadFormat (Microsoft Video 1 needs a width and a height that are multiples of 4, not 66 x 50)"}, ""},
         {"Cinepak refuses 322 x 240", "f1.bmp\n", "--size 322x240 --compressor cvid", 2,
-         {"Unable to Set the Video Stream Format", "no AVI was built"}, ""},
+         {"BadFormat (Cinepak needs a width and a height that are multiples of 4, not 322 x 240)", "no AVI was built"},
+         ""},
         {"HuffYUV refuses an odd width", "f1.bmp\n", "--size 321x240 --compressor hfyu", 2,
-         {"Unable to Set the Video Stream Format", "no AVI was built"}, ""},
-        {"RLE8 at 24 bits", "f1.bmp\n", "--compressor mrle", 2, {"Initialization failed.", "no AVI was built"}, ""},
+         {"BadFormat (HuffYUV needs an even width, not 321 x 240)", "no AVI was built"}, ""},
+        {"RLE8 at 24 bits", "f1.bmp\n", "--bits 24 --compressor MRLE", 2,
+         {"Unable to Set the Video Stream Format\nBadFormat (Microsoft RLE needs pictures of 8 bits a pixel (256 "
+          "colours), not 24 bits)",
+          "no AVI was built"},
+         ""},
+        {"RLE8 at 16 bits", "f1.bmp\n", "--bits 16 --compressor MRLE", 2,
+         {"BadFormat (Microsoft RLE needs pictures of 8 bits a pixel (256 colours), not 16 bits)"}, ""},
+        {"RLE8 of 4-bit frames as they are", "four.bmp\n", "--no-conform --compressor mrle", 2,
+         {"BadFormat (Microsoft RLE needs pictures of 8 bits a pixel (256 colours), not 4 bits)"}, ""},
+        {"RLE8 at 8 bits", "f1.bmp\nf2.bmp\n", "--bits 8 --compressor mrle", 0, {}, "2\n"},
         {"no image loads", "cut.bmp\n", "", 2, {"Unable to load the first image", "no AVI was built"}, ""},
         {"the target is the list file", "f1.bmp\nf2.bmp\n", "", 2,
          {"avitool: Unable To Open DIR/list.txt\nit is the list file of the build, DIR/list.txt\n"
@@ -156,6 +171,7 @@ TEST(BuildOutcome, ExitStatusTellsWhetherEveryImageWasWrittenAndTheOldTargetStay
         test::ScratchDir dir;
         SaveFrames(dir, 3);
         ASSERT_TRUE(SaveBMPFile(dir.File("big.bmp"), MakeFrame(48, 24, 24, 5)));
+        ASSERT_TRUE(SaveBMPFile(dir.File("four.bmp"), MakeFrame(32, 24, 4, 6)));
         std::string bmp = FileText(dir.File("f2.bmp"));
         std::ofstream(dir.File(truncatedBmp), std::ios::binary) << bmp.substr(0, bmp.size() / 2);
         ASSERT_EQ(test::Run(test::ImageMagick() + " " + test::Quote(dir.File("f2.bmp")) + " " +
@@ -499,8 +515,8 @@ TEST(BuildOutcome, PaletteChangesShowTheSameWithASoundTrack) {
 // MP3 sound of a variable bit rate goes into the AVI as AVI files carry
 // variable-rate MPEG sound: a chunk a frame, with scale and rate that make a
 // chunk last one frame, so ffmpeg reads every frame at its own time; MP3 of
-// a constant rate stays in blocks of the WAV's block size, as it always was.
-// Either way the sound keeps every byte.
+// a constant rate is counted in bytes at its rate of bytes a second. Either
+// way the sound keeps every byte.
 TEST(BuildOutcome, Mp3SoundOfAVariableBitRateKeepsItsTimesAndItsBytes) {
     struct Case {
         const char* sampleRate;
@@ -512,7 +528,7 @@ TEST(BuildOutcome, Mp3SoundOfAVariableBitRateKeepsItsTimesAndItsBytes) {
         {"22050", "-ac 1 -q:a 6", "22050/576", "0"},
         {"44100", "-ac 2 -q:a 2", "44100/1152", "0"},
         {"11025", "-ac 1 -q:a 8", "11025/576", "0"},  // MPEG-2.5
-        {"22050", "-ac 1 -b:a 32k", "4000/576", "576"},  // a constant bit rate
+        {"22050", "-ac 1 -b:a 32k", "4000/1", "1"},  // a constant bit rate
     };
     test::ScratchDir dir;
     SaveFrames(dir, 3);
@@ -539,6 +555,109 @@ TEST(BuildOutcome, Mp3SoundOfAVariableBitRateKeepsItsTimesAndItsBytes) {
                   std::string::npos)
             << info;
         EXPECT_NE(info.find(std::string("sample size ") + c.sampleSize + ", name Audio Stream"), std::string::npos) << info;
+    }
+}
+
+// A WAV of constant-rate MP3 cut short: build, save and recompress say the
+// seconds of the bytes it holds and of the bytes its header promises, and
+// the AVI's sound stream is as long as the bytes there are; ffprobe reads
+// the same times from the cut WAV and from the AVI.
+TEST(BuildOutcome, CutConstantRateMp3CountsTheBytesThatAreThere) {
+    test::ScratchDir dir;
+    SaveFrames(dir, 3);
+    const std::string whole = dir.File("whole.wav"), cut = dir.File("cut.wav");
+    // 64 kbit/s at 22050 Hz: 8000 bytes a second in blocks of 576 bytes.
+    ASSERT_EQ(test::Run("ffmpeg -v error -y -f lavfi -i sine=frequency=440:duration=4.9:sample_rate=22050 -ac 1 "
+                        "-c:a libmp3lame -b:a 64k -f wav " + test::Quote(whole)),
+              0)
+        << "ffmpeg needs its MP3 encoder (libmp3lame)";
+    const std::string wav = FileText(whole);
+    const std::size_t data = wav.find("data");
+    ASSERT_NE(data, std::string::npos);
+    const std::size_t promised = videotest::WaveData(whole).size(), present = 20997;
+    std::ofstream(cut, std::ios::binary) << wav.substr(0, data + 8 + present);
+    const auto seconds = [](std::size_t bytes) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f s", static_cast<double>(bytes) / 8000);
+        return std::string(text);
+    };
+    EXPECT_EQ(seconds(present), "2.62 s");
+    const std::string said = "cut.wav ended early: it holds " + seconds(present) + " of the " + seconds(promised) +
+                             " of sound its header promises; the " + seconds(present) + " it holds were ";
+    const std::string probed = CommandOutput("ffprobe -v error -show_entries stream=duration -of csv=p=0 " + test::Quote(cut));
+    ASSERT_FALSE(probed.empty());
+
+    const std::string built = dir.File("built.avi"), saved = dir.File("saved.avi"), again = dir.File("again.avi");
+    const ToolRun build = Build(dir, "f1.bmp\nf2.bmp\nf3.bmp\n", built, "--fps 1 --sound " + test::Quote(cut));
+    EXPECT_NE(build.output.find(said + "used."), std::string::npos) << build.output;
+    const std::string silent = dir.File("silent.avi");
+    ASSERT_EQ(Build(dir, "f1.bmp\nf2.bmp\nf3.bmp\n", silent, "--fps 1").status, 0);
+    ToolRun save, recompress;
+    save.output = CommandOutput(test::Quote(kAvitool) + " save " + test::Quote(silent) + " " + test::Quote(saved) +
+                                    " -s " + test::Quote(cut) + " 2>&1",
+                                &save.status);
+    EXPECT_NE(save.output.find(said + "saved."), std::string::npos) << save.output;
+    recompress.output = CommandOutput(test::Quote(kAvitool) + " recompress " + test::Quote(silent) + " " +
+                                          test::Quote(again) + " --sound " + test::Quote(cut) + " 2>&1",
+                                      &recompress.status);
+    EXPECT_NE(recompress.output.find(said + "saved."), std::string::npos) << recompress.output;
+    for (const std::string& avi : {built, saved, again}) {
+        SCOPED_TRACE(avi);
+        const std::string info = CommandOutput(test::Quote(kAvitool) + " info " + test::Quote(avi));
+        EXPECT_NE(info.find("rate 8000/1, start 0, length " + std::to_string(present) + ", sample size 1"),
+                  std::string::npos)
+            << info;
+        EXPECT_EQ(FfmpegComplaints(avi), "");
+        EXPECT_EQ(CommandOutput("ffmpeg -nostdin -v quiet -i " + test::Quote(avi) + " -map 0:a -c:a copy -f data -"),
+                  wav.substr(data + 8, present));
+        // ffprobe's length and time base of the AVI's sound give the cut
+        // WAV's duration.
+        const std::string stream = CommandOutput("ffprobe -v error -select_streams a -show_entries "
+                                                 "stream=nb_frames,time_base -of csv=p=0 " + test::Quote(avi));
+        EXPECT_EQ(stream, "1/8000," + std::to_string(present) + "\n");
+        EXPECT_NEAR(std::stod(probed), static_cast<double>(present) / 8000, 0.0005);
+    }
+}
+
+// JPEG frames under the default decoding options (Quantize, 256 colours,
+// fast integer DCT): a film of more than 8 bits a pixel holds the JPEGs'
+// own colours, as djpeg decodes them with the same DCT; an 8-bit film holds
+// them reduced to a palette, as djpeg reduces them with the options' one-pass
+// ordered dither.
+TEST(BuildOutcome, JpegFramesKeepTheirColoursAboveEightBitsAndAre8BitAsTheOptionsSay) {
+    test::ScratchDir dir;
+    ASSERT_EQ(test::Run("ffmpeg -v error -y -f lavfi -i testsrc2=size=64x48:rate=1 -frames:v 2 -q:v 3 " +
+                        test::Quote(dir.File("f%d.jpg"))),
+              0);
+    // The frames as djpeg decodes them, as RGB bytes one after the other.
+    const auto oracle = [&](const std::string& options) {
+        std::string rgb;
+        for (const char* frame : {"f1", "f2"}) {
+            const std::string ppm = dir.File(std::string(frame) + ".ppm");
+            EXPECT_EQ(test::Run("djpeg " + options + " -outfile " + test::Quote(ppm) + " " +
+                                test::Quote(dir.File(std::string(frame) + ".jpg"))),
+                      0);
+            rgb += CommandOutput("ffmpeg -nostdin -v error -i " + test::Quote(ppm) + " -f rawvideo -pix_fmt rgb24 -");
+        }
+        return rgb;
+    };
+    const std::string fullColour = oracle("-dct fast -ppm");
+    const std::string quantised = oracle("-dct fast -colors 256 -dither ordered -onepass -bmp");
+    ASSERT_EQ(fullColour.size(), 2u * 64 * 48 * 3);
+    ASSERT_NE(fullColour, quantised);
+    const struct {
+        const char* bits;
+        const std::string& expected;
+    } cases[] = {{"24", fullColour}, {"32", fullColour}, {"8", quantised}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.bits) + " bits");
+        const std::string target = dir.File(std::string("film") + c.bits + ".avi");
+        const ToolRun run = Build(dir, "f1.jpg\nf2.jpg\n", target, std::string("--bits ") + c.bits);
+        ASSERT_EQ(run.status, 0) << run.output;
+        const std::string frames =
+            CommandOutput("ffmpeg -nostdin -v error -i " + test::Quote(target) + " -map 0:v -f rawvideo -pix_fmt rgb24 -");
+        EXPECT_EQ(frames.size(), c.expected.size());
+        EXPECT_TRUE(frames == c.expected);
     }
 }
 

@@ -2,6 +2,9 @@
 // AVI read back by ffprobe, the save dialog titles, colour dialogs, the fixed
 // AVI name, the audio switches, Cancel and the player started afterwards.
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -21,6 +24,8 @@
 #include "avi/builder/forms/DibPrint.h"
 #include "avi/builder/forms/Fu1.h"
 #include "avi/builder/forms/Lbedit.h"
+#include "forms/CompressionDialog.h"
+#include "platform/video/SaveOptions.h"
 #include "platform/ui/qt/QtUiServices.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "tests/builder/AviTestSupport.h"
@@ -102,6 +107,18 @@ TEST_F(BuildCommandsTest, TrueColorBuildHoldsEachFrameForItsFlipsAndStartsThePla
     EXPECT_FALSE(w.Building);
     EXPECT_TRUE(w.BuildPanel->isHidden());
     for (QAction* menu : w.menuBar()->actions()) EXPECT_TRUE(menu->isEnabled());
+}
+
+TEST_F(BuildCommandsTest, APlayerThatCannotStartIsSaidWithWhereTheFilmIs) {
+    TAVIListWnd w;
+    ThreeFrames(w);
+    ui_.openSucceeds = false;
+    const std::string avi = File("movie.avi");
+    ui_.AnswerFile(avi);
+    w.MakeTrueColorMenu->trigger();
+    ASSERT_TRUE(fs::is_regular_file(avi));
+    EXPECT_EQ(ui_.OpenedFiles(), std::vector<std::string>{avi});
+    EXPECT_EQ(ui_.Messages(), std::vector<std::string>{"No player could be started to show the new AVI.\nIt is saved as " + avi});
 }
 
 TEST_F(BuildCommandsTest, SaveDialogTitlesAndAnEmptyListDoNothing) {
@@ -216,6 +233,89 @@ TEST_F(BuildCommandsTest, SelectionAndFileListBuilds) {
     EXPECT_EQ(ui_.AllShown()[1].caption, " Make from which File List?");
     EXPECT_EQ(ProbeStream(fromList, "nb_frames"), "2");
     EXPECT_FALSE(w.BuildGauge->isHidden());
+}
+
+// A compressor that cannot take a build's frames is refused with its reason,
+// by every road a build takes: the menu's depths, the selection, a list file.
+TEST_F(BuildCommandsTest, ACompressorThatCannotTakeTheFramesSaysWhy) {
+    ScriptedCompressionChooser chooser;
+    CompressionChooser* previous = SetCompressionChooser(&chooser);
+    TAVIListWnd w;
+    w.Settings.Spawn = false;
+    w.AVIOptions.AskCompression = true;
+    ThreeFrames(w);  // 8 x 6
+    const std::string list = File("frames.lst");
+    test::WriteText(list, File("f0.bmp") + "\n" + File("f1.bmp") + "\n");
+    const std::string rle = "BadFormat (Microsoft RLE needs pictures of 8 bits a pixel (256 colours), not ";
+    const std::string video1 = "BadFormat (Microsoft Video 1 needs a width and a height that are multiples of 4, not 8 x 6)";
+    const struct {
+        QAction* command;
+        const char* compressor;
+        std::string reason;
+        bool fromList;
+    } cases[] = {
+        {w.MakeTrueColorMenu, "MRLE", rle + "24 bits)", false},
+        {w.MakeHighColorMenu, "MRLE", rle + "16 bits)", false},
+        {w.Make32bitTrueColorMenu, "mrle", rle + "32 bits)", false},
+        {w.Make256ColorMenu, "MSVC", video1, false},
+        {w.SelectionTrueColorMenu, "MRLE", rle + "24 bits)", false},
+        {w.MakeTrueColorAVIFromFileList, "MRLE", rle + "24 bits)", true},
+        {w.Make256ColorAVIFromFileList, "CVID",
+         "BadFormat (Cinepak needs a width and a height that are multiples of 4, not 8 x 6)", true},
+    };
+    w.LBEdit1->item(1)->setSelected(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command->objectName().toStdString() + " " + c.compressor);
+        ui_.Clear();
+        chooser.Handler = mmioStringToFOURCC(c.compressor, 0);
+        const std::string avi = File("refused.avi");
+        if (c.fromList) ui_.AnswerFile(list);
+        ui_.AnswerFile(avi);
+        c.command->trigger();
+        EXPECT_EQ(ui_.Messages(),
+                  (std::vector<std::string>{"Unable to Set the Video Stream Format\n" + c.reason, "Initialization failed."}));
+        EXPECT_FALSE(fs::exists(avi));
+        EXPECT_FALSE(w.Building);
+    }
+    SetCompressionChooser(previous);
+}
+
+// The window's compression dialog lists for a build only the compressors
+// that can take its frames: their depth and their size (8 x 6 takes neither
+// Video 1 nor Cinepak, 24 bits not RLE).
+TEST_F(BuildCommandsTest, TheCompressionDialogOffersWhatCanTakeTheFrames) {
+    QtCompressionChooser chooser;
+    CompressionChooser* previous = SetCompressionChooser(&chooser);
+    TAVIListWnd w;
+    w.Settings.Spawn = false;
+    w.AVIOptions.AskCompression = true;
+    ThreeFrames(w);
+    const struct {
+        QAction* command;
+        QStringList offered;
+    } cases[] = {
+        {w.MakeTrueColorMenu, {"DIB ", "ZMBV", "HFYU", "MJPG"}},
+        {w.Make256ColorMenu, {"DIB ", "MRLE", "ZMBV", "HFYU", "MJPG"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command->objectName().toStdString());
+        QStringList offered;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<TCompressionDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            for (int i = 0; i < dialog->CompressorBox->count(); ++i) {
+                const QString item = dialog->CompressorBox->itemText(i);
+                offered << item.mid(item.lastIndexOf('(') + 1, 4);
+            }
+            dialog->reject();
+        });
+        ui_.AnswerFile(File("asked.avi"));
+        c.command->trigger();
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_TRUE(ui_.Messages().empty()) << ui_.LastMessage();
+        EXPECT_FALSE(fs::exists(File("asked.avi"))) << "the dialog was cancelled";
+    }
+    SetCompressionChooser(previous);
 }
 
 // Images the build could not write are named in one message at its end; a

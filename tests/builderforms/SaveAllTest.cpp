@@ -104,6 +104,28 @@ TEST_F(SaveAllTest, NumberedBitmapsAndJpegsWithOverwriteQuestionsAndMissingFiles
     EXPECT_EQ(ui_.Messages()[2], " Overwrite " + (copies / "00000003.JPG").string());
 }
 
+// A JPEG frame saved as a bitmap keeps its colours under the default
+// decoding options (which reduce to 256 colours for showing): the BMP is
+// byte for byte djpeg's with the same DCT and no palette.
+TEST_F(SaveAllTest, JpegFramesSavedAsBitmapsKeepTheirColours) {
+    const TJpegDecodeOptions before = JpegDecodeOpts;
+    JpegDecodeOpts = TJpegDecodeOptions{};
+    ASSERT_TRUE(JpegDecodeOpts.Quantize);
+    ASSERT_EQ(test::Run("ffmpeg -v error -y -f lavfi -i testsrc2=size=64x48 -frames:v 1 -q:v 3 " +
+                        test::Quote(File("photo.jpg"))),
+              0);
+    ASSERT_EQ(test::Run("djpeg -dct fast -bmp -outfile " + test::Quote(File("djpeg.bmp")) + " " +
+                        test::Quote(File("photo.jpg"))),
+              0);
+    TAVIListWnd w;
+    w.AddFrame(QString::fromStdString(File("photo.jpg")));
+    const fs::path out = dir_ / "out";
+    fs::create_directories(out);
+    w.SaveAllAs(QString::fromStdString(out.string()), ".BMP", false, false);
+    EXPECT_EQ(test::FileText((out / "photo.BMP").string()), test::FileText(File("djpeg.bmp")));
+    JpegDecodeOpts = before;
+}
+
 TEST_F(SaveAllTest, AnEmptyListHasNothingToConvert) {
     TAVIListWnd w;
     w.SaveAllAs(QString::fromStdString(dir_.string()), ".BMP", true, false);

@@ -3,6 +3,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -129,6 +132,35 @@ TEST(QtUi, MessageBoxShowsTheTextAndReturnsTheButtonPressed) {
 
     WhenModalOpens([](QWidget* w) { qobject_cast<QMessageBox*>(w)->reject(); });
     EXPECT_EQ(ui.MessageBox("Output file exists.  Overwrite?", "Overwrite", MsgKind::Warning, mbOKCancel), mbCancel);
+}
+
+// A list line of 5 MB names its file by its first and last 120 bytes and
+// its length: one word of 240 characters and more, with no blank. The box
+// wraps it within the screen, so its "..." and its end can be read; the
+// text is the tool's own, with places to break and nothing else.
+TEST(QtUi, MessageBoxWrapsALongNameWithBothEndsInSight) {
+    QtUiServices ui;
+    const std::string name = "/data/" + std::string(114, 'a') + "..." + std::string(110, 'z') + "end.bmp";
+    const std::string text = "Unable to open the file list:\n" + name + " (5242880 bytes, line 1)\nNo image was added.";
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    bool checked = false;
+    WhenModalOpens([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+        ASSERT_NE(label, nullptr);
+        QString shown = label->text();
+        EXPECT_EQ(shown.remove(QChar(0x200B)).toStdString(), text);
+        EXPECT_LE(box->frameGeometry().width(), screen.width());
+        // Every piece the label cannot break fits its width.
+        const int room = label->contentsRect().width();
+        for (const QString& piece : label->text().split(QRegularExpression("[\\s\\x{200B}]"), Qt::SkipEmptyParts))
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(piece), room) << piece.toStdString();
+        checked = true;
+        box->accept();
+    });
+    ui.ShowMessage(text);
+    EXPECT_TRUE(checked);
 }
 
 TEST(QtUi, SaveDialogUsesTheFilterAndAddsTheDefaultExtension) {

@@ -177,8 +177,8 @@ TEST_F(CutFixture, ACutSourceGivesItsWholeFramesAndTheSoundItHolds) {
     EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
 }
 
-// MP3 of a constant bit rate stays in blocks of the WAV's block size; MP3 of
-// a variable bit rate (-q:a) is written a frame a chunk, each at its own
+// MP3 of a constant bit rate is counted in bytes; MP3 of a variable bit rate
+// (-q:a) is written a frame a chunk, each at its own
 // time, by both roads that take a sound file. ffmpeg reads every result
 // without a word, and the sound keeps every byte.
 TEST_F(CutFixture, Mp3FramesInAWaveAreCopiedByteForByte) {
@@ -223,14 +223,14 @@ TEST_F(CutFixture, Mp3FramesInAWaveAreCopiedByteForByte) {
             EXPECT_TRUE(saved == data);
             EXPECT_TRUE(ui.Messages().empty()) << ui.LastMessage();
             // A chunk a frame (sample size 0) only for a variable bit rate;
-            // the blocks of the WAV's block size (576 bytes) otherwise.
+            // bytes (sample size 1, as the format's block size) otherwise.
             PAVIFILE file;
             PAVISTREAM sound;
             ASSERT_EQ(AVIFileOpen(file, target, OF_READ, nullptr), AVIERR_OK);
             ASSERT_EQ(AVIFileGetStream(file, sound, streamtypeAUDIO, 0), AVIERR_OK);
             AviStreamInfo info;
             AVIStreamInfo(sound, info);
-            EXPECT_EQ(info.dwSampleSize, c.variable ? 0u : 576u);
+            EXPECT_EQ(info.dwSampleSize, c.variable ? 0u : 1u);
             if (c.variable) {
                 EXPECT_EQ(std::to_string(info.dwRate) + "/" + std::to_string(info.dwScale),
                           std::string(c.sampleRate) + (c.sampleRate[0] == '4' ? "/1152" : "/576"));

@@ -104,6 +104,17 @@ TEST_F(FormFixture, DoubleClickSavesReportsSizesAndStartsThePlayer) {
     EXPECT_TRUE(ui.OpenedFiles().empty());
 }
 
+TEST_F(FormFixture, APlayerThatCannotStartIsSaidWithWhereTheFilmIs) {
+    Select("clip.avi");
+    const std::string target = dir.Path("small.avi");
+    ui.openSucceeds = false;
+    ui.AnswerFile(target);
+    form->ABitbtn1Click();
+    ASSERT_TRUE(fs::exists(target)) << ui.LastMessage();
+    EXPECT_EQ(ui.OpenedFiles(), std::vector<std::string>{target});
+    EXPECT_EQ(ui.LastMessage(), "No player could be started to show the new AVI.\nIt is saved as " + target);
+}
+
 TEST_F(FormFixture, CancelledSaveLeavesNoFileNoReportAndNoPlayer) {
     Select("clip.avi");
     std::string target = dir.Path("cancelled.avi");
@@ -171,17 +182,36 @@ TEST_F(FormFixture, AboutNamesTheVersion) {
 namespace suite {
 namespace {
 
+DibFormat Pictures(int width, int height, int bits) {
+    DibFormat f;
+    f.header.biWidth = width;
+    f.header.biHeight = height;
+    f.header.biBitCount = static_cast<std::uint16_t>(bits);
+    return f;
+}
+
 TEST(CompressionDialog, OffersTheDepthsCompressorsAndWritesTheChoice) {
     AviCompressOptions options;
     options.fccHandler = mmioStringToFOURCC("MSVC", 0);
     options.dwQuality = 10000;
-    TCompressionDialog at8(8, options);
+    TCompressionDialog at8(Pictures(0, 0, 8), options);
     QStringList offered;
     for (int i = 0; i < at8.CompressorBox->count(); ++i) offered << at8.CompressorBox->itemText(i);
     EXPECT_TRUE(offered.filter("MRLE").size() == 1) << offered.join(", ").toStdString();
-    TCompressionDialog at24(24, options);
+    TCompressionDialog at24(Pictures(0, 0, 24), options);
     EXPECT_TRUE(at24.CompressorBox->currentText().contains("MSVC"));
     for (int i = 0; i < at24.CompressorBox->count(); ++i) EXPECT_FALSE(at24.CompressorBox->itemText(i).contains("MRLE"));
+    // By size too: Video 1 and Cinepak take sides that are multiples of 4,
+    // HuffYUV even widths.
+    const auto offeredFor = [&](const DibFormat& pictures) {
+        TCompressionDialog dialog(pictures, options);
+        QStringList codes;
+        for (int i = 0; i < dialog.CompressorBox->count(); ++i) codes << dialog.CompressorBox->itemText(i).right(5).left(4);
+        return codes.join(",").toStdString();
+    };
+    EXPECT_EQ(offeredFor(Pictures(66, 50, 24)), "DIB ,ZMBV,HFYU,MJPG");
+    EXPECT_EQ(offeredFor(Pictures(65, 48, 24)), "DIB ,ZMBV,MJPG");
+    EXPECT_EQ(offeredFor(Pictures(64, 48, 8)), "DIB ,MRLE,MSVC,CVID,ZMBV,HFYU,MJPG");
     EXPECT_EQ(at24.QualityEdit->value(), 10000);
     EXPECT_FALSE(at24.KeyFrameEdit->isEnabled());
     at24.QualitySlider->setValue(2500);

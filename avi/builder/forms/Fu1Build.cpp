@@ -391,7 +391,7 @@ void TAVIListWnd::StartPlayer(const QString& aviName) {
     if (Build.BuildCancelled || !Build.AviMade || !Settings.Spawn || !QFileInfo(aviName).isFile()) return;
     CommentLabel->setText("Starting MultiMedia Player ...");
     CommentLabel->repaint();
-    Ui().OpenWithDefaultApplication(aviName.toStdString());
+    Ui().PlayFilm(aviName.toStdString());
 }
 
 FileDialogOptions TAVIListWnd::AudioDialog(const std::string& title) const {

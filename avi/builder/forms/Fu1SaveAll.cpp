@@ -241,8 +241,10 @@ void TAVIListWnd::SaveAllLoop(const QString& folderName, const QString& extensio
                 continue;
             }
             FileSizeLabel->setText("Writing " + target);
+            // A JPEG frame saved as a bitmap keeps its own colours: the
+            // decoding options' palette is for 8-bit films and for showing.
             const bool written = copy ? CopyImageFile(source.toStdString(), target.toStdString())
-                                      : ConvertImageFile(source.toStdString(), target.toStdString());
+                                      : ConvertImageFile(source.toStdString(), target.toStdString(), true);
             if (written) {
                 if (updateLinks) LBEdit1->item(i)->setText(target);
             } else if (!copy) {

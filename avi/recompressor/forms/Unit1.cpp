@@ -295,7 +295,7 @@ bool TForm1::SaveProgress(int percent) {
 
 void TForm1::ReportSizes(const std::string& source, const std::string& target) {
     FileSizeLabel->setText(QString::fromStdString(SizeReportText(source, target)));
-    if (Spawn->isChecked() && GetFileSize(target) >= 0) Ui().OpenWithDefaultApplication(target);
+    if (Spawn->isChecked() && GetFileSize(target) >= 0) Ui().PlayFilm(target);
 }
 
 void TForm1::PopupMenu1Popup() { HintsMenu->setChecked(showHints_); }

@@ -53,6 +53,40 @@ QMessageBox::Icon IconFor(MsgKind kind) {
     return QMessageBox::NoIcon;
 }
 
+// A message as the box shows it: every run without a blank that is too long
+// for a line (a long file name) gets places where the line may break (zero
+// width spaces) after each '/' and after every kRun characters without one,
+// so that the box wraps it and shows both its ends. Shorter text is left
+// as it is.
+QString BreakableText(const QString& text) {
+    constexpr qsizetype kRun = 40;
+    QString out;
+    out.reserve(text.size() + text.size() / kRun + 1);
+    qsizetype wordStart = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !text[i].isSpace()) continue;
+        const QStringView word = QStringView(text).mid(wordStart, i - wordStart);
+        if (word.size() <= kRun) {
+            out += word;
+        } else {
+            qsizetype sinceBreak = 0;
+            for (qsizetype k = 0; k < word.size(); ++k) {
+                const QChar c = word[k];
+                out += c;
+                ++sinceBreak;
+                const bool last = k + 1 == word.size();
+                if (!last && !c.isHighSurrogate() && (c == '/' || sinceBreak >= kRun)) {
+                    out += QChar(0x200B);
+                    sinceBreak = 0;
+                }
+            }
+        }
+        if (i < text.size()) out += text[i];
+        wordStart = i + 1;
+    }
+    return out;
+}
+
 QColor ToQColor(std::uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 std::uint32_t FromQColor(const QColor& c) {
     return static_cast<std::uint32_t>(c.red()) | static_cast<std::uint32_t>(c.green()) << 8 |
@@ -160,7 +194,8 @@ MsgButton QtUiServices::MessageBox(const std::string& text, const std::string& c
         std::cerr << (caption.empty() ? std::string() : caption + ": ") << text << '\n';
         return EscapeButton(buttons);
     }
-    QMessageBox box(IconFor(kind), Q(caption.empty() ? S(QCoreApplication::applicationName()) : caption), Q(text),
+    QMessageBox box(IconFor(kind), Q(caption.empty() ? S(QCoreApplication::applicationName()) : caption),
+                    BreakableText(Q(text)),
                     QMessageBox::NoButton, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     std::vector<std::pair<QAbstractButton*, MsgButton>> made;
