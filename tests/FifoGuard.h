@@ -8,9 +8,13 @@
 // and then ten times a second: opening the FIFO for writing without waiting
 // succeeds only while a reader has it open or waits in its open. It then
 // opens and closes the other end, so the reader sees an empty file and goes
-// on. Code that refuses a FIFO is sound only if it never opens it (or holds it
-// for the moment of a non-blocking open and a look at what it is), so no
-// reader is there to be found.
+// on. Code that took the FIFO for a file and writes to it waits in its open
+// too, for a reader: a read from the guard's own non-blocking reading end
+// finds no data (rather than the end of the file) only while a writer has it
+// open or waits in its open; the guard then keeps that end open and takes
+// what is written until the writer closes. Code that refuses a FIFO is sound
+// only if it never opens it (or holds it for the moment of a non-blocking
+// open and a look at what it is), so no one is there to be found.
 //
 // A fed FIFO (given bytes): the guard holds the other end open and writes the
 // bytes, which never end, as a program that feeds a pipe does. Code that reads
@@ -25,6 +29,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -94,13 +99,43 @@ private:
                 }
                 continue;
             }
+            if (sink_ >= 0) {
+                Drain();
+                continue;
+            }
             if (std::chrono::steady_clock::now() < firstLook) continue;
-            const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd >= 0) {
+            // A reader there: opening for writing without waiting succeeds.
+            if (const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0) {
                 fired_ = true;
                 ::close(fd);
+                continue;
+            }
+            // A writer there: a read finds no data rather than the end.
+            sink_ = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            char byte;
+            const ssize_t got = sink_ >= 0 ? ::read(sink_, &byte, 1) : 0;
+            if (got > 0 || (got < 0 && errno == EAGAIN)) {
+                fired_ = true;
+                Drain();
+            } else {
+                CloseSink();
             }
         }
+        CloseSink();
+    }
+    // Takes what the writer wrote; the end of it closes the sink.
+    void Drain() {
+        char block[4096];
+        for (;;) {
+            const ssize_t got = ::read(sink_, block, sizeof block);
+            if (got > 0) continue;
+            if (got == 0 || errno != EAGAIN) CloseSink();
+            return;
+        }
+    }
+    void CloseSink() {
+        if (sink_ >= 0) ::close(sink_);
+        sink_ = -1;
     }
     void CloseFeed() {
         if (fedWriter_ >= 0) ::close(fedWriter_);
@@ -110,6 +145,7 @@ private:
 
     std::string path_;
     int fedReader_ = -1, fedWriter_ = -1, fedBytes_ = 0;
+    int sink_ = -1;  // the guard's reading end while a writer that waited writes
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     bool stopped_ = false;
