@@ -13,6 +13,7 @@
 
 #include "platform/ui/Progress.h"
 #include "platform/ui/ScriptedUiServices.h"
+#include "terrain/animator/ScriptLines.h"
 #include "terrain/animator/ScriptRun.h"
 #include "tests/animator/LandviewFixture.h"
 #include "tests/animator/ScriptFixture.h"
@@ -167,7 +168,8 @@ TEST(ScriptRun, LandviewWritesFlightFramesAndPanoramaStrip) {
 
 // landview --script refuses what it cannot do, with a reason and a status
 // other than 0, and writes no frame it was not asked for: bad sizes, a
-// prefix that is a path, paths too short or without a drawable frame.
+// prefix that is a path, paths too short or without a drawable frame, a
+// script file larger than any script.
 TEST(ScriptRun, LandviewRefusesRunsThatDrawNothing) {
     SettingsSandbox sandbox("script-refused");
     const auto dir = TestFolder("landview-refused");
@@ -196,9 +198,14 @@ TEST(ScriptRun, LandviewRefusesRunsThatDrawNothing) {
         int code;
         std::string said;
         std::vector<std::string> files;
+        std::uintmax_t sizedTo = 0;  // the script made this long with a hole after it
     };
     const Case cases[] = {
         {"good", circle, "--prefix f", 0, "2 frames", {"f000.bmp", "f001.bmp"}},
+        // One byte over the most a script may hold: refused with the
+        // reason, nothing drawn.
+        {"too-large", circle, "", 1, "path.srp (it is larger than the 1 MB a script may hold)", {},
+         script::kMaxScriptBytes + 1},
         {"size-zero", circle, "--size 0x0", 1, "Invalid view size", {}},
         {"size-negative", circle, "--size -5x-5", 1, "Invalid view size", {}},
         {"size-huge", circle, "--size 100000x100000", 1, "Invalid view size", {}},
@@ -225,6 +232,7 @@ TEST(ScriptRun, LandviewRefusesRunsThatDrawNothing) {
         std::filesystem::create_directories(frames);
         const auto script = dir / c.name / "path.srp";
         WriteText(script.string(), c.script);
+        if (c.sizedTo) std::filesystem::resize_file(script, c.sizedTo);
         int code = 0;
         const std::string printed = RunCommand(landview + " " + map + " --script " + script.string() + " --frames " +
                                                    frames.string() + " " + c.options + " 2>&1",
@@ -238,7 +246,7 @@ TEST(ScriptRun, LandviewRefusesRunsThatDrawNothing) {
     EXPECT_EQ(Names(dir), (std::vector<std::string>{"good", "late-on-target", "late-out-of-range", "map.lem",
                                                     "no-points", "not-numbers", "on-target", "out-of-range",
                                                     "prefix-inside", "prefix-path", "size-huge", "size-negative",
-                                                    "size-text", "size-zero", "two-points"}));
+                                                    "size-text", "size-zero", "too-large", "two-points"}));
     // Without arguments both forms are shown.
     int code = 0;
     const std::string usage = RunCommand(landview + " 2>&1", code);

@@ -1,8 +1,10 @@
 // The animator's window given inputs that are no regular file (a FIFO nobody
 // writes to, a folder, a device) and a name with bytes a message must not
 // show raw: Load Script and Load Map refuse at once with the system's reason
-// and the name escaped; a cut map is named the same way with the reason. A FIFO read by mistake would hold the window: the
-// guard turns that hang into a failure.
+// and the name escaped; a cut map is named the same way with the reason. A
+// FIFO read by mistake would hold the window: the guard turns that hang into a
+// failure. A script file larger than any script is refused by Load Script with
+// the reason.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "platform/base/EscapedText.h"
+#include "terrain/animator/ScriptLines.h"
 #include "tests/FifoGuard.h"
 #include "tests/animatorforms/ViewerRig.h"
 
@@ -56,7 +59,24 @@ TEST(ViewerRefusedInputs, LoadScriptAndLoadMapRefuseWhatIsNoRegularFileAtOnce) {
         rig.viewer->OpenMap(map);
         ASSERT_TRUE(rig.viewer->MapOpen) << rig.ui.LastMessage();
     }
-    EXPECT_FALSE(fifo.Fired()) << "a FIFO was waited on";
+    EXPECT_TRUE(rig.ui.Problems().empty());
+}
+
+TEST(ViewerRefusedInputs, LoadScriptRefusesAFileLargerThanAnyScript) {
+    ViewerRig rig("refused-large-script");
+    const std::string map = (rig.folder / "hills.lem").string();
+    WriteHillMap(map);
+    rig.Start({map});
+    ASSERT_TRUE(rig.viewer->MapOpen) << rig.ui.LastMessage();
+    // One byte over the most a script may hold, as a hole in the file.
+    const std::string big = (rig.folder / "big.srp").string();
+    std::ofstream(big) << "[Path Type]\r\nPathType=Flight\r\n";
+    std::filesystem::resize_file(big, script::kMaxScriptBytes + 1);
+    rig.ui.AnswerFile(big);
+    rig.viewer->findChild<QAction*>("LoadScript")->trigger();
+    EXPECT_EQ(rig.ui.Messages(),
+              std::vector<std::string>{"Cannot open file " + big + " (it is larger than the 1 MB a script may hold)"});
+    EXPECT_FALSE(rig.viewer->RunScript->isEnabled());
     EXPECT_TRUE(rig.ui.Problems().empty());
 }
 

@@ -10,6 +10,7 @@
 #include "avi/builder/WindowCapture.h"
 #include "platform/base/Locations.h"
 #include "platform/raster/HalftonePalette.h"
+#include "tests/ScratchFolder.h"
 #include "tests/builder/BuilderTestSupport.h"
 
 namespace suite {
@@ -134,10 +135,13 @@ TEST(ImageObject, LoadsByExtensionInAnyCase) {
 // loads through the scratch file in the program's own folder.
 TEST(ImageObject, IsMadeAndLoadsAJpegWhenTheTemporaryFolderCannotBe) {
     test::ScratchDir dir;
-    const char* before = std::getenv("TMPDIR");
-    const std::string saved = before ? before : "";
+    // Put back however the test ends: TMPDIR, then no private folder made
+    // under the one it named.
+    struct ForgetPrivateTempDir {
+        ~ForgetPrivateTempDir() { RemovePrivateTempDir(); }
+    } forget;
     RemovePrivateTempDir();
-    ::setenv("TMPDIR", dir.File("not-there").c_str(), 1);
+    const test::ScopedEnv tmpdir("TMPDIR", dir.File("not-there"));
     std::string scratch;
     {
         std::unique_ptr<TDIBObject> image;
@@ -147,8 +151,6 @@ TEST(ImageObject, IsMadeAndLoadsAJpegWhenTheTemporaryFolderCannotBe) {
         scratch = image->TempFile;
     }
     EXPECT_FALSE(fs::exists(scratch));
-    if (before) ::setenv("TMPDIR", saved.c_str(), 1); else ::unsetenv("TMPDIR");
-    RemovePrivateTempDir();
 }
 
 TEST(ImageObject, SavesBmpUnlessTheNameSaysJpeg) {

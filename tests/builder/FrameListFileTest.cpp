@@ -1,10 +1,4 @@
 // The frame list file and the names a drop takes.
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
-
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +10,8 @@
 #include "BuilderTestSupport.h"
 #include "avi/builder/FrameListFile.h"
 #include "platform/base/Errors.h"
+#include "tests/BoundSocket.h"
+#include "tests/FifoGuard.h"
 
 using namespace suite;
 
@@ -88,17 +84,13 @@ TEST(FrameListFile, LinesEndedByLfOrNothingAndBlankLinesKept) {
 // writes to does not hold the reader, nor /dev/zero fill its memory.
 TEST(FrameListFile, FilesThatAreNoListAreRefusedWithTheReason) {
     test::ScratchDir dir;
-    const std::string fifo = dir.File("fifo.lst"), folder = dir.File("folder.lst"), socket = dir.File("socket.lst");
-    const std::string huge = dir.File("huge.lst"), largest = dir.File("largest.lst");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = dir.File("folder.lst"), huge = dir.File("huge.lst"), largest = dir.File("largest.lst");
+    const test::FifoGuard guard(dir.File("fifo.lst"));
+    const std::string& fifo = guard.Path();
     std::filesystem::create_directory(folder);
-    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(listening, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(socket.size(), sizeof address.sun_path);
-    std::strcpy(address.sun_path, socket.c_str());
-    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const test::BoundSocket listening(dir.File("socket.lst"));
+    ASSERT_TRUE(listening.Bound());
+    const std::string& socket = listening.Path();
     // Sparse files: a list of the largest size allowed is read, one byte
     // more is refused.
     std::ofstream(largest) << "/a.bmp\n";
@@ -124,7 +116,6 @@ TEST(FrameListFile, FilesThatAreNoListAreRefusedWithTheReason) {
             EXPECT_EQ(e.what(), c.message);
         }
     }
-    ::close(listening);
     const std::vector<std::string> lines = ReadFrameListFile(largest);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "/a.bmp");

@@ -2,7 +2,6 @@
 // changes, cancel, sound, the messages that end a build; checked with
 // ffprobe and ffmpeg reading the AVI we wrote.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include "avi/builder/Makeavi.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "tests/builder/AviTestSupport.h"
+#include "tests/FifoGuard.h"
 #include "tests/builder/BuilderTestSupport.h"
 
 namespace suite {
@@ -124,8 +124,9 @@ TEST(Makeavi, MissingAndUnreadableItemsAreSkippedWithTheirComments) {
     const std::string missing4 = f.dir.File("gone4.bmp");
     // Names that are there but no picture file: not missing, and the
     // system says why they cannot be loaded.
-    const std::string fifo = f.dir.File("fifo.bmp"), folder = f.dir.File("folder.bmp");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const test::FifoGuard guard(f.dir.File("fifo.bmp"));
+    const std::string& fifo = guard.Path();
+    const std::string folder = f.dir.File("folder.bmp");
     std::filesystem::create_directory(folder);
     std::vector<std::string> list = {missing0, missing1, bad,    f.Frame("a.bmp", 24, 1), missing4,
                                      fifo,     folder,   "/dev/zero", f.Frame("b.bmp", 24, 2)};
@@ -273,8 +274,9 @@ TEST(Makeavi, BuildsThatEndBeforeWritingSayWhy) {
     const std::string badFirst = f.dir.File("bad.txt");
     std::ofstream(badFirst) << missing << "\n" << bad << "\n" << a << "\n";
     // Files that are no list: refused at once, before anything is read.
-    const std::string fifo = f.dir.File("fifo.txt"), folder = f.dir.File("folder.txt"), huge = f.dir.File("huge.txt");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const test::FifoGuard guard(f.dir.File("fifo.txt"));
+    const std::string& fifo = guard.Path();
+    const std::string folder = f.dir.File("folder.txt"), huge = f.dir.File("huge.txt");
     std::filesystem::create_directory(folder);
     std::ofstream(huge) << a << "\n";
     std::filesystem::resize_file(huge, kMaxFrameListBytes + 1);

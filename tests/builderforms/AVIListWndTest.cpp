@@ -11,8 +11,6 @@
 #include <QTest>
 #include <QUrl>
 
-#include <sys/stat.h>
-
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -24,6 +22,7 @@
 #include "forms/HintPause.h"
 #include "forms/MRPanel.h"
 #include "platform/ui/ScriptedUiServices.h"
+#include "tests/FifoGuard.h"
 #include "tests/builder/SettingsFolder.h"
 
 namespace fs = std::filesystem;
@@ -229,7 +228,7 @@ TEST_F(MainWindowTest, AListFileSavedAndOpenedGivesTheSameListAndFlips) {
 
     // A file that is no list is refused at once with the system's reason;
     // the list stays as it was.
-    ASSERT_EQ(::mkfifo((dir_ / "fifo.lst").c_str(), 0600), 0);
+    const test::FifoGuard fifo((dir_ / "fifo.lst").string());
     for (const auto& [file, shown] : {std::pair{File("fifo.lst"), "Unable to read " + File("fifo.lst") + " (Is a FIFO)"},
                                       std::pair{QString("/dev/zero"), QString("Unable to read /dev/zero (Is a device)")}}) {
         SCOPED_TRACE(file.toStdString());

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -16,6 +18,8 @@
 
 #include "platform/base/Errors.h"
 #include "terrain/core/WinRegistry.h"
+#include "tests/FifoGuard.h"
+#include "tests/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 using suite::TWinRegistry;
@@ -29,10 +33,10 @@ protected:
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         folder_ = pattern;
         config_ = folder_ / "config";
-        ::setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
+        configHome_.emplace("XDG_CONFIG_HOME", config_.string());
     }
     void TearDown() override {
-        ::unsetenv("XDG_CONFIG_HOME");
+        configHome_.reset();
         fs::remove_all(folder_);
     }
     static std::string FileText(const fs::path& file) {
@@ -43,6 +47,7 @@ protected:
     }
 
     fs::path folder_, config_;
+    std::optional<suite::test::ScopedEnv> configHome_;
 };
 
 TEST_F(WinRegistryTest, AKeyPathIsOneFileBelowTheSettingsFolder) {
@@ -69,11 +74,12 @@ TEST_F(WinRegistryTest, ReadingAMissingSectionGivesTheDefaultAndCreatesNothing) 
 TEST_F(WinRegistryTest, ASettingsFileThatIsNotAPlainSmallFileGivesTheDefaults) {
     struct Case {
         const char* kind;
-        void (*make)(const fs::path&);
+        std::function<void(const fs::path&)> make;
     };
+    std::optional<suite::test::FifoGuard> fifo;
     const Case cases[] = {
         {"folder", [](const fs::path& f) { fs::create_directory(f); }},
-        {"FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+        {"FIFO", [&fifo](const fs::path& f) { fifo.emplace(f.string()); }},
         {"over 1 MB", [](const fs::path& f) {
              std::ofstream out(f);
              out << "[General]\nViewWidth=1000\n" << std::string(1 << 20, ';') << "\n";

@@ -1,9 +1,5 @@
 // Opening an input: only a regular file is opened, and nothing waits.
 #include <fcntl.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -13,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/BoundSocket.h"
+#include "tests/FifoGuard.h"
 #include "tests/ScratchFolder.h"
 #include "platform/base/Errors.h"
 #include "platform/base/InputFile.h"
@@ -22,44 +20,26 @@ using namespace suite;
 
 namespace {
 
-// A socket bound to a name in the file system, closed when the test ends.
-struct BoundSocket {
-    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    explicit BoundSocket(const std::string& path) {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        if (path.size() < sizeof address.sun_path) std::strcpy(address.sun_path, path.c_str());
-        bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~BoundSocket() {
-        if (fd >= 0) ::close(fd);
-    }
-    bool bound = false;
-};
-
 // Every kind of file that is no regular file is refused at once with the
 // system's reason, also a FIFO that has a writer (whose data never end),
 // and none of them is read as a stream either.
 TEST(InputFile, WhatIsNoRegularFileIsRefusedAtOnceWithTheReason) {
     test::ScratchFolder dir("input-file");
-    const std::string fifo = (dir / "fifo").string(), fed = (dir / "fed").string();
-    const std::string folder = (dir / "folder").string(), socket = (dir / "socket").string();
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    ASSERT_EQ(::mkfifo(fed.c_str(), 0600), 0);
-    // A writer that holds the FIFO open for the whole test.
-    const int reader = ::open(fed.c_str(), O_RDONLY | O_NONBLOCK);
-    const int writer = ::open(fed.c_str(), O_WRONLY | O_NONBLOCK);
-    ASSERT_GE(writer, 0);
-    ASSERT_EQ(::write(writer, "12 13\n", 6), 6);
+    // One FIFO nobody writes to, one whose writer holds it open for the
+    // whole test.
+    const test::FifoGuard idle((dir / "fifo").string()), fed((dir / "fed").string(), "12 13\n");
+    const std::string& fifo = idle.Path();
+    const std::string folder = (dir / "folder").string();
     std::filesystem::create_directory(folder);
-    BoundSocket listening(socket);
-    ASSERT_TRUE(listening.bound);
+    const test::BoundSocket listening((dir / "socket").string());
+    ASSERT_TRUE(listening.Bound());
+    const std::string& socket = listening.Path();
     const struct {
         std::string path, reason;
         int error;
     } cases[] = {
         {fifo, "Is a FIFO", ENODEV},
-        {fed, "Is a FIFO", ENODEV},
+        {fed.Path(), "Is a FIFO", ENODEV},
         {"/dev/zero", "Is a device", ENODEV},
         {folder, "Is a directory", EISDIR},
         {socket, "Is a socket", ENODEV},
@@ -83,8 +63,6 @@ TEST(InputFile, WhatIsNoRegularFileIsRefusedAtOnceWithTheReason) {
             EXPECT_EQ(std::string(e.what()), "Cannot open file " + c.path + " (" + c.reason + ")");
         }
     }
-    ::close(writer);
-    ::close(reader);
 }
 
 // A regular file comes back whole, as a blocking descriptor, and bounded.

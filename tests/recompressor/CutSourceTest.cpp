@@ -6,8 +6,6 @@
 // written.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +14,7 @@
 #include "platform/base/Stream.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "platform/video/SaveOptions.h"
+#include "tests/FifoGuard.h"
 #include "tests/video/VideoTestSupport.h"
 #include "tests/video/WaveData.h"
 
@@ -272,10 +271,11 @@ TEST_F(CutFixture, MessagesGiveTheSystemsReason) {
     EXPECT_EQ(ui.LastMessage(), " Unable to Open " + folder + " (Is a directory)");
     EXPECT_FALSE(avi.OpenSourceAVI(dir.Path("missing.avi")));
     EXPECT_EQ(ui.LastMessage(), " Unable to Open " + dir.Path("missing.avi") + " (No such file or directory)");
-    const std::string fifo = dir.Path("fifo.avi");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_FALSE(avi.OpenSourceAVI(fifo));
-    EXPECT_EQ(ui.LastMessage(), " Unable to Open " + fifo + " (Is a FIFO)");
+    {
+        const test::FifoGuard fifo(dir.Path("fifo.avi"));
+        EXPECT_FALSE(avi.OpenSourceAVI(fifo.Path()));
+        EXPECT_EQ(ui.LastMessage(), " Unable to Open " + fifo.Path() + " (Is a FIFO)");
+    }
 
     const std::string source = dir.Path("clip.avi");
     int status = -1;

@@ -9,6 +9,7 @@
 #include "avi/recompressor/forms/Unit1.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "platform/video/SaveOptions.h"
+#include "tests/ScratchFolder.h"
 #include "tests/video/VideoTestSupport.h"
 
 namespace suite {
@@ -21,7 +22,7 @@ TEST(CutSourceForm, SavingACutSourceSaysItEndedEarly) {
     TempDir dir;
     const std::string config = dir.Path("config");
     fs::create_directory(config);
-    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const test::ScopedEnv configHome("XDG_CONFIG_HOME", config);
     ScriptedUiServices ui;
     ScopedUi scope{ui};
     ScriptedCompressionChooser chooser;

@@ -1,13 +1,15 @@
 // Converting the selected image to BMP or JPEG beside it; the files written
 // are read back by ImageMagick and djpeg.
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
-
-#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@
 #include "tests/shell/ShellTestSupport.h"
 #include "shellext/PathNames.h"
 #include "shellext/imaging/ImageCodes.h"
+#include "tests/FifoGuard.h"
 
 namespace suite {
 namespace {
@@ -38,7 +41,19 @@ protected:
         fs::copy_file(fixture, dir_ / name, fs::copy_options::overwrite_existing);
         return dir_ / name;
     }
+    // True when every tool named is installed (ImageMagick's by their common
+    // names); else missing_ says which is not, for the test to be skipped.
+    bool Have(std::initializer_list<const char*> tools) {
+        for (const char* tool : tools) {
+            if (FindTool(tool).empty()) {
+                missing_ = std::string(tool) + " is not installed";
+                return false;
+            }
+        }
+        return true;
+    }
     fs::path dir_;
+    std::string missing_;
     ScriptedUiServices ui_;
     ScopedUi scoped_{ui_};
 };
@@ -63,6 +78,7 @@ TEST(PathNames, ReplaceExtension) {
 }
 
 TEST_F(ConvertCommand, WritesTheFileBesideTheSourceAsTheOtherToolsReadIt) {
+    if (!Have({"identify", "compare", "djpeg"})) GTEST_SKIP() << missing_;
     // BMP to JPEG, and a JPEG named without an extension to BMP.
     const fs::path bmp = Copy(kFixtures / "imaging/bmp-rgb24.bmp", "colours.bmp");
     const fs::path jpeg = Copy(kFixtures / "shell/photo-640x480.jpg", "photo");
@@ -71,15 +87,15 @@ TEST_F(ConvertCommand, WritesTheFileBesideTheSourceAsTheOtherToolsReadIt) {
     EXPECT_TRUE(ui_.AllShown().empty());
     EXPECT_EQ(ObjectCount(), 0);
 
-    EXPECT_EQ(ShellOutput("identify-im6.q16 -format '%m %w %h' " + Quote(dir_ / "colours.jpg")), "JPEG 37 23");
+    EXPECT_EQ(ShellOutput("identify -format '%m %w %h' " + Quote(dir_ / "colours.jpg")), "JPEG 37 23");
     // The same picture (a busy pattern, so JPEG loses much of its detail).
-    const std::string psnr = ShellOutput("compare-im6.q16 -metric PSNR " + Quote(bmp) + " " + Quote(dir_ / "colours.jpg") +
+    const std::string psnr = ShellOutput("compare -metric PSNR " + Quote(bmp) + " " + Quote(dir_ / "colours.jpg") +
                                     " null: 2>&1");
     EXPECT_GT(std::stod(psnr), 14.0) << psnr;
     // The BMP holds exactly what djpeg decodes with the extension's fast
     // settings (fast integer transform, plain upsampling).
     ASSERT_EQ(std::system(("djpeg -dct fast -nosmooth -bmp " + Quote(jpeg) + " > " + Quote(dir_ / "djpeg.bmp")).c_str()), 0);
-    EXPECT_EQ(ShellOutput("compare-im6.q16 -metric AE " + Quote(dir_ / "photo.bmp") + " " + Quote(dir_ / "djpeg.bmp") +
+    EXPECT_EQ(ShellOutput("compare -metric AE " + Quote(dir_ / "photo.bmp") + " " + Quote(dir_ / "djpeg.bmp") +
                      " null: 2>&1"),
               "0");
 }
@@ -88,6 +104,7 @@ TEST_F(ConvertCommand, ACutJpegIsWrittenAsFarAsItGoesAndSaidToBeCutShort) {
     // The photo cut to 40 % of its bytes: djpeg decodes the rows that are
     // there and fills the rest, with a warning; the conversion writes the
     // same picture and says that the source was cut short.
+    if (!Have({"djpeg", "compare"})) GTEST_SKIP() << missing_;
     const fs::path whole = kFixtures / "shell/photo-640x480.jpg";
     const fs::path jpeg = dir_ / "cut.jpg";
     fs::copy_file(whole, jpeg);
@@ -99,11 +116,12 @@ TEST_F(ConvertCommand, ACutJpegIsWrittenAsFarAsItGoesAndSaidToBeCutShort) {
                                           (dir_ / "cut.bmp").string() + "; the part after the cut could not be decoded.");
     EXPECT_EQ(ui_.AllShown()[0].caption, "Oblimar32");
     EXPECT_EQ(ui_.AllShown()[0].icon, MsgKind::Warning);
-    // djpeg exits with 2 after its warning.
+    // djpeg exits with 2 after its warning that the data end early.
     const int djpeg =
         std::system(("djpeg -dct fast -nosmooth -bmp " + Quote(jpeg) + " > " + Quote(dir_ / "djpeg.bmp") + " 2>/dev/null").c_str());
-    EXPECT_NE(djpeg, -1);
-    EXPECT_EQ(ShellOutput("compare-im6.q16 -metric AE " + Quote(dir_ / "cut.bmp") + " " + Quote(dir_ / "djpeg.bmp") +
+    ASSERT_TRUE(WIFEXITED(djpeg)) << djpeg;
+    EXPECT_EQ(WEXITSTATUS(djpeg), 2);
+    EXPECT_EQ(ShellOutput("compare -metric AE " + Quote(dir_ / "cut.bmp") + " " + Quote(dir_ / "djpeg.bmp") +
                           " null: 2>&1"),
               "0");
 
@@ -114,6 +132,7 @@ TEST_F(ConvertCommand, ACutJpegIsWrittenAsFarAsItGoesAndSaidToBeCutShort) {
 }
 
 TEST_F(ConvertCommand, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
+    if (!Have({"identify"})) GTEST_SKIP() << missing_;
     const fs::path source = Copy(kFixtures / "imaging/bmp-rgb24.bmp", "a.bmp");
     const fs::path target = dir_ / "a.jpg";
     { std::ofstream(target) << "keep me"; }
@@ -127,15 +146,15 @@ TEST_F(ConvertCommand, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
 
     ui_.AnswerMessage(mbOK);
     EXPECT_TRUE(ConvertImage(nullptr, source.string(), kImageJpeg));
-    EXPECT_EQ(ShellOutput("identify-im6.q16 -format '%m' " + Quote(target)), "JPEG");
+    EXPECT_EQ(ShellOutput("identify -format '%m' " + Quote(target)), "JPEG");
     EXPECT_TRUE(ui_.Problems().empty());
 }
 
 TEST_F(ConvertCommand, AFifoNamedLikeItsOutputIsRefusedAsTheSourceItself) {
     // Its name already has the output's extension: converting would write
     // over the pipe being read.
-    const fs::path fifo = dir_ / "fifo.bmp";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const test::FifoGuard guard((dir_ / "fifo.bmp").string());
+    const fs::path fifo = guard.Path();
     EXPECT_FALSE(ConvertImage(nullptr, fifo.string(), kImageBmp));
     ASSERT_EQ(ui_.AllShown().size(), 1u);
     EXPECT_EQ(ui_.AllShown()[0].text, "The output file would be the source image itself.");
@@ -174,6 +193,7 @@ TEST_F(ConvertCommand, FailuresAreReportedAndLeaveNothingHalfWritten) {
         rows.push_back({"imaging/bmp-rgb24.bmp", "unreadable.bmp", false, "Could not load source image! (Permission denied)",
                         Source::Unreadable});
     }
+    std::optional<test::FifoGuard> fifo;  // kept, as the other sources are, to the end
     int made = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -190,7 +210,7 @@ TEST_F(ConvertCommand, FailuresAreReportedAndLeaveNothingHalfWritten) {
             fs::resize_file(source, 30);
             break;
         case Source::Folder: fs::create_directory(source); break;
-        case Source::Fifo: ASSERT_EQ(::mkfifo(source.c_str(), 0600), 0); break;
+        case Source::Fifo: fifo.emplace(source.string()); break;
         case Source::Missing: break;
         }
         made += row.source != Source::Missing;

@@ -19,6 +19,14 @@ inline std::string ShellOutput(const std::string& command, int* status = nullptr
     return out;
 }
 
+// Where the tool of that name is found on the PATH; "" when it is not there.
+inline std::string FindTool(const std::string& name) {
+    int status = 0;
+    std::string path = ShellOutput("command -v '" + name + "' 2>/dev/null", &status);
+    while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
+    return status == 0 ? path : std::string();
+}
+
 // A path quoted for the shell.
 inline std::string Quote(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
 

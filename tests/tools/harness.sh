@@ -1,11 +1,13 @@
 # Sourced by the tool test scripts: $bin is the built tools folder (from the
 # build folder given as $1), $work a scratch folder removed on exit, and
-# fail() counts a failure with its message.
+# fail() counts a failure with its message. What a tool said reaches the log
+# as text: control bytes and bytes above 127 in a message, and in what a case
+# printed, are shown escaped (cat -v: ESC as ^[), never raw.
 set -u
 bin=$(cd "$1" && pwd)/tools
 work=$(mktemp -d)
 failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+fail() { printf 'FAIL: %s\n' "$*" | LC_ALL=C cat -v; failures=$((failures + 1)); }
 # while_running PID SECONDS TEST...: true as soon as TEST holds, false when
 # process PID ends first or SECONDS have passed on the clock (a bound for a
 # busy machine, not a measure: however long each try takes, the wait ends by
@@ -127,7 +129,7 @@ collect() {
   side_timer=
   for ((n = side_shown; n < ${#side_names[@]}; n++)); do
     echo "--- case $((n + 1)): ${side_names[n]}${side_took[n]+ (${side_took[n]} s)}"
-    cat "$side_root/$n.out"
+    LC_ALL=C cat -v "$side_root/$n.out"
     count=$(cat "$side_root/$n.failures" 2>/dev/null)
     if [[ " ${late[*]} " = *" $n "* ]]; then
       fail "${side_names[n]}: still running at the deadline, ${side_deadline} s after the start; killed"

@@ -38,7 +38,8 @@ gone() {
 # file was there, false when it ended first. A save stopped just after its
 # file went (renamed into place, or removed) had done its writing: it goes
 # on and is waited for, as one that ended first. The waiting is bounded by a
-# minute, however busy the machine.
+# minute, however busy the machine; its loops sleep a millisecond between
+# looks rather than keep a core busy.
 stop_when_holds() {
   local pid=$1 glob=$2 bytes=$3 deadline=$((SECONDS + 60)) f
   while kill -0 "$pid" 2>/dev/null; do
@@ -50,6 +51,7 @@ stop_when_holds() {
             fail "the save with $glob did not stop within a minute"
             return 1
           fi
+          sleep 0.001
         done
         stopped "$pid" && [ -e "$f" ] && return 0
         kill -CONT "$pid" 2>/dev/null
@@ -67,6 +69,7 @@ stop_when_holds() {
       fail "no file $glob of $bytes bytes within a minute"
       return 1
     fi
+    sleep 0.001
   done
   return 1
 }
