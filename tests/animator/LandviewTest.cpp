@@ -516,3 +516,55 @@ TEST(TViewNet, MetafileCarriesTheLabels) {
     ASSERT_EQ(code, 0);
     EXPECT_NE(svg.find("Summit"), std::string::npos);
 }
+
+// Ordinary views of a hilly map keep their pictures byte for byte: from far
+// off, from above the map with cells cut at every edge of the picture and
+// behind the eye, low over the hills, as a wireframe and with a longer
+// focal length. The checksums are those of the pictures as drawn before
+// the clipping of cells under a low eye was mended.
+TEST(TViewNet, OrdinaryViewsKeepTheirPictures) {
+    SettingsSandbox sandbox("ordinary-views");
+    struct View {
+        const char* name;
+        TVector3 camera, target;  // in map widths
+        int scheme;
+        double perspective;
+        const char* checksum;
+    };
+    const View views[] = {
+        {"far", {1.0, 0.6, 0.6}, {0, 0, 0}, kSchemeSummer, 1, "456f34b924931129"},
+        {"over the map", {0.1, -0.1, 0.25}, {-0.2, 0.25, 0}, kSchemeSummer, 1, "4bb855dab70ce1e0"},
+        {"low over the hills", {-0.3, -0.35, 0.12}, {0.1, 0.2, 0.03}, kSchemeGis, 1, "f9ef72a9b07e4c6a"},
+        {"wireframe", {-0.6, 0.9, 0.5}, {0.05, 0, 0}, kSchemeWireframe, 1, "8a3605f34d22a0cd"},
+        {"long focal length", {0.2, 0.7, 0.3}, {0, 0, 0}, kSchemeContourStepped, 3, "5a46daf2fe66e059"},
+    };
+    for (const View& v : views) {
+        TViewNet view;
+        view.SetImageSize({160, 120});
+        MakeMap(view, 33, 33, [](int c, int r) {
+            return static_cast<int>(150 + 100 * std::sin(c * 0.35) * std::cos(r * 0.27) + 7 * ((c * 5 + r * 3) % 4));
+        });
+        TPoint size;
+        view.GetMapSize(size);
+        const double w = size.X;
+        view.Header.Camera = {v.camera.X * w, v.camera.Y * w, v.camera.Z * w};
+        view.Header.Target = {v.target.X * w, v.target.Y * w, v.target.Z * w};
+        view.Header.ColourScheme = v.scheme;
+        view.Header.Perspective = v.perspective;
+        view.Header.GridStyle = 0;
+        view.Header.GridColour = RGB(40, 40, 40);
+        view.Header.BackgroundColour = RGB(0, 0, 90);
+        ASSERT_TRUE(Render(view)) << v.name;
+        std::uint64_t h = 14695981039346656037ull;
+        for (int y = 0; y < view.Image.Height(); ++y) {
+            const std::uint8_t* row = view.Image.Row(y);
+            for (int x = 0; x < 3 * view.Image.Width(); ++x) {
+                h ^= row[x];
+                h *= 1099511628211ull;
+            }
+        }
+        char text[32];
+        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+        EXPECT_EQ(std::string(text), v.checksum) << v.name;
+    }
+}
