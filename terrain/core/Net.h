@@ -234,6 +234,13 @@ private:
     // The polygon from the screen points of its clipped edges: repeats
     // dropped, the view's corners put in where the outline passes them.
     bool FinishPolygon(TCellPolygon& polygon, const TScreenVertex* screen, int count) const;
+    // Whether the outline of a cell made by FinishPolygon would leave out
+    // part of the cell that shows, given the planes of the points of the
+    // cell cut to the view whole (ClipPolygon3D).
+    static bool OutlineLeavesOut(const int* planes, int count);
+    // The polygon of a cell cut to the view whole (ClipPolygon3D); false
+    // when a value does not fit or it has more than kMaxCellVertices points.
+    bool ProjectViewPart(TCellPolygon& polygon, const TVector3* part, int count, double distance) const;
 
     bool RefuseLoad(const std::string& message, const std::string& caption = {});
     bool CancelLoad();

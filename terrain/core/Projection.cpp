@@ -1,5 +1,6 @@
 // The orbit camera of a map: SetCamera fixes the view, the projections map
 // cells and points to the screen and back.
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -160,6 +161,20 @@ bool TNet::ProjectViewCell(TCellPolygon& polygon, const TViewVertex* const corne
 
 bool TNet::ProjectViewCell(TCellPolygon& polygon, const TVector3 view[4], double distance) const {
     polygon.VertexCount = 0;
+    // A cell partly out of view is drawn as the visible parts of its edges,
+    // joined along the edge of the picture (FinishPolygon). Where the cell
+    // runs on past two corners of the picture between two of its edges (the
+    // ground under a low eye, from one side of the picture round its lower
+    // edge to the other), all round it, or up to the eye, that outline would
+    // leave the picture's edge out: such a cell is cut to the view whole.
+    TVector3 part[kMaxViewPolygon];
+    int planes[kMaxViewPolygon];
+    const int c0 = ClipCode3D(view[0]), c1 = ClipCode3D(view[1]), c2 = ClipCode3D(view[2]), c3 = ClipCode3D(view[3]);
+    if ((c0 | c1 | c2 | c3) != 0 && (c0 & c1 & c2 & c3) == 0) {
+        const int parts = ClipPolygon3D(view, 4, part, planes);
+        if (parts > 0 && OutlineLeavesOut(planes, parts) && ProjectViewPart(polygon, part, parts, distance)) return true;
+    }
+
     TVector3 clipped[8];
     int count = 0;
     for (int k = 0; k < 4; ++k) {
@@ -176,6 +191,40 @@ bool TNet::ProjectViewCell(TCellPolygon& polygon, const TVector3 view[4], double
         if (!ScreenOfView(clipped[i], distance, screen[i])) return false;
     }
     return FinishPolygon(polygon, screen, count);
+}
+
+bool TNet::OutlineLeavesOut(const int* planes, int count) {
+    bool ownEdge = false;
+    for (int i = 0; i < count; ++i) {
+        const int a = planes[i];
+        const int b = planes[(i + 1) % count];
+        if ((a & 16) != 0) return true;
+        if ((a & b) == 0) ownEdge = true;
+        // Two corners of the pyramid one after the other: a run along the
+        // picture's edge past two of its corners.
+        if (std::popcount(static_cast<unsigned>(a)) >= 2 && std::popcount(static_cast<unsigned>(b)) >= 2) return true;
+    }
+    return !ownEdge;
+}
+
+bool TNet::ProjectViewPart(TCellPolygon& polygon, const TVector3* part, int count, double distance) const {
+    polygon.VertexCount = 0;
+    TScreenVertex screen[kMaxViewPolygon];
+    for (int i = 0; i < count; ++i) {
+        if (!ScreenOfView(part[i], distance, screen[i])) return false;
+    }
+    // The part holds the corners of the picture it reaches; only repeats go.
+    int kept = 0;
+    const TScreenVertex* previous = &screen[count - 1];
+    for (int i = 0; i < count; ++i) {
+        if (SameScreenPoint(screen[i], *previous)) continue;
+        if (kept == kMaxCellVertices) return false;
+        polygon.Vertices[static_cast<std::size_t>(kept++)] = screen[i];
+        previous = &screen[i];
+    }
+    if (kept == 0) polygon.Vertices[static_cast<std::size_t>(kept++)] = screen[0];
+    polygon.VertexCount = static_cast<std::int16_t>(kept);
+    return true;
 }
 
 bool TNet::FinishPolygon(TCellPolygon& polygon, const TScreenVertex* screen, int count) const {

@@ -568,3 +568,48 @@ TEST(TViewNet, OrdinaryViewsKeepTheirPictures) {
         EXPECT_EQ(std::string(text), v.checksum) << v.name;
     }
 }
+
+// An eye a few units above flat ground of large cells, looking a little
+// down: the cell under the eye reaches from one side of the picture to the
+// other below its lower edge, and every row of the picture's lower half is
+// ground, wherever the eye stands in its cell and whichever way it looks.
+TEST(TViewNet, LowEyeOverLargeCellsSeesGroundToTheBottom) {
+    SettingsSandbox sandbox("low-eye");
+    TViewNet view;
+    // An even width: in an odd one the view's right edge falls half a pixel
+    // into the last column, which no cell then fills.
+    const int width = 276, height = 200;
+    view.SetImageSize({width, height});
+    MakeMap(view, 11, 11, [](int, int) { return 330; });
+    TPoint size;
+    view.GetMapSize(size);
+    const double cell = size.X / 10.0;
+    const double ground = 330.0 * view.Header.VerticalScale / view.Header.ExtentUnits;
+    const TColor sky = RGB(0, 0, 90);
+    view.Header.BackgroundColour = sky;
+    struct Case {
+        double x, y;       // the eye, in cells from the map's centre
+        double above;      // its height above the ground
+        double azimuth;    // the way it looks, degrees counter-clockwise from east
+        double focal;      // perspective
+    };
+    const Case cases[] = {
+        {0, 0, 3, 90, 1},        {0.5, 0.5, 3, 90, 1},  {0.3, -0.2, 1, 0, 1},   {0.1, 0.4, 6, 200, 1},
+        {-0.45, 0.05, 2, 300, 1}, {0.5, 0, 3, 135, 1},  {0, 0.5, 4, 45, 2.5},   {-0.2, -0.3, 0.5, 250, 1},
+    };
+    for (const Case& c : cases) {
+        const double a = c.azimuth * 3.14159265358979 / 180;
+        view.Header.Camera = {c.x * cell, c.y * cell, ground + c.above};
+        view.Header.Target = {c.x * cell + 50 * std::cos(a), c.y * cell + 50 * std::sin(a), ground + c.above - 5};
+        view.Header.Perspective = c.focal;
+        ASSERT_TRUE(Render(view));
+        int empty = 0;
+        for (int y = height / 2; y < height; ++y)
+            for (int x = 0; x < width; ++x) empty += view.Image.PixelAt(x, y) == sky;
+        // A cell cut at the right and the lower edge of the picture has the
+        // picture's last pixel for its corner, which the fill leaves out.
+        empty -= view.Image.PixelAt(width - 1, height - 1) == sky;
+        EXPECT_EQ(empty, 0) << "eye at " << c.x << ", " << c.y << " cells, " << c.above << " above, looking "
+                            << c.azimuth << " degrees, perspective " << c.focal;
+    }
+}
