@@ -167,17 +167,18 @@ TVector3 CrossPlane(const TVector3& a, double da, const TVector3& b, double db, 
 
 }  // namespace
 
-int ClipPolygon3D(const TVector3* in, int count, TVector3* out, int* planes) {
+int ClipPolygon3D(const TVector3* in, int count, TVector3* out, int* planes, int* edges) {
     struct Point {
         TVector3 At;
         int Planes = 0;
+        int Edge = -1;  // the edge of In the outline runs along from here
     };
     std::array<Point, kMaxViewPolygon> first{}, second{};
     Point* from = first.data();
     Point* to = second.data();
     if (count > kMaxViewPolygon) return -1;
     int n = std::max(count, 0);
-    for (int i = 0; i < n; ++i) from[i] = {in[i], 0};
+    for (int i = 0; i < n; ++i) from[i] = {in[i], 0, i};
     // The near plane first, so that no point the others make is behind the eye.
     for (const int plane : {16, 1, 2, 4, 8}) {
         if (n == 0) break;
@@ -193,7 +194,9 @@ int ClipPolygon3D(const TVector3* in, int count, TVector3* out, int* planes) {
             }
             if ((da >= 0) != (db >= 0)) {
                 if (m == kMaxViewPolygon) return -1;
-                to[m++] = {CrossPlane(a.At, da, b.At, db, plane), (a.Planes & b.Planes) | plane};
+                // Leaving, the outline goes on along the plane; coming back,
+                // along the way it came.
+                to[m++] = {CrossPlane(a.At, da, b.At, db, plane), (a.Planes & b.Planes) | plane, da >= 0 ? -1 : a.Edge};
             }
         }
         std::swap(from, to);
@@ -202,6 +205,7 @@ int ClipPolygon3D(const TVector3* in, int count, TVector3* out, int* planes) {
     for (int i = 0; i < n; ++i) {
         out[i] = from[i].At;
         planes[i] = from[i].Planes;
+        edges[i] = from[i].Edge;
     }
     return n;
 }

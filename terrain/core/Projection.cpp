@@ -167,12 +167,38 @@ bool TNet::ProjectViewCell(TCellPolygon& polygon, const TVector3 view[4], double
     // ground under a low eye, from one side of the picture round its lower
     // edge to the other), all round it, or up to the eye, that outline would
     // leave the picture's edge out: such a cell is cut to the view whole.
-    TVector3 part[kMaxViewPolygon];
-    int planes[kMaxViewPolygon];
     const int c0 = ClipCode3D(view[0]), c1 = ClipCode3D(view[1]), c2 = ClipCode3D(view[2]), c3 = ClipCode3D(view[3]);
     if ((c0 | c1 | c2 | c3) != 0 && (c0 & c1 & c2 & c3) == 0) {
-        const int parts = ClipPolygon3D(view, 4, part, planes);
-        if (parts > 0 && OutlineLeavesOut(planes, parts) && ProjectViewPart(polygon, part, parts, distance)) return true;
+        TVector3 part[kMaxViewPolygon];
+        int planes[kMaxViewPolygon], edges[kMaxViewPolygon];
+        const int parts = ClipPolygon3D(view, 4, part, planes, edges);
+        if (parts > 0 && OutlineLeavesOut(planes, parts)) {
+            // Where an edge comes into view and where it leaves, the part
+            // takes the ends of the edge's visible part as the cell beside
+            // it has them (it goes along the edge the other way), so that the
+            // two meet without a crack: a point on the view's edge can land
+            // on either side of a pixel boundary.
+            TVector3 ends[4][2];
+            bool seen[4];
+            for (int k = 0; k < 4; ++k) {
+                ends[k][0] = view[k];
+                ends[k][1] = view[(k + 1) % 4];
+                seen[k] = ClipEdge3D(ends[k][1], ends[k][0]);
+            }
+            int cameAlong = edges[parts - 1];
+            for (int i = 0; i < parts; ++i) {
+                const int along = edges[i];
+                if (planes[i] != 0 && (planes[i] & 16) == 0) {
+                    if (along >= 0 && seen[along]) {
+                        part[i] = ends[along][0];
+                    } else if (along < 0 && cameAlong >= 0 && seen[cameAlong]) {
+                        part[i] = ends[cameAlong][1];
+                    }
+                }
+                cameAlong = along;
+            }
+            if (ProjectViewPart(polygon, part, parts, distance)) return true;
+        }
     }
 
     TVector3 clipped[8];
