@@ -588,15 +588,21 @@ TEST(TViewNet, LowEyeOverLargeCellsSeesGroundToTheBottom) {
     const TColor sky = RGB(0, 0, 90);
     view.Header.BackgroundColour = sky;
     struct Case {
-        double x, y;       // the eye, in cells from the map's centre
-        double above;      // its height above the ground
-        double azimuth;    // the way it looks, degrees counter-clockwise from east
-        double focal;      // perspective
+        double x, y;     // the eye, in cells from the map's centre
+        double above;    // its height above the ground
+        double azimuth;  // the way it looks, degrees counter-clockwise from east
+        double focal;    // perspective
     };
-    const Case cases[] = {
-        {0, 0, 3, 90, 1},        {0.5, 0.5, 3, 90, 1},  {0.3, -0.2, 1, 0, 1},   {0.1, 0.4, 6, 200, 1},
+    std::vector<Case> cases = {
+        {0, 0, 3, 90, 1},         {0.5, 0.5, 3, 90, 1}, {0.3, -0.2, 1, 0, 1},   {0.1, 0.4, 6, 200, 1},
         {-0.45, 0.05, 2, 300, 1}, {0.5, 0, 3, 135, 1},  {0, 0.5, 4, 45, 2.5},   {-0.2, -0.3, 0.5, 250, 1},
+        // An edge of the cell under the eye leaves the view through a corner
+        // of the picture.
+        {-0.41, 0.27, 4, 41, 1},
     };
+    // And eyes spread over the cell, looking every way.
+    for (int i = 0; i < 120; ++i)
+        cases.push_back({(i * 37 % 100) / 100.0 - 0.5, (i * 61 % 100) / 100.0 - 0.5, 1.0 + i % 7, i * 53 % 360 + 0.5, 1});
     for (const Case& c : cases) {
         const double a = c.azimuth * 3.14159265358979 / 180;
         view.Header.Camera = {c.x * cell, c.y * cell, ground + c.above};
