@@ -1,6 +1,7 @@
 #include "terrain/core/Camera.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -135,6 +136,78 @@ bool ClipEdge3D(TVector3& a, TVector3& b) {
         }
     }
     return false;
+}
+
+namespace {
+
+// How far P lies inside plane Plane of the pyramid (negative: outside).
+double InsidePlane(const TVector3& p, int plane) {
+    switch (plane) {
+        case 1: return p.X - p.Z;
+        case 2: return -p.Z - p.X;
+        case 4: return p.Y - p.Z;
+        case 8: return -p.Z - p.Y;
+        default: return -p.Z - kNearView;
+    }
+}
+
+// The point where the edge a-b crosses the plane, put onto it exactly.
+TVector3 CrossPlane(const TVector3& a, double da, const TVector3& b, double db, int plane) {
+    const double t = da / (da - db);
+    TVector3 n{a.X + t * (b.X - a.X), a.Y + t * (b.Y - a.Y), a.Z + t * (b.Z - a.Z)};
+    switch (plane) {
+        case 1: n.Z = n.X; break;
+        case 2: n.Z = -n.X; break;
+        case 4: n.Z = n.Y; break;
+        case 8: n.Z = -n.Y; break;
+        default: n.Z = -kNearView; break;
+    }
+    return n;
+}
+
+}  // namespace
+
+int ClipPolygon3D(const TVector3* in, int count, TVector3* out, int* planes, int* edges) {
+    struct Point {
+        TVector3 At;
+        int Planes = 0;
+        int Edge = -1;  // the edge of In the outline runs along from here
+    };
+    std::array<Point, kMaxViewPolygon> first{}, second{};
+    Point* from = first.data();
+    Point* to = second.data();
+    if (count > kMaxViewPolygon) return -1;
+    int n = std::max(count, 0);
+    for (int i = 0; i < n; ++i) from[i] = {in[i], 0, i};
+    // The near plane first, so that no point the others make is behind the eye.
+    for (const int plane : {16, 1, 2, 4, 8}) {
+        if (n == 0) break;
+        int m = 0;
+        for (int i = 0; i < n; ++i) {
+            const Point& a = from[i];
+            const Point& b = from[(i + 1) % n];
+            const double da = InsidePlane(a.At, plane);
+            const double db = InsidePlane(b.At, plane);
+            if (da >= 0) {
+                if (m == kMaxViewPolygon) return -1;
+                to[m++] = a;
+            }
+            if ((da >= 0) != (db >= 0)) {
+                if (m == kMaxViewPolygon) return -1;
+                // Leaving, the outline goes on along the plane; coming back,
+                // along the way it came.
+                to[m++] = {CrossPlane(a.At, da, b.At, db, plane), (a.Planes & b.Planes) | plane, da >= 0 ? -1 : a.Edge};
+            }
+        }
+        std::swap(from, to);
+        n = m;
+    }
+    for (int i = 0; i < n; ++i) {
+        out[i] = from[i].At;
+        planes[i] = from[i].Planes;
+        edges[i] = from[i].Edge;
+    }
+    return n;
 }
 
 bool CornerDepth(const TScreenVertex& i, const TScreenVertex& j, int cx, int cy, std::int16_t& depth) {

@@ -45,6 +45,22 @@ inline int ClipCode3D(const TVector3& p) {
 // Clips the edge a-b to the view pyramid; true when part of it is visible,
 // a and b then being the visible part.
 bool ClipEdge3D(TVector3& a, TVector3& b);
+
+// A polygon cut to the view pyramid is also cut at the near plane
+// z = -kNearView: closer to the eye a point has no screen position that can
+// be worked out.
+constexpr double kNearView = 1e-6;
+// The most points a cell cut to the view pyramid may have.
+constexpr int kMaxViewPolygon = 32;
+// Cuts the closed polygon In (Count points) to the view pyramid and its near
+// plane, plane by plane: Out gets the part inside, in the same order; for
+// each of its points Planes gets the planes it lies on (1 left, 2 right, 4
+// below, 8 above, as ClipCode3D, and 16 the near plane; 0 for a point of
+// the polygon itself) and Edges the edge of In the outline runs along from
+// it (edge k from point k to point k + 1), -1 where it runs along the view's
+// edge. Returns the number of points (0: nothing inside), or -1 when the
+// part would have more than kMaxViewPolygon points.
+int ClipPolygon3D(const TVector3* in, int count, TVector3* out, int* planes, int* edges);
 // Outcodes of a screen vertex against a rectangle whose edges count as
 // outside: 1 left, 2 right, 4 bottom, 8 top.
 inline int ClipCode2D(const TScreenVertex& v, int left, int right, int top, int bottom) {

@@ -232,8 +232,20 @@ private:
     // A view-space point on the screen; false when a value does not fit.
     bool ScreenOfView(const TVector3& view, double distance, TScreenVertex& screen) const;
     // The polygon from the screen points of its clipped edges: repeats
-    // dropped, the view's corners put in where the outline passes them.
-    bool FinishPolygon(TCellPolygon& polygon, const TScreenVertex* screen, int count) const;
+    // dropped, the view's corners put in where the outline passes them (with
+    // Corners, their PictureCornerBit are added to it).
+    bool FinishPolygon(TCellPolygon& polygon, const TScreenVertex* screen, int count, int* corners = nullptr) const;
+    // Whether the outline of a cell made by FinishPolygon, which put in the
+    // picture's corners OutlineCorners, leaves out part of the cell that
+    // shows, given the planes of the points of the cell cut to the view
+    // whole (ClipPolygon3D).
+    static bool OutlineLeavesOut(const int* planes, int count, int outlineCorners);
+    // A bit for each corner of the picture, from its clip code (5 left
+    // bottom, 6 right bottom, 9 left top, 10 right top); 0 for other codes.
+    static int PictureCornerBit(int code);
+    // The polygon of a cell cut to the view whole (ClipPolygon3D); false
+    // when a value does not fit or it has more than kMaxCellVertices points.
+    bool ProjectViewPart(TCellPolygon& polygon, const TVector3* part, int count, double distance) const;
 
     bool RefuseLoad(const std::string& message, const std::string& caption = {});
     bool CancelLoad();

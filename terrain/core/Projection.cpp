@@ -1,5 +1,6 @@
 // The orbit camera of a map: SetCamera fixes the view, the projections map
 // cells and points to the screen and back.
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -160,6 +161,9 @@ bool TNet::ProjectViewCell(TCellPolygon& polygon, const TViewVertex* const corne
 
 bool TNet::ProjectViewCell(TCellPolygon& polygon, const TVector3 view[4], double distance) const {
     polygon.VertexCount = 0;
+    // A cell partly out of view is drawn as the visible parts of its edges,
+    // joined along the edge of the picture, a corner of the picture put in
+    // between two parts on neighbouring sides (FinishPolygon).
     TVector3 clipped[8];
     int count = 0;
     for (int k = 0; k < 4; ++k) {
@@ -169,16 +173,104 @@ bool TNet::ProjectViewCell(TCellPolygon& polygon, const TVector3 view[4], double
             clipped[count++] = b;
         }
     }
-    if (count == 0) return true;
-
-    TScreenVertex screen[8];
-    for (int i = 0; i < count; ++i) {
-        if (!ScreenOfView(clipped[i], distance, screen[i])) return false;
+    bool done = true;
+    int corners = 0;
+    if (count > 0) {
+        TScreenVertex screen[8];
+        for (int i = 0; i < count && done; ++i) done = ScreenOfView(clipped[i], distance, screen[i]);
+        done = done && FinishPolygon(polygon, screen, count, &corners);
     }
-    return FinishPolygon(polygon, screen, count);
+
+    // Where the cell runs on past two corners of the picture between two of
+    // its edges (the ground under a low eye, from one side of the picture
+    // round its lower edge to the other), all round it, up to the eye, or
+    // over a corner of the picture that the outline did not put in (a part
+    // of an edge ending in the picture's corner), that outline leaves out
+    // part of the cell: such a cell is cut to the view whole. (A part of
+    // fewer than three points covers nothing either way.)
+    const int c0 = ClipCode3D(view[0]), c1 = ClipCode3D(view[1]), c2 = ClipCode3D(view[2]), c3 = ClipCode3D(view[3]);
+    if ((c0 | c1 | c2 | c3) == 0 || (c0 & c1 & c2 & c3) != 0) return done;
+    TVector3 part[kMaxViewPolygon];
+    int planes[kMaxViewPolygon], edges[kMaxViewPolygon];
+    const int parts = ClipPolygon3D(view, 4, part, planes, edges);
+    if (parts < 3 || (done && !OutlineLeavesOut(planes, parts, corners))) return done;
+
+    // Where an edge comes into view and where it leaves, the part takes the
+    // ends of the edge's visible part as the cell beside it has them (it goes
+    // along the edge the other way), so that the two meet without a crack:
+    // a point on the view's edge can land on either side of a pixel boundary.
+    TVector3 ends[4][2];
+    bool seen[4];
+    for (int k = 0; k < 4; ++k) {
+        ends[k][0] = view[k];
+        ends[k][1] = view[(k + 1) % 4];
+        seen[k] = ClipEdge3D(ends[k][1], ends[k][0]);
+    }
+    int cameAlong = edges[parts - 1];
+    for (int i = 0; i < parts; ++i) {
+        const int along = edges[i];
+        if (planes[i] != 0 && (planes[i] & 16) == 0) {
+            if (along >= 0 && seen[along]) {
+                part[i] = ends[along][0];
+            } else if (along < 0 && cameAlong >= 0 && seen[cameAlong]) {
+                part[i] = ends[cameAlong][1];
+            }
+        }
+        cameAlong = along;
+    }
+    TCellPolygon whole;
+    if (!ProjectViewPart(whole, part, parts, distance)) return done;
+    polygon = whole;
+    return true;
 }
 
-bool TNet::FinishPolygon(TCellPolygon& polygon, const TScreenVertex* screen, int count) const {
+bool TNet::OutlineLeavesOut(const int* planes, int count, int outlineCorners) {
+    bool ownEdge = false;
+    for (int i = 0; i < count; ++i) {
+        const int a = planes[i];
+        const int b = planes[(i + 1) % count];
+        if ((a & 16) != 0) return true;
+        if ((a & b) == 0) ownEdge = true;
+        // Two corners of the pyramid one after the other: a run along the
+        // picture's edge past two of its corners.
+        const bool corner = std::popcount(static_cast<unsigned>(a)) >= 2;
+        if (corner && std::popcount(static_cast<unsigned>(b)) >= 2) return true;
+        if (corner && (outlineCorners & PictureCornerBit(a)) == 0) return true;
+    }
+    return !ownEdge;
+}
+
+int TNet::PictureCornerBit(int code) {
+    switch (code) {
+        case 5: return 1;   // left, bottom
+        case 6: return 2;   // right, bottom
+        case 9: return 4;   // left, top
+        case 10: return 8;  // right, top
+        default: return 0;
+    }
+}
+
+bool TNet::ProjectViewPart(TCellPolygon& polygon, const TVector3* part, int count, double distance) const {
+    polygon.VertexCount = 0;
+    TScreenVertex screen[kMaxViewPolygon];
+    for (int i = 0; i < count; ++i) {
+        if (!ScreenOfView(part[i], distance, screen[i])) return false;
+    }
+    // The part holds the corners of the picture it reaches; only repeats go.
+    int kept = 0;
+    const TScreenVertex* previous = &screen[count - 1];
+    for (int i = 0; i < count; ++i) {
+        if (SameScreenPoint(screen[i], *previous)) continue;
+        if (kept == kMaxCellVertices) return false;
+        polygon.Vertices[static_cast<std::size_t>(kept++)] = screen[i];
+        previous = &screen[i];
+    }
+    if (kept == 0) polygon.Vertices[static_cast<std::size_t>(kept++)] = screen[0];
+    polygon.VertexCount = static_cast<std::int16_t>(kept);
+    return true;
+}
+
+bool TNet::FinishPolygon(TCellPolygon& polygon, const TScreenVertex* screen, int count, int* corners) const {
     // Points that repeat the previous kept point (the last one to begin with)
     // go; a polygon of one repeated point keeps that point.
     TScreenVertex kept[8];
@@ -230,6 +322,7 @@ bool TNet::FinishPolygon(TCellPolygon& polygon, const TScreenVertex* screen, int
             case 6: cx = right; cy = bottom; break;
             default: continue;
         }
+        if (corners) *corners |= PictureCornerBit(ca | cb);
         TScreenVertex corner;
         if (!ToScreen16(cx, corner.X) || !ToScreen16(cy, corner.Y) || !CornerDepth(a, b, cx, cy, corner.Depth) ||
             !append(corner)) {

@@ -516,3 +516,106 @@ TEST(TViewNet, MetafileCarriesTheLabels) {
     ASSERT_EQ(code, 0);
     EXPECT_NE(svg.find("Summit"), std::string::npos);
 }
+
+// Ordinary views of a hilly map keep their pictures byte for byte: from far
+// off, from above the map with cells cut at every edge of the picture and
+// behind the eye, low over the hills, as a wireframe and with a longer
+// focal length. The checksums are those of the pictures as drawn before
+// the clipping of cells under a low eye was mended.
+TEST(TViewNet, OrdinaryViewsKeepTheirPictures) {
+    SettingsSandbox sandbox("ordinary-views");
+    struct View {
+        const char* name;
+        TVector3 camera, target;  // in map widths
+        int scheme;
+        double perspective;
+        const char* checksum;
+    };
+    const View views[] = {
+        {"far", {1.0, 0.6, 0.6}, {0, 0, 0}, kSchemeSummer, 1, "456f34b924931129"},
+        {"over the map", {0.1, -0.1, 0.25}, {-0.2, 0.25, 0}, kSchemeSummer, 1, "4bb855dab70ce1e0"},
+        {"low over the hills", {-0.3, -0.35, 0.12}, {0.1, 0.2, 0.03}, kSchemeGis, 1, "f9ef72a9b07e4c6a"},
+        {"wireframe", {-0.6, 0.9, 0.5}, {0.05, 0, 0}, kSchemeWireframe, 1, "8a3605f34d22a0cd"},
+        {"long focal length", {0.2, 0.7, 0.3}, {0, 0, 0}, kSchemeContourStepped, 3, "5a46daf2fe66e059"},
+    };
+    for (const View& v : views) {
+        TViewNet view;
+        view.SetImageSize({160, 120});
+        MakeMap(view, 33, 33, [](int c, int r) {
+            return static_cast<int>(150 + 100 * std::sin(c * 0.35) * std::cos(r * 0.27) + 7 * ((c * 5 + r * 3) % 4));
+        });
+        TPoint size;
+        view.GetMapSize(size);
+        const double w = size.X;
+        view.Header.Camera = {v.camera.X * w, v.camera.Y * w, v.camera.Z * w};
+        view.Header.Target = {v.target.X * w, v.target.Y * w, v.target.Z * w};
+        view.Header.ColourScheme = v.scheme;
+        view.Header.Perspective = v.perspective;
+        view.Header.GridStyle = 0;
+        view.Header.GridColour = RGB(40, 40, 40);
+        view.Header.BackgroundColour = RGB(0, 0, 90);
+        ASSERT_TRUE(Render(view)) << v.name;
+        std::uint64_t h = 14695981039346656037ull;
+        for (int y = 0; y < view.Image.Height(); ++y) {
+            const std::uint8_t* row = view.Image.Row(y);
+            for (int x = 0; x < 3 * view.Image.Width(); ++x) {
+                h ^= row[x];
+                h *= 1099511628211ull;
+            }
+        }
+        char text[32];
+        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+        EXPECT_EQ(std::string(text), v.checksum) << v.name;
+    }
+}
+
+// An eye a few units above flat ground of large cells, looking a little
+// down: the cell under the eye reaches from one side of the picture to the
+// other below its lower edge, and every row of the picture's lower half is
+// ground, wherever the eye stands in its cell and whichever way it looks.
+TEST(TViewNet, LowEyeOverLargeCellsSeesGroundToTheBottom) {
+    SettingsSandbox sandbox("low-eye");
+    TViewNet view;
+    // An even width: in an odd one the view's right edge falls half a pixel
+    // into the last column, which no cell then fills.
+    const int width = 276, height = 200;
+    view.SetImageSize({width, height});
+    MakeMap(view, 11, 11, [](int, int) { return 330; });
+    TPoint size;
+    view.GetMapSize(size);
+    const double cell = size.X / 10.0;
+    const double ground = 330.0 * view.Header.VerticalScale / view.Header.ExtentUnits;
+    const TColor sky = RGB(0, 0, 90);
+    view.Header.BackgroundColour = sky;
+    struct Case {
+        double x, y;     // the eye, in cells from the map's centre
+        double above;    // its height above the ground
+        double azimuth;  // the way it looks, degrees counter-clockwise from east
+        double focal;    // perspective
+    };
+    std::vector<Case> cases = {
+        {0, 0, 3, 90, 1},         {0.5, 0.5, 3, 90, 1}, {0.3, -0.2, 1, 0, 1},   {0.1, 0.4, 6, 200, 1},
+        {-0.45, 0.05, 2, 300, 1}, {0.5, 0, 3, 135, 1},  {0, 0.5, 4, 45, 2.5},   {-0.2, -0.3, 0.5, 250, 1},
+        // An edge of the cell under the eye leaves the view through a corner
+        // of the picture.
+        {-0.41, 0.27, 4, 41, 1},
+    };
+    // And eyes spread over the cell, looking every way.
+    for (int i = 0; i < 120; ++i)
+        cases.push_back({(i * 37 % 100) / 100.0 - 0.5, (i * 61 % 100) / 100.0 - 0.5, 1.0 + i % 7, i * 53 % 360 + 0.5, 1});
+    for (const Case& c : cases) {
+        const double a = c.azimuth * 3.14159265358979 / 180;
+        view.Header.Camera = {c.x * cell, c.y * cell, ground + c.above};
+        view.Header.Target = {c.x * cell + 50 * std::cos(a), c.y * cell + 50 * std::sin(a), ground + c.above - 5};
+        view.Header.Perspective = c.focal;
+        ASSERT_TRUE(Render(view));
+        int empty = 0;
+        for (int y = height / 2; y < height; ++y)
+            for (int x = 0; x < width; ++x) empty += view.Image.PixelAt(x, y) == sky;
+        // A cell cut at the right and the lower edge of the picture has the
+        // picture's last pixel for its corner, which the fill leaves out.
+        empty -= view.Image.PixelAt(width - 1, height - 1) == sky;
+        EXPECT_EQ(empty, 0) << "eye at " << c.x << ", " << c.y << " cells, " << c.above << " above, looking "
+                            << c.azimuth << " degrees, perspective " << c.focal;
+    }
+}

@@ -5,10 +5,13 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "platform/gl/OffscreenGL.h"
 #include "terrain/core/Camera.h"
@@ -300,6 +303,46 @@ TEST(Camera, ClippingCases) {
     EXPECT_EQ(ClipCode3D({2, 0, -1}), 2);
     EXPECT_EQ(ClipCode3D({-2, 2, -1}), 9);
     EXPECT_EQ(ClipCode3D({0, 0, 1}), 16 | 2 | 8);
+}
+
+// A cell that runs on past two corners of the picture between two of its
+// edges, or all round it, or up to the eye, is cut to the view whole: the
+// picture's corners it covers are corners of its polygon.
+TEST(Camera, CellsReachingRoundThePicture) {
+    TNet net;
+    LevelCameraAlongX(net, 100, 100, 50, 100);  // the eye at x 100, half angles of 45 degrees
+    auto corners = [](const std::vector<TScreenVertex>& v) {
+        std::vector<std::pair<int, int>> xy;
+        for (const TScreenVertex& p : v) xy.emplace_back(p.X, p.Y);
+        std::sort(xy.begin(), xy.end());
+        return xy;
+    };
+    using XY = std::vector<std::pair<int, int>>;
+    // Level ground 1 below the eye, from behind it to 80 in front, wider
+    // than the view: the picture's lower half, up to the far edge 1 / 80 x
+    // 50 / sin 45 degrees = 0.88 pixels below the middle.
+    {
+        TVector3 ground[4] = {{20, -200, -1}, {20, 200, -1}, {120, 200, -1}, {120, -200, -1}};
+        TCellPolygon cell;
+        ASSERT_TRUE(net.ProjectCell(cell, ground, 100, 1));
+        EXPECT_EQ(corners(Vertices(cell)), (XY{{0, 51}, {0, 100}, {100, 51}, {100, 100}}));
+    }
+    // A wall across the whole view: its polygon is the picture's outline.
+    {
+        TVector3 wall[4] = {{50, -1000, 1000}, {50, 1000, 1000}, {50, 1000, -1000}, {50, -1000, -1000}};
+        TCellPolygon cell;
+        ASSERT_TRUE(net.ProjectCell(cell, wall, 100, 1));
+        EXPECT_EQ(corners(Vertices(cell)), (XY{{0, 0}, {0, 100}, {100, 0}, {100, 100}}));
+    }
+    // A bent cell (given in view space) whose first edge runs through the
+    // eye: drawn, not dropped for a point on the eye, which has no place on
+    // the screen.
+    {
+        TVector3 bent[4] = {{0, 0, 1}, {0, 0, -1}, {0.5, -0.5, -1}, {0.5, 0.5, 1}};
+        TCellPolygon cell;
+        ASSERT_TRUE(net.ProjectViewCell(cell, bent, 100));
+        EXPECT_GE(cell.VertexCount, 3);
+    }
 }
 
 TEST(Camera, CellsOfTheGridAndTheWayBack) {
