@@ -23,8 +23,8 @@ TCompressionDialog::TCompressionDialog(const DibFormat& pictures, const AviCompr
     CompressorBox = new QComboBox(this);
     CompressorBox->setObjectName("CompressorBox");
     const CompressorDescription* chosen = FindCompressor(initial.fccHandler);
+    const int depth = pictures.header.biBitCount;
     for (const CompressorDescription& c : AvailableCompressors()) {
-        const int depth = pictures.header.biBitCount;
         if (depth && std::find(c.bitDepths.begin(), c.bitDepths.end(), depth) == c.bitDepths.end()) continue;
         if (depth && pictures.Width() > 0 && pictures.Height() > 0 && !CompressorRefusal(c.code, pictures).empty())
             continue;

@@ -54,14 +54,16 @@ bool ParseOptions(int argc, char** argv, Options* options) {
         } else if (arg == "--invoke" && i + 1 < argc) {
             // Digits only: strtoul would pass over a blank or a sign.
             const std::string value = argv[++i];
-            if (value.empty() || value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos ||
-                std::stoul(value) > 0xFFFF) {
+            const bool digits = !value.empty() && value.size() <= 5 &&
+                                value.find_first_not_of("0123456789") == std::string::npos;
+            const unsigned long offset = digits ? std::stoul(value) : 0;
+            if (!digits || offset > 0xFFFF) {
                 std::fprintf(stderr, "oblimar32-host: --invoke %s: a command offset, a whole number from 0 to 65535\n",
                              suite::QuotedFileText(value).c_str());
                 return false;
             }
             options->invoke = true;
-            options->invokeOffset = static_cast<unsigned>(std::stoul(value));
+            options->invokeOffset = static_cast<unsigned>(offset);
         } else if (arg.rfind("--", 0) == 0) {
             return false;
         } else {
